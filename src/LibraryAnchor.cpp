@@ -1,0 +1,2 @@
+// Gives every library at least one unit.
+namespace zentaro { int libraryAnchor = 0; }
