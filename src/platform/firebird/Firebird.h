@@ -14,6 +14,16 @@
 //   binary BLOB                QByteArray, or fb::BlobId when the statement reads blobs lazily
 //   NULL                       a null QVariant (QVariant::isNull() is true)
 //
+// Details of the conversions:
+//   - a FLOAT comes back as the double of its shortest decimal form (12.3, not 12.300000190734863);
+//   - CHAR/VARCHAR in the OCTETS character set come back as QByteArray;
+//   - a parameter takes any value its declared type can hold: text is converted by the engine
+//     (a QString "42" for an INTEGER, "2024-02-29" for a DATE), a double is rounded to the
+//     scale of a NUMERIC, a QByteArray or QString fills a blob, a fb::BlobId binds a stored
+//     blob; an empty or blank QString binds NULL to a parameter that is neither text nor blob.
+//   - a conflicting write fails with the engine's lock conflict error (gds codes isc_deadlock,
+//     isc_update_conflict) once ConnectParams::lockTimeoutSeconds have passed.
+//
 // An Attachment, and everything made from it, is used by one thread at a time. Several
 // attachments to one file may live in one process.
 
