@@ -1,0 +1,231 @@
+#include "fakes/FakeHttpServer.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrl>
+
+namespace {
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 303: return "See Other";
+    case 307: return "Temporary Redirect";
+    case 404: return "Not Found";
+    case 500: return "Internal Server Error";
+    case 503: return "Service Unavailable";
+    default: return "Status";
+    }
+}
+
+} // namespace
+
+FakeHttpServer::FakeHttpServer(QObject* parent)
+    : QObject(parent)
+{
+    listen();
+}
+
+FakeHttpServer::~FakeHttpServer()
+{
+    for (const QPointer<QTcpSocket>& s : std::as_const(m_stalled))
+        if (s)
+            s->abort();
+}
+
+void FakeHttpServer::listen()
+{
+    delete m_server;
+    m_server = new QTcpServer(this);
+    if (!m_server->listen(QHostAddress::LocalHost, m_port)) {
+        qWarning("FakeHttpServer: cannot listen on 127.0.0.1:%d: %s", m_port, qPrintable(m_server->errorString()));
+        return;
+    }
+    m_port = m_server->serverPort();
+    connect(m_server, &QTcpServer::newConnection, this, &FakeHttpServer::onNewConnection);
+}
+
+QString FakeHttpServer::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
+}
+
+void FakeHttpServer::setReply(const QString& path, const QByteArray& body, int status)
+{
+    Reply r;
+    r.status = status;
+    r.body = body;
+    setReply(path, r);
+}
+
+void FakeHttpServer::setReply(const QString& path, const Reply& reply)
+{
+    m_handlers.insert(path, [reply](const Request&) { return reply; });
+}
+
+void FakeHttpServer::setHandler(const QString& path, Handler handler)
+{
+    m_handlers.insert(path, std::move(handler));
+}
+
+void FakeHttpServer::setRedirect(const QString& path, const QString& location, int status)
+{
+    Reply r;
+    r.status = status;
+    r.body = "moved";
+    r.headers.append({"Location", location.toUtf8()});
+    setReply(path, r);
+}
+
+void FakeHttpServer::removeReply(const QString& path)
+{
+    m_handlers.remove(path);
+}
+
+void FakeHttpServer::setFault(Fault fault, const QString& path)
+{
+    if (!path.isEmpty()) {
+        if (fault == Fault::None)
+            m_pathFaults.remove(path);
+        else
+            m_pathFaults.insert(path, fault);
+        return;
+    }
+    const Fault before = m_fault;
+    m_fault = fault;
+    if (fault == Fault::Refuse && before != Fault::Refuse)
+        m_server->close();
+    else if (fault != Fault::Refuse && before == Fault::Refuse)
+        listen();
+}
+
+QStringList FakeHttpServer::requestedTargets() const
+{
+    QStringList out;
+    for (const Request& r : m_requests)
+        out << r.target;
+    return out;
+}
+
+int FakeHttpServer::requestCount(const QString& path) const
+{
+    int n = 0;
+    for (const Request& r : m_requests)
+        if (r.path == path)
+            ++n;
+    return n;
+}
+
+int FakeHttpServer::stalledCount() const
+{
+    int n = 0;
+    for (const QPointer<QTcpSocket>& s : m_stalled)
+        if (s)
+            ++n;
+    return n;
+}
+
+void FakeHttpServer::onNewConnection()
+{
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        socket->setParent(this);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            m_buffers.remove(socket);
+            socket->deleteLater();
+        });
+    }
+}
+
+void FakeHttpServer::onReadyRead(QTcpSocket* socket)
+{
+    QByteArray& buffer = m_buffers[socket];
+    buffer += socket->readAll();
+    // Requests are GETs without a body: a request ends with the blank line after its headers.
+    while (true) {
+        const qsizetype end = buffer.indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        const QByteArray head = buffer.left(end);
+        buffer.remove(0, end + 4);
+        const QList<QByteArray> lines = head.split('\n');
+        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+        Request request;
+        request.method = first.value(0);
+        request.target = QString::fromUtf8(first.value(1));
+        const qsizetype q = request.target.indexOf(QLatin1Char('?'));
+        request.path = QUrl::fromPercentEncoding(request.target.left(q < 0 ? request.target.size() : q).toUtf8());
+        request.query = q < 0 ? QString() : request.target.mid(q + 1);
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QByteArray line = lines[i].trimmed();
+            const qsizetype colon = line.indexOf(':');
+            if (colon > 0)
+                request.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+        }
+        m_requests.append(request);
+        answer(socket, request);
+        if (socket->state() != QAbstractSocket::ConnectedState || m_stalled.contains(socket))
+            return;
+    }
+}
+
+void FakeHttpServer::answer(QTcpSocket* socket, const Request& request)
+{
+    Fault fault = m_pathFaults.value(request.path, m_fault);
+    if (fault == Fault::Redirect && request.path == QUrl(m_redirectTarget).path())
+        fault = Fault::None;
+    switch (fault) {
+    case Fault::Stall:
+        m_stalled.append(socket);
+        return;
+    case Fault::Garbage:
+        socket->write("\x01\xfe garbage, no HTTP here \x02\r\n\x7f\x80\x81\r\n\r\n");
+        socket->disconnectFromHost();
+        return;
+    case Fault::ServerError: {
+        Reply r;
+        r.status = 500;
+        r.body = "Internal Server Error";
+        send(socket, r);
+        return;
+    }
+    case Fault::Redirect: {
+        Reply r;
+        r.status = 302;
+        r.headers.append({"Location", m_redirectTarget.toUtf8()});
+        send(socket, r);
+        return;
+    }
+    case Fault::Refuse:
+    case Fault::None:
+        break;
+    }
+    Handler handler = m_handlers.value(request.target);
+    if (!handler)
+        handler = m_handlers.value(request.path);
+    if (handler) {
+        send(socket, handler(request));
+    } else {
+        Reply r;
+        r.status = 404;
+        r.body = "Not Found";
+        send(socket, r);
+    }
+}
+
+void FakeHttpServer::send(QTcpSocket* socket, const Reply& reply)
+{
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
+    out += "Content-Type: " + reply.contentType + "\r\n";
+    out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    for (const auto& h : reply.headers)
+        out += h.first + ": " + h.second + "\r\n";
+    out += "Connection: close\r\n\r\n";
+    out += reply.body;
+    socket->write(out);
+    socket->disconnectFromHost();
+}

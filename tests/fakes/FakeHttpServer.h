@@ -1,0 +1,106 @@
+#pragma once
+
+// A small HTTP/1.1 server on 127.0.0.1 for tests: a free port, canned replies per path, a log of
+// the requests, and switches for the faults a real server shows. It runs on the test's thread;
+// the program's web calls wait with a local event loop, so the server is served meanwhile.
+//
+//   FakeHttpServer server;
+//   server.setReply("/a.php", "hello");                  // 200, text
+//   server.setReply("/b.php", "oops", 500);
+//   server.setRedirect("/old", "/a.php");
+//   server.setFault(FakeHttpServer::Fault::Stall, "/slow.php");
+//   HttpGetText(server.url("/a.php?p1=1"));
+//   server.requests().last().query == "p1=1"
+//
+// Unknown paths get 404 "Not Found". A reply set for a path with a query ("/x.php?p1=2") is
+// matched against the whole request target first, then the reply of the bare path.
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QTcpServer;
+class QTcpSocket;
+
+class FakeHttpServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Request
+    {
+        QByteArray method;
+        QString target;     // path and query as sent
+        QString path;       // decoded path
+        QString query;      // the raw query without "?"
+        QMap<QByteArray, QByteArray> headers;   // names in lower case
+    };
+
+    struct Reply
+    {
+        int status = 200;
+        QByteArray body;
+        QByteArray contentType = "text/plain; charset=utf-8";
+        QList<QPair<QByteArray, QByteArray>> headers;
+    };
+
+    enum class Fault {
+        None,
+        Refuse,        // the port refuses connections (whole server only)
+        Stall,         // the request is read and never answered
+        ServerError,   // HTTP 500 with the body "Internal Server Error"
+        Garbage,       // bytes that are no HTTP reply, then the connection closes
+        Redirect,      // 302 to redirectTarget() (whose own path is answered normally)
+    };
+
+    using Handler = std::function<Reply(const Request&)>;
+
+    explicit FakeHttpServer(QObject* parent = nullptr);
+    ~FakeHttpServer() override;
+
+    quint16 port() const { return m_port; }
+    QString baseUrl() const;                               // "http://127.0.0.1:<port>"
+    QString url(const QString& pathAndQuery) const { return baseUrl() + pathAndQuery; }
+
+    void setReply(const QString& path, const QByteArray& body, int status = 200);
+    void setReply(const QString& path, const Reply& reply);
+    void setHandler(const QString& path, Handler handler);
+    void setRedirect(const QString& path, const QString& location, int status = 302);
+    void removeReply(const QString& path);
+
+    // A fault for one path, or for every request when path is empty. Fault::None clears it.
+    void setFault(Fault fault, const QString& path = QString());
+    void setRedirectTarget(const QString& location) { m_redirectTarget = location; }
+    QString redirectTarget() const { return m_redirectTarget; }
+
+    QList<Request> requests() const { return m_requests; }
+    QStringList requestedTargets() const;
+    int requestCount(const QString& path) const;
+    void clearRequests() { m_requests.clear(); }
+    int stalledCount() const;
+
+private:
+    void listen();
+    void onNewConnection();
+    void onReadyRead(QTcpSocket* socket);
+    void answer(QTcpSocket* socket, const Request& request);
+    static void send(QTcpSocket* socket, const Reply& reply);
+
+    QTcpServer* m_server = nullptr;
+    quint16 m_port = 0;
+    QHash<QString, Handler> m_handlers;
+    QHash<QString, Fault> m_pathFaults;
+    Fault m_fault = Fault::None;
+    QString m_redirectTarget = QStringLiteral("/");
+    QList<Request> m_requests;
+    QHash<QTcpSocket*, QByteArray> m_buffers;
+    QList<QPointer<QTcpSocket>> m_stalled;
+};
