@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QTcpServer>
 #include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -112,19 +113,39 @@ TEST_F(WebTest, BothClientsRaiseWhenNoReplyArrives)
     }
 }
 
-TEST_F(WebTest, StalledServerTimesOutWhileEventsKeepFlowing)
+namespace {
+class PaintCounter : public QWidget
+{
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+} // namespace
+
+TEST_F(WebTest, StalledServerTimesOutWhileTheWindowKeepsRepainting)
 {
     FakeHttpServer server;
     server.setFault(FakeHttpServer::Fault::Stall);
+    PaintCounter window;
+    window.resize(100, 100);
+    window.show();
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, &window, [&] {
+        ++ticks;
+        window.update();
+    });
     for (const Client& c : kClients) {
         SCOPED_TRACE(c.name);
-        int ticks = 0;
-        QTimer ticker;
-        QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
-        ticker.start(10);
-        EXPECT_THROW(c.get(server.url("/slow.php"), 400), EHttpError);
+        ticks = 0;
+        window.paints = 0;
+        ticker.start(20);
+        EXPECT_THROW(c.get(server.url("/slow.php"), 300), EHttpError);
         ticker.stop();
-        EXPECT_GT(ticks, 5) << "the wait did not keep the event loop running";
+        EXPECT_GT(ticks, 2) << "timers stopped during the wait";
+        EXPECT_GT(window.paints, 2) << "the window was not repainted during the wait";
     }
     EXPECT_EQ(server.requestCount("/slow.php"), 2);
 }

@@ -1,17 +1,17 @@
 #include "platform/net/HttpGet.h"
 
 #include <QEventLoop>
-#include <QFutureWatcher>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <mutex>
+#include <thread>
 
 namespace net {
 
@@ -171,22 +171,24 @@ HttpResponse curlPerform(const QByteArray& url, int timeoutMs, const QByteArray&
 HttpResponse curlHttpGet(const QUrl& url, int timeoutMs, const QByteArray& userAgent, bool noCache,
                          bool* initFailed, int maxRedirects)
 {
+    // A thread of its own (not a pool's, which other work may keep busy); curl bounds its time,
+    // and the caller waits for it with the loop running.
     bool failedInit = false;
-    const QByteArray encoded = url.toEncoded();
-    QFuture<HttpResponse> future = QtConcurrent::run([=, &failedInit] {
-        return curlPerform(encoded, timeoutMs, userAgent, noCache, maxRedirects, &failedInit);
-    });
-    // curl bounds its own time; wait for it, whatever it takes, with the loop running.
-    QFutureWatcher<HttpResponse> watcher;
+    HttpResponse result;
+    std::atomic<bool> finished{false};
     QEventLoop loop;
-    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(future);
-    if (!future.isFinished())
+    const QByteArray encoded = url.toEncoded();
+    std::thread worker([&] {
+        result = curlPerform(encoded, timeoutMs, userAgent, noCache, maxRedirects, &failedInit);
+        finished = true;
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    if (!finished)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    future.waitForFinished();
+    worker.join();
     if (initFailed)
         *initFailed = failedInit;
-    return future.result();
+    return result;
 }
 
 } // namespace net
