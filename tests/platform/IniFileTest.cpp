@@ -190,8 +190,10 @@ TEST_F(IniFileTest, WritesAreAtomicAndRefuseWhatTheLayoutCannotHold)
     EXPECT_EQ(ini.readString("S", "multi"), "line one line two three");
     for (const char* bad : {"", "   ", "a=b", "x\ny", ";comment", "[sec"})
         EXPECT_THROW(ini.writeString("S", bad, "v"), std::invalid_argument) << bad;
-    EXPECT_THROW(ini.writeString("bad]name", "k", "v"), std::invalid_argument);
+    EXPECT_THROW(ini.writeString("bad\nname", "k", "v"), std::invalid_argument);
+    ini.writeString("odd]name", "k", "v");
     ASSERT_TRUE(ini.updateFile());
+    EXPECT_EQ(IniFile(path).readString("odd]name", "k"), "v");
     // Only the file itself is left in the folder: the temporary copy was renamed over it.
     EXPECT_EQ(QDir(tempDir()).entryList(QDir::Files), QStringList({"w.ini"}));
 

@@ -33,7 +33,8 @@ void checkKey(const QString& key)
 
 void checkSection(const QString& section)
 {
-    if (section.contains(QLatin1Char('\n')) || section.contains(QLatin1Char('\r')) || section.contains(QLatin1Char(']')))
+    // "]" may stand inside a name: a section line ends at its last "]".
+    if (section.contains(QLatin1Char('\n')) || section.contains(QLatin1Char('\r')))
         throw std::invalid_argument("invalid ini section name: " + section.toStdString());
 }
 

@@ -57,7 +57,8 @@ public:
     double readFloat(const QString& section, const QString& key, double defaultValue = 0.0) const;
 
     // Key names must be non-empty and hold neither "=" nor a line break nor start with ";" or "["
-    // (std::invalid_argument otherwise). Line breaks in values become blanks: a value is one line.
+    // (std::invalid_argument otherwise), section names no line break. Line breaks in values
+    // become blanks: a value is one line.
     void writeString(const QString& section, const QString& key, const QString& value);
     void writeInteger(const QString& section, const QString& key, int value);
     void writeBool(const QString& section, const QString& key, bool value);  // "1" or "0"
