@@ -1,5 +1,8 @@
 #include "framework/HvxFunctionsData.h"
 
+#include "platform/data/DataSet.h"
+#include "platform/data/MemDataSet.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -107,6 +110,111 @@ void walkDepthFirst(QObject* node, F&& visit)
 }
 
 } // namespace
+
+// ---- Datasets ---------------------------------------------------------------------------
+
+namespace {
+
+QStringList countriesByName(const QStringList& fields)
+{
+    QStringList out;
+    for (const QString& f : fields) {
+        const QString name = f.trimmed();
+        if (!name.isEmpty())
+            out << (name.compare(QLatin1String("COU_ID"), Qt::CaseInsensitive) == 0 ? QStringLiteral("COU_NAME") : name);
+    }
+    return out;
+}
+
+// Disables the views and keeps the current row while the order changes.
+class KeepPlace
+{
+public:
+    explicit KeepPlace(DataSet& ds) : m_ds(ds)
+    {
+        m_ds.disableControls();
+        m_mark = m_ds.active() ? m_ds.bookmark() : -1;
+    }
+    ~KeepPlace()
+    {
+        if (m_mark >= 0 && m_ds.bookmarkValid(m_mark))
+            m_ds.gotoBookmark(m_mark);
+        m_ds.enableControls();
+    }
+
+private:
+    DataSet& m_ds;
+    DataSet::Bookmark m_mark;
+};
+
+const QString kSortFields = QStringLiteral("SortFields");
+
+} // namespace
+
+void SortDataSet(DataSet* ADataSet, const QStringList& AscFields, const QStringList& DescFields,
+                 bool AAllowNoFields, bool ANewSortFirst)
+{
+    if (!ADataSet)
+        return;
+    DataSet& ds = *ADataSet;
+    const QStringList asc = countriesByName(AscFields);
+    const QStringList desc = countriesByName(DescFields);
+    const bool inMemory = qobject_cast<MemDataSet*>(ADataSet) != nullptr;
+
+    KeepPlace place(ds);
+    if (!ds.indexName().isEmpty())
+        ds.deleteIndex(ds.indexName());
+    if (!ds.indexFieldNames().isEmpty())
+        ds.setIndexFieldNames(QString());
+    if (inMemory) {
+        if (asc.isEmpty())
+            return;
+        ds.addIndex(kSortFields, asc.join(u';'), desc.join(u';'), false);
+        ds.setIndexName(kSortFields);
+        return;
+    }
+    if (asc.isEmpty() && !AAllowNoFields)
+        return;
+    QStringList fields = asc;
+    if (AAllowNoFields && ANewSortFirst)
+        fields.prepend(QStringLiteral("NEW_SORT"));
+    if (asc.isEmpty() && desc.isEmpty())
+        return;
+    ds.addIndex(kSortFields, fields.join(u';'), desc.join(u';'), true);
+    ds.setIndexName(kSortFields);
+}
+
+void ClearDataSetSort(DataSet* ADataSet)
+{
+    if (!ADataSet || !ADataSet->active() || ADataSet->indexName().isEmpty())
+        return;
+    ADataSet->deleteIndex(ADataSet->indexName());
+}
+
+bool IsRecordChanged(const DataSet* AQuery)
+{
+    if (!AQuery || !AQuery->active() || AQuery->isEmpty())
+        return AQuery && AQuery->state() == DataSet::State::Insert;
+    if (AQuery->state() == DataSet::State::Insert || AQuery->updateStatus() == DataSet::UpdateStatus::Inserted)
+        return true;
+    static const QStringList ignored = {QStringLiteral("RECORD_LAST_EDIT"), QStringLiteral("STATUS_NAME"),
+                                        QStringLiteral("STATUS_ID")};
+    for (int i = 0; i < AQuery->fieldCount(); ++i) {
+        const Field& f = AQuery->field(i);
+        if (f.originTable().isEmpty() || f.originField().isEmpty() || f.isBlob()
+            || ignored.contains(f.fieldName(), Qt::CaseInsensitive))
+            continue;
+        const QVariant now = f.value();
+        const QVariant old = f.oldValue();
+        const bool nowNull = now.isNull() || !now.isValid();
+        const bool oldNull = old.isNull() || !old.isValid();
+        if (nowNull != oldNull)
+            return true;
+        if (!nowNull && now != old)
+            return true;
+    }
+    return false;
+}
 
 // ---- Pictures ---------------------------------------------------------------------------
 

@@ -21,6 +21,24 @@
 #include <stdexcept>
 
 class QObject;
+class DataSet;
+
+// ---- Datasets ---------------------------------------------------------------------------
+
+// Sorts a dataset client-side by the index "SortFields" over AscFields (all sort fields, in
+// order), of which those in DescFields sort descending; "COU_ID" stands for "COU_NAME" in both
+// (countries sort by name). For a database query the current index is dropped first; an index
+// is built when AscFields is not empty or AAllowNoFields is set (then with "NEW_SORT" first when
+// ANewSortFirst is set too), with nulls first. An in-memory dataset gets the index only for
+// non-empty AscFields, without "NEW_SORT" and nulls first. The current row stays current.
+void SortDataSet(DataSet* ADataSet, const QStringList& AscFields, const QStringList& DescFields,
+                 bool AAllowNoFields = false, bool ANewSortFirst = false);
+// Drops the current client index of an open dataset (before-close events call it).
+void ClearDataSetSort(DataSet* ADataSet);
+// Whether the current row has changes worth saving: a new row, or a change of a column read
+// from a table other than blobs, RECORD_LAST_EDIT, STATUS_NAME and STATUS_ID (a null and an
+// empty text differ).
+bool IsRecordChanged(const DataSet* AQuery);
 
 // ---- Pictures ---------------------------------------------------------------------------
 
