@@ -1,6 +1,6 @@
 #include "data/FormZentaroDlgDatabaseNotExists.h"
 
-#include "framework/HvxFunctionsData.h"
+#include "framework/HvxFunctions.h"
 #include "ui_FormZentaroDlgDatabaseNotExists.h"
 
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "framework/HvxFunctionsData.h"
+#include "framework/HvxFunctions.h"
 #include "platform/data/MemDataSet.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
-#include "framework/HvxFunctionsData.h"
+#include "framework/HvxFunctions.h"
+#include "framework/HvxSettings.h"
 #include "support/TempDirTest.h"
 
 #include <QBuffer>
@@ -86,6 +87,22 @@ TEST(HvxTextRules, TrimAndCutAndSortName)
     EXPECT_EQ(GetSortName("The", omit), "The");        // the word alone stays whole
     EXPECT_EQ(GetSortName("Theory of x", omit), "Theory of x");
     EXPECT_EQ(GetSortName("Die Münze", omit), "Die Münze");
+}
+
+TEST(HvxTextRules, SettingsGiveTheOmittedWordsAndTheScrollbarMode)
+{
+    const auto savedWords = Settings->SortOmitWord;
+    const int savedMode = Settings->ScrollbarMode;
+    Settings->SortOmitWord = QStringList{"La"};
+    Settings->ScrollbarMode = 3;
+    EXPECT_EQ(GetSortName("la Monnaie"), "Monnaie");
+    EXPECT_EQ(GetSortName("The Coin"), "The Coin");
+    EXPECT_EQ(GetScrollbarMode(-1), ui::ScrollbarMode::Hybrid);
+    EXPECT_EQ(GetScrollbarMode(), ui::ScrollbarMode::Hybrid);
+    Settings->SortOmitWord.reset();
+    EXPECT_EQ(GetSortName(" la Monnaie "), "la Monnaie");
+    Settings->SortOmitWord = savedWords;
+    Settings->ScrollbarMode = savedMode;
 }
 
 TEST(HvxTextRules, FormatByteSizeDividesAboveAThousand)
@@ -383,4 +400,4 @@ TEST_F(HvxFiles, RunsAProgramAndWaitsForItsExitCode)
 
 } // namespace
 
-#include "HvxFunctionsDataTest.moc"
+#include "HvxFunctionsDataHelpersTest.moc"
