@@ -232,6 +232,15 @@ IAttachment* Attachment::Impl::handle() const
 
 void Attachment::Impl::releaseChildren()
 {
+    if (engineDown()) {
+        // The engine is gone: handles are dropped, not released.
+        const auto txs = transactions;
+        for (Transaction::Impl* t : txs) {
+            t->tra = nullptr;
+            t->att = nullptr;
+        }
+        transactions.clear();
+    }
     const auto stmts = statements;
     for (Statement::Impl* s : stmts)
         s->abandon();
@@ -251,11 +260,11 @@ void Attachment::detach()
 {
     if (!d->att)
         return;
+    d->releaseChildren();
     if (engineDown()) {
         d->att = nullptr;
         return;
     }
-    d->releaseChildren();
     IAttachment* att = d->att;
     d->att = nullptr;
     try {

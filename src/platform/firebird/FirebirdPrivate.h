@@ -48,6 +48,17 @@ auto call(F&& f) -> decltype(f(static_cast<Status*>(nullptr)))
     }
 }
 
+// The same with a status object kept by the caller, for calls made once per row.
+template <typename F>
+auto callWith(StatusHolder& holder, F&& f) -> decltype(f(static_cast<Status*>(nullptr)))
+{
+    try {
+        return f(&holder.st);
+    } catch (const Firebird::FbException& e) {
+        throw errorFrom(e.getStatus());
+    }
+}
+
 // An XPB (DPB, SPB, TPB) built by the engine's own builder.
 class Xpb
 {

@@ -203,8 +203,12 @@ void restoreDatabase(const QString& fbkPath, const ConnectParams& target, const 
         std::unique_ptr<Attachment> probe;
         try {
             probe = Attachment::attach(target);
-        } catch (const Error&) {
-            // Not a database this engine opens: it is simply replaced.
+        } catch (const Error& e) {
+            // Open in another program: left alone. Not a database this engine opens: replaced.
+            if (e.hasCode(isc_already_opened))
+                throw Error(QStringLiteral("The database file %1 is in use by another program")
+                                .arg(QDir::toNativeSeparators(target.database)),
+                            e.gdsCodes(), e.sqlCode());
         }
         if (probe) {
             const auto others = probe->queryValue(QStringLiteral(

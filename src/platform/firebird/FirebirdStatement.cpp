@@ -698,7 +698,7 @@ int Statement::execute(Transaction& tx)
     if (d->hasCursor)
         throw Error(QStringLiteral("A select is opened and fetched, not executed"));
     d->closeCursor();
-    return call([&](Status* st) {
+    return callWith(d->holder, [&](Status* st) {
         ITransaction* tra = tx.impl()->handle();
         d->buildInput(st, tx.impl());
         const bool hasOutput = !d->outSlots.empty();
@@ -741,7 +741,7 @@ bool Statement::fetch()
         d->current.clear();
         return false;
     }
-    const bool got = call([&](Status* st) {
+    const bool got = callWith(d->holder, [&](Status* st) {
         if (d->cursor->fetchNext(st, d->outBuffer.data()) == IStatus::RESULT_NO_DATA)
             return false;
         d->decodeRow(st, d->cursorTx->handle());
