@@ -2,6 +2,11 @@
 """Merges the finished translations of Qt .ts files into Zentaro's language file.
 
     tools/ts2sil.py translations/zentaro.sil zentaro_de.ts [more.ts ...]
+    tools/ts2sil.py --missing 10 translations/zentaro.sil all.ts
+
+The second form lists the texts of a .ts file (for example all texts of the sources, from
+"lupdate src -ts all.ts") that have no translation into language 10 in the language file, and
+exits with 1 when there are any.
 
 Each .ts file's language attribute ("de", "de_DE", "zh_TW") picks the language number; the
 translations it holds replace those of that language in the .sil file, other languages stay.
@@ -67,7 +72,27 @@ def language_number(code):
     raise SystemExit("unknown language %r" % code)
 
 
+def missing(argv):
+    number, sil, ts = int(argv[2]), argv[3], argv[4]
+    _, _, texts = read_sil(sil)
+    have = texts.get(number, {})
+    gaps = []
+    for ctx in ET.parse(ts).getroot().iter("context"):
+        context = ctx.findtext("name")
+        for msg in ctx.iter("message"):
+            source = msg.findtext("source") or ""
+            if (context, source) not in have:
+                gaps.append("%s: %s" % (context, source))
+    for g in gaps:
+        print(g)
+    return 1 if gaps else 0
+
+
 def main(argv):
+    if len(argv) > 1 and argv[1] == "--missing":
+        if len(argv) < 5:
+            raise SystemExit(__doc__)
+        raise SystemExit(missing(argv))
     if len(argv) < 3:
         raise SystemExit(__doc__)
     sil = argv[1]

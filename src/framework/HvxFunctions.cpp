@@ -29,14 +29,6 @@
 
 #include <algorithm>
 
-namespace {
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("HvxFunctions", text);
-}
-
-} // namespace
 
 // =====================================================================================
 // 1. Errors and text basics
@@ -86,9 +78,9 @@ QString HttpGetTextWinInet(const QString& url, int timeoutMs)
     if (target.isValid() && !target.scheme().isEmpty())
         r = net::curlHttpGet(target, effectiveTimeout(timeoutMs), agent, true, &initFailed);
     if (initFailed)
-        throw EHttpError(tr("Unable to initialize Wininet"));
+        throw EHttpError(QCoreApplication::translate("HvxFunctions", "Unable to initialize Wininet"));
     if (!r.replied)
-        throw EHttpError(tr("Cannot open URL %1").arg(url));
+        throw EHttpError(QCoreApplication::translate("HvxFunctions", "Cannot open URL %1").arg(url));
     // The body is decoded once as a whole, so a character split between two reads stays whole.
     return QString::fromUtf8(r.body);
 }
@@ -226,7 +218,7 @@ char16_t escapeCode(const QString& text, qsizetype at)
     for (qsizetype k = at + 2; k < at + 6; ++k) {
         const int h = k < text.size() ? hexValue(text[k].unicode()) : -1;
         if (h < 0)
-            throw EConvertError(tr("'%1' is not a valid \\u escape").arg(text.mid(at, 6)));
+            throw EConvertError(QCoreApplication::translate("HvxFunctions", "'%1' is not a valid \\u escape").arg(text.mid(at, 6)));
         code = code * 16 + h;
     }
     return static_cast<char16_t>(code);
@@ -738,10 +730,10 @@ void LoadPictureFromStream(const QByteArray& stream, QImage& picture)
     }
     const char* format = qtFormat(FindGraphicClass(stream));
     if (!format)
-        throw EInvalidGraphic(tr("Invalid image"));
+        throw EInvalidGraphic(QCoreApplication::translate("HvxFunctions", "Invalid image"));
     QImage image;
     if (!image.loadFromData(stream, format))
-        throw EInvalidGraphic(tr("Invalid image"));
+        throw EInvalidGraphic(QCoreApplication::translate("HvxFunctions", "Invalid image"));
     picture = image;
 }
 
@@ -768,7 +760,7 @@ void JpegImage::assign(const QImage& image, int quality)
     buffer.open(QIODevice::WriteOnly);
     const QImage plain = image.hasAlphaChannel() ? flattened(image) : image;
     if (!plain.save(&buffer, "JPEG", quality))
-        throw EInvalidGraphic(tr("Invalid image"));
+        throw EInvalidGraphic(QCoreApplication::translate("HvxFunctions", "Invalid image"));
     m_data = bytes;
     m_size = plain.size();
 }
@@ -781,7 +773,7 @@ void JpegImage::loadFromData(const QByteArray& jpegBytes)
     QImageReader reader(&buffer, "JPEG");
     const QSize size = reader.size();
     if (FindGraphicClass(jpegBytes) != GraphicClass::Jpeg || !size.isValid())
-        throw EInvalidGraphic(tr("Invalid image"));
+        throw EInvalidGraphic(QCoreApplication::translate("HvxFunctions", "Invalid image"));
     m_data = jpegBytes;
     m_size = size;
 }
@@ -809,7 +801,7 @@ void LoadImageFileAsJpeg(const QString& fileName, JpegImage& jpeg)
 
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw EInvalidGraphic(tr("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
+        throw EInvalidGraphic(QCoreApplication::translate("HvxFunctions", "Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
     const QByteArray bytes = file.readAll();
     if (qstrcmp(format, "JPEG") == 0) {
         jpeg.loadFromData(bytes);
@@ -817,7 +809,7 @@ void LoadImageFileAsJpeg(const QString& fileName, JpegImage& jpeg)
     }
     QImage image;
     if (!image.loadFromData(bytes, format))
-        throw EInvalidGraphic(tr("Invalid image"));
+        throw EInvalidGraphic(QCoreApplication::translate("HvxFunctions", "Invalid image"));
     jpeg.assign(image.hasAlphaChannel() ? flattened(image) : image);
 }
 

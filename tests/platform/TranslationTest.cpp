@@ -106,6 +106,17 @@ TEST_F(LanguageDispatcherTest, SwitchingLanguagesChangesTheTextsAndTellsTheAppli
     EXPECT_EQ(changed.count(), 4);
 }
 
+TEST_F(LanguageDispatcherTest, QtsOwnTextsFollowTheLanguage)
+{
+    text::LanguageDispatcher dispatcher;
+    ASSERT_TRUE(dispatcher.loadAllFromFile(writeSample()));
+    const QString yes = QCoreApplication::translate("QPlatformTheme", "&Yes");
+    dispatcher.setActiveLanguage(10);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), "&Ja") << "needs qt6-translations-l10n";
+    dispatcher.setActiveLanguage(1);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), yes);
+}
+
 TEST_F(LanguageDispatcherTest, ADestroyedDispatcherLeavesNoTranslatorBehind)
 {
     {

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QTranslator>
 
 namespace text {
@@ -231,8 +232,12 @@ LanguageDispatcher::LanguageDispatcher(QObject* parent) : QObject(parent)
 
 LanguageDispatcher::~LanguageDispatcher()
 {
-    if (m_translator && QCoreApplication::instance())
+    if (!QCoreApplication::instance())
+        return;
+    if (m_translator)
         QCoreApplication::removeTranslator(m_translator.get());
+    if (m_qtTranslator)
+        QCoreApplication::removeTranslator(m_qtTranslator.get());
 }
 
 void LanguageDispatcher::setLanguages(const QVector<LanguageInfo>& languages)
@@ -279,12 +284,23 @@ void LanguageDispatcher::setActiveLanguage(int number)
 void LanguageDispatcher::installTranslator()
 {
     std::unique_ptr<QTranslator> old = std::move(m_translator);
+    std::unique_ptr<QTranslator> oldQt = std::move(m_qtTranslator);
     if (m_active != 1 && m_file.entryCount(m_active) > 0) {
+        // Qt's own texts first, so that the program's texts win where both have one.
+        const QString code = language(m_active).code;
+        auto qt = std::make_unique<QTranslator>();
+        if (!code.isEmpty()
+            && qt->load(QStringLiteral("qtbase_") + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            m_qtTranslator = std::move(qt);
+            QCoreApplication::installTranslator(m_qtTranslator.get());
+        }
         m_translator = std::make_unique<FileTranslator>(m_file, m_active);
         QCoreApplication::installTranslator(m_translator.get());
     }
     if (old)
         QCoreApplication::removeTranslator(old.get());
+    if (oldQt)
+        QCoreApplication::removeTranslator(oldQt.get());
 }
 
 } // namespace text

@@ -7,6 +7,8 @@
 // translator for the active language into the application; Qt then sends
 // QEvent::LanguageChange to every open window, which re-applies its texts. English needs no
 // file: with language 1 active, or without the file, every window shows its own texts.
+// Qt's own texts (the buttons of standard dialogs, context menus of edits) come from Qt's
+// translations of the language ("qtbase_de.qm"), when the system has them.
 //
 // Language file format (UTF-8 text, one record per line; see docs/LanguageFile.md):
 //
@@ -100,6 +102,7 @@ private:
     QString m_fileName;
     int m_active = 1;
     std::unique_ptr<QTranslator> m_translator;
+    std::unique_ptr<QTranslator> m_qtTranslator;
 };
 
 } // namespace text
