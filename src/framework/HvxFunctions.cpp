@@ -742,6 +742,11 @@ void LoadPictureFromBlob(const QVariant& blob, QImage& picture)
     LoadPictureFromStream(blob.isNull() ? QByteArray() : blob.toByteArray(), picture);
 }
 
+void LoadPictureFromBlob(const Field& blob, QImage& picture)
+{
+    LoadPictureFromStream(blob.isNull() ? QByteArray() : blob.asBytes(), picture);
+}
+
 QImage JpegImage::toImage() const
 {
     QImage image;

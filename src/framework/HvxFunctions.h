@@ -174,6 +174,7 @@ QString GetOSName();
 
 class QObject;
 class DataSet;
+class Field;
 
 // ---- Datasets ---------------------------------------------------------------------------
 
@@ -220,6 +221,8 @@ inline GraphicClass FindGraphicClass(const QByteArray& data)
 void LoadPictureFromStream(const QByteArray& stream, QImage& picture);
 // The same for the bytes of a binary blob value (QByteArray; null or empty clears).
 void LoadPictureFromBlob(const QVariant& blob, QImage& picture);
+// The same for a blob field on its dataset's current row.
+void LoadPictureFromBlob(const Field& blob, QImage& picture);
 
 // A JPEG picture: its JPEG bytes, kept as read when they came from a JPEG file.
 class JpegImage

@@ -1,5 +1,6 @@
 #include "framework/HvxFunctions.h"
 #include "framework/HvxSettings.h"
+#include "platform/data/MemDataSet.h"
 #include "support/TempDirTest.h"
 
 #include <QBuffer>
@@ -244,6 +245,25 @@ TEST(HvxPictures, BitmapsMetafilesAndShortDataAreInvalidImages)
             EXPECT_EQ(e.message(), "Invalid image");
         }
     }
+}
+
+TEST(HvxPictures, LoadsFromABlobField)
+{
+    MemDataSet cds;
+    cds.addFieldDef("IMAGE", DataType::Blob);
+    cds.createDataSet();
+    cds.appendRecord({encoded(samplePicture(), "PNG")});
+    cds.appendRecord({QVariant()});
+    cds.appendRecord({encoded(samplePicture(), "BMP")});
+    QImage picture;
+    cds.first();
+    LoadPictureFromBlob(cds.fieldByName("IMAGE"), picture);
+    EXPECT_EQ(picture.size(), QSize(10, 8));
+    cds.next();
+    LoadPictureFromBlob(cds.fieldByName("IMAGE"), picture);
+    EXPECT_TRUE(picture.isNull());
+    cds.next();
+    EXPECT_THROW(LoadPictureFromBlob(cds.fieldByName("IMAGE"), picture), EInvalidGraphic);
 }
 
 TEST(HvxPictures, EmptyDataClearsThePicture)
