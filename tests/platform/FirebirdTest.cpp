@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -317,9 +318,15 @@ TEST_F(FirebirdTest, AutocommitAndExplicitTransactions)
     }
     EXPECT_EQ(b->queryRows(QStringLiteral("SELECT ID, S FROM T ORDER BY ID")),
               (QVector<QVariantList>{{1, QStringLiteral("eins")}}));
+    // A locking select needs a write transaction; without one it gets its own.
+    EXPECT_EQ(a->queryValue(QStringLiteral("SELECT S FROM T WHERE ID = 1 WITH LOCK")).toString(), QStringLiteral("eins"));
 
+    // Read committed: an open read-only transaction sees what others commit meanwhile.
     auto ro = a->startTransaction(fb::TxMode::ReadOnly);
     EXPECT_EQ(ro->mode(), fb::TxMode::ReadOnly);
+    EXPECT_EQ(a->queryValue(QStringLiteral("SELECT COUNT(*) FROM T"), {}, ro.get()).toInt(), 1);
+    b->execute(QStringLiteral("INSERT INTO T VALUES (4, 'four')"));
+    EXPECT_EQ(a->queryValue(QStringLiteral("SELECT COUNT(*) FROM T"), {}, ro.get()).toInt(), 2);
     EXPECT_THROW(a->execute(QStringLiteral("DELETE FROM T"), {}, ro.get()), fb::Error);
     EXPECT_THROW(b->execute(QStringLiteral("DELETE FROM T"), {}, ro.get()), fb::Error);  // another attachment's transaction
 }
@@ -346,6 +353,33 @@ TEST_F(FirebirdTest, ConflictingWriteFailsAfterTheLockTimeout)
     txA->commit();
     EXPECT_EQ(b->execute(QStringLiteral("UPDATE T SET S = 'B' WHERE ID = 1")), 1);
     EXPECT_EQ(a->queryValue(QStringLiteral("SELECT S FROM T WHERE ID = 1")).toString(), QStringLiteral("B"));
+}
+
+TEST_F(FirebirdTest, WorkerThreadReadsThroughItsOwnAttachment)
+{
+    auto db = createDb();
+    db->execute(QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, S VARCHAR(20))"));
+    for (int i = 0; i < 100; ++i)
+        db->execute(QStringLiteral("INSERT INTO T VALUES (?, ?)"), {i, QStringLiteral("Stück %1").arg(i)});
+
+    // The main thread keeps writing (uncommitted) while a worker reads the committed rows.
+    auto tx = db->startTransaction(fb::TxMode::ReadWrite);
+    db->execute(QStringLiteral("UPDATE T SET S = 'changed'"), {}, tx.get());
+    QVector<QVariantList> rows;
+    QString failure;
+    std::thread worker([&] {
+        try {
+            auto own = fb::Attachment::attach(params());
+            rows = own->queryRows(QStringLiteral("SELECT ID, S FROM T ORDER BY ID"));
+        } catch (const fb::Error& e) {
+            failure = e.message();
+        }
+    });
+    worker.join();
+    tx->commit();
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    ASSERT_EQ(rows.size(), 100);
+    EXPECT_EQ(rows[42], (QVariantList{42, QStringLiteral("Stück 42")}));
 }
 
 TEST_F(FirebirdTest, StatementsAndTransactionsOutlivingTheirAttachmentFailCleanly)

@@ -365,15 +365,24 @@ QVector<QVariantList> Attachment::queryRows(const QString& sql, const QVariantLi
         stmt.bindAll(params);
         return stmt.fetchAll(*tx);
     }
-    // A plain select reads in a read-only transaction; anything else (EXECUTE PROCEDURE,
-    // INSERT ... RETURNING) writes, and commits.
+    // A select reads in a read-only transaction; anything else (EXECUTE PROCEDURE,
+    // INSERT ... RETURNING), and a select that turns out to write (WITH LOCK, a procedure
+    // that changes data), runs in a write transaction and commits.
     auto own = startTransaction(TxMode::ReadOnly);
     Statement stmt(*this, sql, own.get());
-    if (!stmt.isSelect()) {
-        own->commit();
-        own = startTransaction(TxMode::ReadWrite);
-    }
     stmt.bindAll(params);
+    if (stmt.isSelect()) {
+        try {
+            auto rows = stmt.fetchAll(*own);
+            own->commit();
+            return rows;
+        } catch (const Error& e) {
+            if (!e.hasCode(isc_read_only_trans))
+                throw;
+        }
+    }
+    own->rollback();
+    own = startTransaction(TxMode::ReadWrite);
     auto rows = stmt.fetchAll(*own);
     own->commit();
     return rows;
