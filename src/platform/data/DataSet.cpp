@@ -371,6 +371,8 @@ QByteArray Field::asBytes() const
 
 QString Field::displayText() const
 {
+    if (m_def.type == DataType::Blob)  // shown without reading the bytes
+        return isNullValue(m_ds->rawCell(m_index)) ? QString() : QStringLiteral("(BLOB)");
     const QVariant v = value();
     if (isNullValue(v))
         return {};
@@ -723,6 +725,16 @@ int DataSet::findInView(int slot) const
 
 // ---- values
 
+const QVariant& DataSet::rawCell(int col) const
+{
+    if (m_evalSlot >= 0)
+        return m_cols[size_t(col)][size_t(m_evalSlot)];
+    if (isEditing())
+        return m_buf[size_t(col)];
+    const int slot = currentSlot();
+    return slot < 0 ? nullVariant() : m_cols[size_t(col)][size_t(slot)];
+}
+
 const QVariant& DataSet::cellRef(int col) const
 {
     int slot = -1;
@@ -914,37 +926,52 @@ bool DataSet::gotoBookmark(Bookmark mark)
     return true;
 }
 
-bool DataSet::matches(int slot, const std::vector<int>& cols, const QVariantList& values, LocateOptions options) const
+QVariantList DataSet::prepareKeys(const std::vector<int>& cols, const QVariantList& values, bool* impossible) const
+{
+    // Non-text keys are converted to the field's type once, not per row.
+    QVariantList keys = values;
+    *impossible = false;
+    for (size_t i = 0; i < cols.size(); ++i) {
+        const Field& f = field(cols[i]);
+        QVariant& k = keys[qsizetype(i)];
+        if (f.isText() || isNullValue(k))
+            continue;
+        try {
+            k = f.convert(k);
+        } catch (const DataSetError&) {
+            *impossible = true;
+        }
+    }
+    return keys;
+}
+
+bool DataSet::matches(int slot, const std::vector<int>& cols, const QVariantList& keys, LocateOptions options) const
 {
     for (size_t i = 0; i < cols.size(); ++i) {
         const int col = cols[i];
-        const QVariant& key = values.at(qsizetype(i));
+        const QVariant& key = keys.at(qsizetype(i));
         const QVariant& v = m_cols[size_t(col)][size_t(slot)];
         const bool kn = isNullValue(key), vn = isNullValue(v);
+        const bool text = field(col).isText();
         if (kn || vn) {
             if (kn && vn)
                 continue;
             // An empty key text matches an empty or null text.
-            if (field(col).isText() && (kn ? v.toString().isEmpty() : key.toString().isEmpty()))
+            if (text && (kn ? v.toString().isEmpty() : key.toString().isEmpty()))
                 continue;
             return false;
         }
-        const Field& f = field(col);
-        if (f.isText()) {
+        if (text) {
             const QString a = v.toString();
             const QString b = key.toString();
             const Qt::CaseSensitivity cs = options.testFlag(CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
             if (options.testFlag(PartialKey) ? !a.startsWith(b, cs) : a.compare(b, cs) != 0)
                 return false;
-        } else {
-            QVariant k;
-            try {
-                k = f.convert(key);
-            } catch (const DataSetError&) {
+        } else if (key.typeId() == QMetaType::Int && v.typeId() == QMetaType::Int) {
+            if (*static_cast<const int*>(key.constData()) != *static_cast<const int*>(v.constData()))
                 return false;
-            }
-            if (!(k == v))
-                return false;
+        } else if (!(key == v)) {
+            return false;
         }
     }
     return true;
@@ -956,8 +983,12 @@ bool DataSet::locate(const QString& fields, const QVariantList& values, LocateOp
     const std::vector<int> cols = fieldList(fields);
     if (cols.size() != size_t(values.size()))
         throw DataSetError(QStringLiteral("Locate: %1 fields but %2 values").arg(cols.size()).arg(values.size()));
+    bool impossible = false;
+    const QVariantList keys = prepareKeys(cols, values, &impossible);
+    if (impossible)
+        return false;
     for (size_t row = 0; row < m_view.size(); ++row) {
-        if (matches(m_view[row], cols, values, options)) {
+        if (matches(m_view[row], cols, keys, options)) {
             scrollTo(int(row));
             m_bof = m_eof = false;
             return true;
@@ -978,8 +1009,12 @@ QVariant DataSet::lookup(const QString& keyFields, const QVariantList& keyValues
     const std::vector<int> res = fieldList(resultFields);
     if (cols.size() != size_t(keyValues.size()))
         throw DataSetError(QStringLiteral("Lookup: %1 fields but %2 values").arg(cols.size()).arg(keyValues.size()));
+    bool impossible = false;
+    const QVariantList keys = prepareKeys(cols, keyValues, &impossible);
+    if (impossible)
+        return {};
     for (int slot : m_view) {
-        if (!matches(slot, cols, keyValues, {}))
+        if (!matches(slot, cols, keys, {}))
             continue;
         return withSlot(slot, [&]() -> QVariant {
             if (res.size() == 1)

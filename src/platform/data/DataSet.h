@@ -394,6 +394,7 @@ private:
     struct Sorter;
 
     const QVariant& cellRef(int col) const;
+    const QVariant& rawCell(int col) const;
     void setState(State s);
     void requireActive() const;
     void requireBrowse();
@@ -406,7 +407,8 @@ private:
     void refreshSortKey(int slot);
     bool slotLess(int a, int b) const;
     int findInView(int slot) const;
-    bool matches(int slot, const std::vector<int>& cols, const QVariantList& values, LocateOptions options) const;
+    QVariantList prepareKeys(const std::vector<int>& cols, const QVariantList& values, bool* impossible) const;
+    bool matches(int slot, const std::vector<int>& cols, const QVariantList& keys, LocateOptions options) const;
     std::vector<int> fieldList(const QString& names) const;
     int newSlot();
     void killSlot(int slot);

@@ -1,0 +1,145 @@
+#pragma once
+
+// A dataset read from the database by one select, with cached updates written back.
+//
+//   q.close();
+//   q.setUpdateTable("CON_PEOPLE");
+//   q.setKeyFields("ID");
+//   q.setGenerator("ID", "CON_PEOPLE_ID_GEN");  // a new row gets its ID at insert/append
+//   q.onReconcileError = handler;
+//   q.setConnection(&conn);
+//   q.setSQL("SELECT * FROM CON_PEOPLE WHERE NAME STARTING WITH :PREFIX");
+//   q.setParam("PREFIX", text);
+//   q.open();                                    // all rows, in a short read transaction
+//   ... edit / insert / delete ...
+//   if (q.applyUpdates(0) > 0) ...;              // parameterised INSERT / UPDATE / DELETE
+//   q.commitUpdates();
+//
+// Only columns whose source is the update table are written (by each column's source table
+// and column), so joined and computed columns can be changed in memory and are never written.
+// An UPDATE or DELETE that touches no row is a refused row. Binary blobs are read when a
+// field's value is first asked for, not with every row.
+//
+// Inside the connection's explicit transaction, an apply writes in that transaction and
+// commitUpdates takes effect when the transaction commits; a rollback leaves the rows
+// pending, so cancelUpdates then brings memory back to what the database holds.
+
+#include "platform/data/Connection.h"
+#include "platform/data/DataSet.h"
+
+#include <QPointer>
+
+#include <optional>
+
+class Query : public DataSet
+{
+    Q_OBJECT
+
+public:
+    enum class ReconcileAction {
+        Skip,   // the row stays pending and counts as failed; the apply goes on
+        Abort,  // the row stays pending and counts as failed; the apply stops
+    };
+    // Called once per refused row; the dataset's fields read that row while it runs.
+    using ReconcileHandler = std::function<ReconcileAction(DataSet& dataSet, const QString& message, UpdateStatus kind)>;
+
+    // What an open fetched: the columns and the rows.
+    struct FetchResult
+    {
+        QVector<fb::ColumnInfo> columns;
+        QVector<QVariantList> rows;
+    };
+
+    explicit Query(QObject* parent = nullptr);
+    ~Query() override;
+
+    void setConnection(Connection* connection);
+    Connection* connection() const { return m_conn; }
+
+    // SQL text with named parameters (:NAME) or positional ones (?).
+    void setSQL(const QString& sql);
+    QString sql() const { return m_sql; }
+    QStringList paramNames() const { return m_paramNames; }
+    void setParam(const QString& name, const QVariant& value);
+    QVariant param(const QString& name) const;
+    // Values of positional (?) parameters, in order.
+    void setParams(const QVariantList& values);
+    // The statement as the engine gets it, and its parameter values in order.
+    QString engineSQL() const { return m_engineSql; }
+    QVariantList boundValues() const;
+
+    // ---- update specification
+    void setUpdateTable(const QString& table);
+    QString updateTable() const { return m_updateTable; }
+    void setKeyFields(const QString& fields);  // "ID" or "A;B"
+    QString keyFields() const { return m_keyFields.join(QLatin1Char(';')); }
+    // A new row gets the generator's next value in field at insert/append; empty: none.
+    void setGenerator(const QString& field, const QString& generator);
+    QString generatorField() const { return m_genField; }
+    QString generatorName() const { return m_genName; }
+
+    // Binary blobs read on demand (the default) or with every row.
+    void setLazyBlobs(bool on) { m_lazyBlobs = on; }
+    bool lazyBlobs() const { return m_lazyBlobs; }
+
+    // ---- cached updates
+    ReconcileHandler onReconcileError;
+    // Writes every pending change. maxErrors: how many refused rows are tolerated (-1: any).
+    // Outside an explicit transaction the apply commits at once, or, when more rows failed
+    // than tolerated, is rolled back whole. Returns the number of refused rows.
+    int applyUpdates(int maxErrors = -1);
+    void commitUpdates() override;
+    void cancelUpdates() override;
+    // The messages of the rows refused by the last apply.
+    QStringList lastApplyErrors() const { return m_lastErrors; }
+
+    // Reopens, keeping the current row (by key) when it still exists.
+    void refresh();
+    // Runs a statement that is not a select; returns the rows it changed.
+    int execSQL();
+
+    // Reads every row of sql on att (in tx, or a short read transaction of its own).
+    static FetchResult fetch(fb::Attachment& att, const QString& engineSql, const QVariantList& params,
+                             bool lazyBlobs, fb::Transaction* tx = nullptr);
+    // Opens with rows fetched elsewhere (the open worker).
+    void openWithResult(FetchResult&& result);
+
+protected:
+    void doOpen() override;
+    void initNewRecord() override;
+    void resolveValue(int slot, int fieldIndex, QVariant& v) const override;
+
+private:
+    struct Written
+    {
+        int slot;
+        bool applied;
+        bool insertApplied;
+    };
+    void installResult(FetchResult&& result);
+    void markUpdatable();
+    Connection& requireConnection() const;
+    QString columnSql(const Field& f) const;
+    QString tableSql() const;
+    QVariant writableValue(int slot, int col) const;
+    void hookTransaction();
+    void onTransactionEnded(bool committed);
+    void restoreFlags(const std::vector<Written>& written);
+
+    QPointer<Connection> m_conn;
+    QString m_sql;
+    QString m_engineSql;
+    QStringList m_paramNames;             // one per placeholder, in order (empty: positional)
+    QHash<QString, QVariant> m_params;    // by upper-case name
+    QVariantList m_positional;
+    QString m_updateTable;
+    QStringList m_keyFields;
+    QString m_genField;
+    QString m_genName;
+    bool m_lazyBlobs = true;
+    bool m_commitDeferred = false;
+    bool m_txHooked = false;
+    std::vector<Written> m_writtenInTx;
+    QStringList m_lastErrors;
+    std::optional<FetchResult> m_prefetched;
+};
