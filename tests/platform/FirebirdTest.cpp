@@ -547,6 +547,9 @@ TEST_F(FirebirdTest, BackupAndRestoreRoundTripEveryRow)
     }
     const QString select = QStringLiteral("SELECT ID, NAME, VAL, PIC FROM COIN ORDER BY ID");
     const QString fbk = tempPath(QStringLiteral("coins.fbk"));
+    // The backup runs while the database is open, as a collection is backed up in use.
+    auto source = fb::Attachment::attach(params());
+    const auto before = source->queryRows(select);
     QStringList lines;
     fb::backupDatabase(params(), fbk, [&](const QString& line) { lines << line; });
     EXPECT_TRUE(QFileInfo(fbk).size() > 0);
@@ -554,8 +557,6 @@ TEST_F(FirebirdTest, BackupAndRestoreRoundTripEveryRow)
     EXPECT_TRUE(lines.join(QLatin1Char('\n')).contains(QStringLiteral("COIN"))) << lines.join(QLatin1Char('\n')).toStdString();
 
     // Restore into a new file while the source stays attached and untouched.
-    auto source = fb::Attachment::attach(params());
-    const auto before = source->queryRows(select);
     const QDateTime sourceModified = QFileInfo(dbPath()).lastModified();
     lines.clear();
     fb::restoreDatabase(fbk, params(QStringLiteral("restored.fdb")), [&](const QString& line) { lines << line; });
