@@ -58,3 +58,25 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"", 1234.5, "1234.5", "1234,5"}));
 
 } // namespace
+
+#include "platform/data/MemDataSet.h"
+
+namespace {
+
+TEST(DisplayFormatInGrids, FieldsShowTheirValuesThroughThePattern)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    MemDataSet cds;
+    cds.addFieldDef("VALUE", DataType::Float);
+    cds.addFieldDef("COUNT", DataType::Integer);
+    cds.createDataSet();
+    cds.fieldByName("VALUE").setDisplayFormat(",0.00## €;-,0.00## €");
+    cds.fieldByName("COUNT").setDisplayFormat("Count: ,0;-,0");
+    cds.appendRecord({-1234.5, 12345});
+    EXPECT_EQ(cds.fieldByName("VALUE").displayText(), "-1.234,50 €");
+    EXPECT_EQ(cds.fieldByName("COUNT").displayText(), "Count: 12.345");
+    QLocale::setDefault(saved);
+}
+
+} // namespace

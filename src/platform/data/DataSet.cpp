@@ -1,5 +1,7 @@
 #include "platform/data/DataSet.h"
 
+#include "platform/text/DisplayFormat.h"
+
 #include <QCollator>
 #include <QLocale>
 
@@ -30,55 +32,8 @@ bool isNullValue(const QVariant& v) { return v.isNull() || !v.isValid(); }
 
 QString formatNumber(double value, const QString& format)
 {
-    // "#,##0.00" style: literal text around, grouping when a comma appears in the digits,
-    // decimals from the digits after the point ('0' always shown, '#' when needed).
-    QString fmt = format.section(QLatin1Char(';'), 0, 0);
-    int first = -1, last = -1;
-    for (int i = 0; i < fmt.size(); ++i) {
-        const QChar c = fmt.at(i);
-        if (c == QLatin1Char('#') || c == QLatin1Char('0')) {
-            if (first < 0)
-                first = i;
-            last = i;
-        }
-    }
-    if (first < 0)
-        return QLocale().toString(value, 'g', 15);
-    auto literal = [](QString s) {
-        s.remove(QLatin1Char('"'));
-        s.remove(QLatin1Char('\''));
-        return s;
-    };
-    const QString prefix = literal(fmt.left(first));
-    const QString suffix = literal(fmt.mid(last + 1));
-    const QString digits = fmt.mid(first, last - first + 1);
-    const bool grouping = digits.contains(QLatin1Char(','));
-    const int point = digits.indexOf(QLatin1Char('.'));
-    int minDec = 0, maxDec = 0;
-    if (point >= 0) {
-        for (int i = point + 1; i < digits.size(); ++i) {
-            if (digits.at(i) == QLatin1Char('0')) {
-                ++minDec;
-                ++maxDec;
-            } else if (digits.at(i) == QLatin1Char('#')) {
-                ++maxDec;
-            }
-        }
-    }
-    QLocale loc;
-    loc.setNumberOptions(grouping ? QLocale::NumberOptions() : QLocale::OmitGroupSeparator);
-    QString s = loc.toString(value, 'f', maxDec);
-    if (maxDec > minDec) {
-        const QString dp = loc.decimalPoint();
-        int cut = 0;
-        while (cut < maxDec - minDec && s.endsWith(QLatin1Char('0'))) {
-            s.chop(1);
-            ++cut;
-        }
-        if (s.endsWith(dp))
-            s.chop(dp.size());
-    }
-    return prefix + s + suffix;
+    // The display patterns of grids and exports: sections, grouping, decimals, literal text.
+    return text::DisplayFormat::format(format, value);
 }
 
 bool parseBool(const QString& text, bool* ok)
