@@ -135,3 +135,84 @@ TEST(HvxIsRecordChanged, OnlyRealColumnChangesCount)
 }
 
 } // namespace
+
+// ---- The same on a query of a real database ---------------------------------------------
+
+#include "platform/data/Connection.h"
+#include "platform/data/Query.h"
+#include "support/TempDirTest.h"
+
+namespace {
+
+const char* kItems = R"(
+CREATE GENERATOR ITEM_ID_GEN;
+CREATE TABLE CON_COUNTRY (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(150));
+CREATE TABLE ITEM (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(100), COU_ID INTEGER,
+  RECORD_LAST_EDIT TIMESTAMP, IMAGE_FRONT_SMALL BLOB SUB_TYPE 0);
+INSERT INTO CON_COUNTRY VALUES (1, 'Austria');
+INSERT INTO CON_COUNTRY VALUES (2, 'Zambia');
+INSERT INTO CON_COUNTRY VALUES (3, 'Mexico');
+INSERT INTO ITEM (ID, NAME, COU_ID) VALUES (1, 'Schilling', 1);
+INSERT INTO ITEM (ID, NAME, COU_ID) VALUES (2, 'Kwacha', 2);
+INSERT INTO ITEM (ID, NAME, COU_ID) VALUES (3, 'Peso', 3);
+INSERT INTO ITEM (ID, NAME, COU_ID) VALUES (4, 'Token', NULL);
+SET GENERATOR ITEM_ID_GEN TO 10;
+)";
+
+class HvxQueryHelpers : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        fb::ConnectParams params;
+        params.database = dbPath();
+        auto att = fb::Attachment::create(params);
+        const fb::ScriptResult r = fb::runScript(*att, QString::fromUtf8(kItems));
+        ASSERT_TRUE(r.ok()) << r.failures.first().message.toStdString();
+        att->detach();
+        conn.setParams(params);
+        conn.open();
+        query.setConnection(&conn);
+        query.setUpdateTable("ITEM");
+        query.setKeyFields("ID");
+        query.setGenerator("ID", "ITEM_ID_GEN");
+        query.setSQL("SELECT I.*, C.NAME AS COU_NAME, 'Have' AS STATUS_NAME, 1 AS NEW_SORT "
+                     "FROM ITEM I LEFT JOIN CON_COUNTRY C ON C.ID = I.COU_ID ORDER BY I.ID");
+        query.open();
+    }
+
+    Connection conn;
+    Query query;
+};
+
+TEST_F(HvxQueryHelpers, CountryKeySortsByNameDescendingWithNullsFirst)
+{
+    ASSERT_TRUE(query.locate("NAME", "Peso"));
+    SortDataSet(&query, {"COU_ID"}, {"COU_ID"});
+    EXPECT_EQ(query.fieldByName("NAME").asString(), "Peso");
+    EXPECT_EQ(column(query, "NAME"), QStringList({"Token", "Kwacha", "Peso", "Schilling"}));
+    ClearDataSetSort(&query);
+    EXPECT_EQ(column(query, "ID"), QStringList({"1", "2", "3", "4"}));
+}
+
+TEST_F(HvxQueryHelpers, RecordChangedIgnoresStampsPicturesAndComputedColumns)
+{
+    query.first();
+    EXPECT_FALSE(IsRecordChanged(&query));
+    query.edit();
+    query.fieldByName("RECORD_LAST_EDIT").setAsDateTime(QDateTime::currentDateTime());
+    query.fieldByName("IMAGE_FRONT_SMALL").setAsBytes("bytes");
+    EXPECT_FALSE(IsRecordChanged(&query));
+    query.fieldByName("NAME").setAsString("Groschen");
+    EXPECT_TRUE(IsRecordChanged(&query));
+    query.post();
+    EXPECT_TRUE(IsRecordChanged(&query)) << "a cached change not yet applied";
+    query.cancelUpdates();
+    EXPECT_FALSE(IsRecordChanged(&query));
+    query.append();
+    EXPECT_TRUE(IsRecordChanged(&query));
+    query.cancel();
+}
+
+} // namespace
