@@ -354,6 +354,15 @@ TEST_F(QueryTest, BlobsAreReadWhenAskedAndWrittenOnlyWhenChanged)
     q.commitUpdates();
     EXPECT_EQ(dbRows("SELECT PHOTO FROM CON_PEOPLE WHERE ID IN (1, 2) ORDER BY ID"),
               (QVector<QVariantList>{{QByteArray("\xff\xd8picture-1", 11)}, {QByteArray("\x89PNG-2", 6)}}));
+
+    // Rows opened by the worker's own attachment read their pictures through the query's.
+    Query w;
+    w.setConnection(&conn);
+    w.setSQL("SELECT ID, PHOTO FROM CON_PEOPLE ORDER BY ID");
+    QueryOpenWorker worker(&w);
+    worker.waitForFinished();
+    ASSERT_FALSE(worker.error()) << worker.errorMessage().toStdString();
+    EXPECT_EQ(w.fieldByName("PHOTO").asBytes(), QByteArray("\xff\xd8picture-1", 11));
 }
 
 TEST_F(QueryTest, ParametersRefreshAndClientSortMatchTheDatabase)

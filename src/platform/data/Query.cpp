@@ -422,6 +422,7 @@ int Query::applyUpdates(int maxErrors)
     };
 
     int failed = 0;
+    bool aborted = false;
     for (int slot : pending) {
         RowLog* log = rowLog(slot);
         if (!log || log->applied)
@@ -499,13 +500,14 @@ int Query::applyUpdates(int maxErrors)
         ReconcileAction action = ReconcileAction::Skip;
         if (onReconcileError)
             action = withSlot(slot, [&] { return onReconcileError(*this, message, kind); });
-        if (action == ReconcileAction::Abort || (maxErrors >= 0 && failed > maxErrors))
+        aborted = action == ReconcileAction::Abort;
+        if (aborted || (maxErrors >= 0 && failed > maxErrors))
             break;
     }
     statements.clear();
 
     if (own) {
-        if (maxErrors >= 0 && failed > maxErrors) {
+        if (aborted || (maxErrors >= 0 && failed > maxErrors)) {
             try {
                 own->rollback();
             } catch (...) {

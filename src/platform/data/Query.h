@@ -38,7 +38,8 @@ class Query : public DataSet
 public:
     enum class ReconcileAction {
         Skip,   // the row stays pending and counts as failed; the apply goes on
-        Abort,  // the row stays pending and counts as failed; the apply stops
+        Abort,  // the row stays pending and counts as failed; the apply stops (and, outside
+                // an explicit transaction, writes nothing)
     };
     // Called once per refused row; the dataset's fields read that row while it runs.
     using ReconcileHandler = std::function<ReconcileAction(DataSet& dataSet, const QString& message, UpdateStatus kind)>;
@@ -86,7 +87,9 @@ public:
     ReconcileHandler onReconcileError;
     // Writes every pending change. maxErrors: how many refused rows are tolerated (-1: any).
     // Outside an explicit transaction the apply commits at once, or, when more rows failed
-    // than tolerated, is rolled back whole. Returns the number of refused rows.
+    // than tolerated or the handler aborted, is rolled back whole. Inside one it writes in
+    // that transaction and leaves commit or rollback to its owner. Returns the number of
+    // refused rows; they stay pending.
     int applyUpdates(int maxErrors = -1);
     void commitUpdates() override;
     void cancelUpdates() override;
