@@ -1,0 +1,251 @@
+// Creates a collection database with the program's own creation code and fills it with
+// generated items, for benchmarks and checks. Prints the time of each step.
+//
+//   zentaro_fill <database.fdb> [--items N] [--seed] [--samples] [--pictures] [--resource DIR]
+//
+//   --items N      generated items (default 0): each with two quantity rows, a purchase, a
+//                  sale for every fifth item, one to three keyword links and one or two status
+//                  links; all written in one transaction
+//   --seed         fill the lookup lists from DatabaseInfo.dat (countries, keywords, names)
+//   --samples      add the sample items of SampleData.dat
+//   --pictures     give every generated item a front picture in both sizes
+//   --resource DIR where DatabaseInfo.dat and SampleData.dat lie (default: Resource beside
+//                  this program, else the source tree's Resource folder)
+//
+// The file must not exist. The password is the engine's business: embedded access checks none.
+
+#include "data/ZentaroDataBaseManagment.h"
+
+#include <QBuffer>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QUuid>
+
+#include <cstdio>
+
+namespace {
+
+void report(const char* step, const QElapsedTimer& timer, const QString& extra = {})
+{
+    std::printf("%-34s %9.3f s  %s\n", step, timer.nsecsElapsed() / 1e9, qPrintable(extra));
+    std::fflush(stdout);
+}
+
+QString guid()
+{
+    return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+}
+
+QByteArray picture(int size)
+{
+    QImage img(size, size, QImage::Format_RGB32);
+    img.fill(QColor(240, 240, 235));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient g(QPointF(size * 0.35, size * 0.35), size * 0.8);
+    g.setColorAt(0, QColor(235, 215, 140));
+    g.setColorAt(1, QColor(150, 110, 40));
+    p.setBrush(g);
+    p.setPen(QPen(QColor(110, 80, 30), 2));
+    p.drawEllipse(QPointF(size / 2.0, size / 2.0), size * 0.45, size * 0.45);
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "JPEG", 80);
+    return bytes;
+}
+
+QString resourceFolder(const QString& given)
+{
+    if (!given.isEmpty())
+        return given;
+    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Resource"));
+    if (QFileInfo::exists(beside + QStringLiteral("/DatabaseInfo.dat")))
+        return beside;
+    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../Resource"));
+}
+
+QVector<int> ids(fb::Attachment& att, const QString& sql)
+{
+    QVector<int> out;
+    for (const QVariantList& row : att.queryRows(sql))
+        out << row.value(0).toInt();
+    return out;
+}
+
+void fill(fb::Attachment& att, int items, bool withPictures)
+{
+    QRandomGenerator rnd(20261216);
+    QVector<int> countries = ids(att, QStringLiteral("SELECT ID FROM CON_COUNTRY"));
+    if (countries.isEmpty()) {
+        for (const char* name : {"Austria", "France", "Germany", "Italy", "Japan", "Slovenia", "Spain", "Sweden"})
+            att.execute(QStringLiteral("INSERT INTO CON_COUNTRY (NAME, NAME_EN, SYS) VALUES (?, ?, 0)"),
+                        {QString::fromLatin1(name), QString::fromLatin1(name)});
+        countries = ids(att, QStringLiteral("SELECT ID FROM CON_COUNTRY"));
+    }
+    QVector<int> keywords = ids(att, QStringLiteral("SELECT ID FROM CON_KEYWORDS"));
+    if (keywords.isEmpty()) {
+        for (int i = 1; i <= 20; ++i)
+            att.execute(QStringLiteral("INSERT INTO CON_KEYWORDS (NAME, NAME_EN, SYS) VALUES (?, ?, 0)"),
+                        {QStringLiteral("Theme %1").arg(i), QStringLiteral("Theme %1").arg(i)});
+        keywords = ids(att, QStringLiteral("SELECT ID FROM CON_KEYWORDS"));
+    }
+    const QHash<int, QString> countryNames = [&] {
+        QHash<int, QString> names;
+        for (const QVariantList& r : att.queryRows(QStringLiteral("SELECT ID, NAME FROM CON_COUNTRY")))
+            names.insert(r[0].toInt(), r[1].toString());
+        return names;
+    }();
+    att.execute(QStringLiteral("INSERT INTO CON_PEOPLE (UNIQUE_GUID, NAME) VALUES (?, 'Coin dealer')"), {guid()});
+    const int dealer = att.queryValue(QStringLiteral("SELECT MAX(ID) FROM CON_PEOPLE")).toInt();
+    const QVector<int> statuses = {2, 3, 4, 5, 7};
+    const QStringList denominations = {"1", "2", "5", "10", "20", "50", "100", "1/2", "1,000", "25"};
+    const QStringList compositions = {"Copper-nickel", "Bronze", "Silver", "Gold", "Bimetallic", "Aluminium"};
+    const QByteArray small = withPictures ? picture(120) : QByteArray();
+    const QByteArray large = withPictures ? picture(320) : QByteArray();
+
+    auto tx = att.startTransaction(fb::TxMode::ReadWrite);
+    // One block of item keys, so every row of an item knows its item before it is written.
+    const qint64 lastId = att.generatorNext(QStringLiteral("CON_COLLECTION_ID_GEN"), items, tx.get());
+    const qint64 firstId = lastId - items + 1;
+
+    fb::Statement item(att, QStringLiteral(
+        "INSERT INTO CON_COLLECTION (ID, NAME, NAME_SORT, COU_ID, COU_NAME, SERIES, ISSUED_YEAR, DENOMINATION, "
+        "DENOMINATION_SORT, CURRENCY, MINTAGE, COMPOSITION, WEIGHT, DIAMETER, CATALOG_NUMBER, CATALOG_NUMBER_K, "
+        "UNIQUE_GUID, IMAGE_FRONT_SMALL, IMAGE_FRONT_LARGE, COLNECT_IMAGE_FRONT_EXISTS, RECORD_ADDED, SYNC) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"), tx.get());
+    fb::Statement quantity(att, QStringLiteral(
+        "INSERT INTO CON_COLLECTION_QUANTITES (UNIQUE_GUID, COL_ID, CON_ID, CONDITION, QUANTITY_HAVE, "
+        "QUANTITY_WISH, QUANTITY_TRADE, QUANTITY_SELL, VALUE_PRICE, VALUE_ESTIMATE_VALUE, LOCATION_ALBUM, SYNC) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"), tx.get());
+    fb::Statement purchase(att, QStringLiteral(
+        "INSERT INTO CON_COLLECTION_PURCHASES (UNIQUE_GUID, COL_ID, PURCHASE_DATE, PURCHASE_VALUE, "
+        "PURCHASE_QUANTITY, PURCHASE_SUM, PEO_ID, CON_ID, SYNC) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1)"), tx.get());
+    fb::Statement sale(att, QStringLiteral(
+        "INSERT INTO CON_COLLECTION_SALES (UNIQUE_GUID, COL_ID, SALE_DATE, SALE_VALUE, SALE_QUANTITY, "
+        "SALE_SUM, PEO_ID, CON_ID, SYNC) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1)"), tx.get());
+    fb::Statement keyLink(att, QStringLiteral(
+        "INSERT INTO CON_COL_KEY_LINK (UNIQUE_GUID, KEY_ID, COL_ID, SYNC) VALUES (?, ?, ?, 1)"), tx.get());
+    fb::Statement statusLink(att, QStringLiteral(
+        "INSERT INTO CON_COL_STA_LINK (UNIQUE_GUID, COL_ID, STA_ID, SYNC) VALUES (?, ?, ?, 1)"), tx.get());
+
+    const QDateTime added(QDate(2024, 1, 1), QTime(0, 0));
+    for (int i = 0; i < items; ++i) {
+        const qint64 id = firstId + i;
+        const int country = countries[rnd.bounded(countries.size())];
+        const int year = 1800 + rnd.bounded(225);
+        const QString denomination = denominations[rnd.bounded(denominations.size())];
+        const QString name = QStringLiteral("%1 Units %2").arg(denomination).arg(i % 997);
+        const int km = 1 + rnd.bounded(2000);
+        item.bindAll({id, name, name, country, countryNames.value(country), QStringLiteral("Series %1").arg(i % 50),
+                      year, denomination, double(1 + rnd.bounded(100)), QStringLiteral("Units"),
+                      qlonglong(rnd.bounded(1000000)), compositions[rnd.bounded(compositions.size())],
+                      QStringLiteral("%1 g").arg(1 + rnd.bounded(30)), QStringLiteral("%1 mm").arg(15 + rnd.bounded(25)),
+                      QStringLiteral("KM# %1").arg(km), km, guid(),
+                      withPictures ? QVariant(small) : QVariant(), withPictures ? QVariant(large) : QVariant(),
+                      withPictures ? QVariant(1) : QVariant(), added.addDays(i % 700)});
+        item.execute(*tx);
+        for (int q = 0; q < 2; ++q) {
+            const int condition = q == 0 ? 2 : 4;
+            quantity.bindAll({guid(), id, condition, QString::fromLatin1(DefaultConditionNames[condition - 1]),
+                              q == 0 ? 1 + rnd.bounded(3) : 0, q == 0 ? 0 : rnd.bounded(2), rnd.bounded(2), 0,
+                              double(rnd.bounded(5000)) / 100.0, double(rnd.bounded(8000)) / 100.0,
+                              QStringLiteral("Album %1").arg(1 + i % 12)});
+            quantity.execute(*tx);
+        }
+        const QDate bought = QDate(2015, 1, 1).addDays(rnd.bounded(3000));
+        const double price = double(rnd.bounded(10000)) / 100.0;
+        purchase.bindAll({guid(), id, bought, price, 1, price, dealer, 2});
+        purchase.execute(*tx);
+        if (i % 5 == 0) {
+            sale.bindAll({guid(), id, bought.addDays(200), price * 1.2, 1, price * 1.2, dealer, 4});
+            sale.execute(*tx);
+        }
+        const int keys = 1 + rnd.bounded(3);
+        for (int k = 0; k < keys; ++k) {
+            keyLink.bindAll({guid(), keywords[(i + k * 7) % keywords.size()], id});
+            keyLink.execute(*tx);
+        }
+        const int links = 1 + rnd.bounded(2);
+        for (int s = 0; s < links; ++s) {
+            statusLink.bindAll({guid(), id, statuses[(i + s) % statuses.size()]});
+            statusLink.execute(*tx);
+        }
+    }
+    tx->commit();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Creates a collection database and fills it with generated items."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("database"), QStringLiteral("The new .fdb file."));
+    const QCommandLineOption itemsOption(QStringLiteral("items"), QStringLiteral("Generated items."),
+                                         QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Fill the lookup lists."));
+    const QCommandLineOption samplesOption(QStringLiteral("samples"), QStringLiteral("Add the sample items."));
+    const QCommandLineOption picturesOption(QStringLiteral("pictures"), QStringLiteral("Pictures for generated items."));
+    const QCommandLineOption resourceOption(QStringLiteral("resource"), QStringLiteral("Folder of the seed files."),
+                                            QStringLiteral("DIR"));
+    parser.addOptions({itemsOption, seedOption, samplesOption, picturesOption, resourceOption});
+    parser.process(app);
+    if (parser.positionalArguments().size() != 1)
+        parser.showHelp(2);
+
+    const QString path = QFileInfo(parser.positionalArguments().first()).absoluteFilePath();
+    const QString resources = resourceFolder(parser.value(resourceOption));
+    const int items = parser.value(itemsOption).toInt();
+
+    try {
+        QElapsedTimer total;
+        total.start();
+        QElapsedTimer timer;
+
+        fb::ConnectParams params;
+        params.database = path;
+        timer.start();
+        auto att = CreateDatabaseSchema(params, NewDatabaseFacts::make());
+        report("create schema and first rows", timer);
+
+        if (parser.isSet(seedOption)) {
+            timer.restart();
+            const fb::ScriptResult seed = RunLookupSeedScript(*att, resources + QStringLiteral("/DatabaseInfo.dat"));
+            report("lookup rows from the seed file", timer,
+                   QStringLiteral("%1 statements, %2 skipped").arg(seed.executed).arg(seed.failures.size()));
+        }
+        if (parser.isSet(samplesOption)) {
+            timer.restart();
+            const int n = ImportSampleData(*att, resources + QStringLiteral("/SampleData.dat"));
+            report("sample items", timer, QStringLiteral("%1 items").arg(n));
+        }
+        if (items > 0) {
+            timer.restart();
+            fill(*att, items, parser.isSet(picturesOption));
+            report("generated items", timer, QStringLiteral("%1 items").arg(items));
+        }
+        const qint64 count = att->queryValue(QStringLiteral("SELECT REC_COUNT FROM CON_STATISTICS WHERE ID = 1")).toLongLong();
+        att->detach();
+        report("total", total, QStringLiteral("REC_COUNT %1, file %2 MB").arg(count)
+                                   .arg(QFileInfo(path).size() / 1048576.0, 0, 'f', 1));
+    } catch (const DatabaseCreationError& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 1;
+    } catch (const fb::Error& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 1;
+    }
+    return 0;
+}
