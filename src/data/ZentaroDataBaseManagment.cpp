@@ -1,62 +1,18 @@
 #include "data/ZentaroDataBaseManagment.h"
 
+#include "framework/HvxFunctions.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QUuid>
 
 namespace {
 
 QString tr(const char* text)
 {
     return QCoreApplication::translate("ZentaroDataBaseManagment", text);
-}
-
-// The alphabet DatabaseInfo.dat is written with (tools/make_database_info.py).
-constexpr char kSeedAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz+/";
-
-QString newGuidText()
-{
-    return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
-}
-
-// Names in the seed files carry non-ASCII characters as "\u" and four hexadecimal digits of a
-// UTF-16 code unit. The lower-case escape of the no-break space is dropped; typographic quotes
-// become plain ones. A malformed escape throws.
-QString decodeWebText(const QString& input)
-{
-    QString work = input;
-    for (int i = 0; i + 1 < input.size(); ++i) {
-        if (input[i] != QLatin1Char('\\') || input[i + 1] != QLatin1Char('u'))
-            continue;
-        const QString hex = input.mid(i + 2, 4);
-        const QString escape = QStringLiteral("\\u") + hex;
-        if (hex == QLatin1String("00a0")) {
-            work.remove(escape);
-            continue;
-        }
-        bool ok = false;
-        const uint code = hex.toUInt(&ok, 16);
-        if (!ok || hex.size() != 4)
-            throw std::runtime_error("malformed \\u escape");
-        work.replace(escape, QString(QChar(char16_t(code))));
-    }
-    if (work.trimmed().isEmpty())
-        return {};
-    work.replace(QStringLiteral("\\/"), QStringLiteral("/"));
-    work.replace(QChar(0x201C), QLatin1Char('"'));
-    work.remove(QStringLiteral("\\t"));
-    work.remove(QStringLiteral("\\\\"));
-    work.replace(QChar(0x201E), QLatin1Char('"'));
-    work.replace(QChar(0x00BB), QLatin1Char('"'));
-    work.replace(QChar(0x00AB), QLatin1Char('"'));
-    if (work.startsWith(QLatin1Char('\'')))
-        work.replace(QLatin1Char('\''), QLatin1Char('"'));
-    if (work.startsWith(QLatin1Char('~')))
-        work.replace(QLatin1Char('~'), QLatin1Char('"'));
-    return work.trimmed();
 }
 
 bool isDecimalInteger(const QString& text)
@@ -72,6 +28,7 @@ bool isDecimalInteger(const QString& text)
     return ok;
 }
 
+// The rules of the data helpers IsNumericText, ExtractDigits (first run) and FractionTextToNumber.
 bool isNumericText(const QString& text)
 {
     if (text.isEmpty())
@@ -131,21 +88,6 @@ QString fractionTextToNumber(const QString& text)
     return result;
 }
 
-// "yyyy-mm-dd" (the separators are not examined); an invalid text gives a null date.
-QDate textIsoToDate(const QString& text)
-{
-    if (text.size() < 10)
-        return {};
-    bool okY = false, okM = false, okD = false;
-    const int y = text.mid(0, 4).toInt(&okY);
-    const int m = text.mid(5, 2).toInt(&okM);
-    const int d = text.mid(8, 2).toInt(&okD);
-    if (!okY || !okM || !okD)
-        return {};
-    const QDate date(y, m, d);
-    return date.isValid() ? date : QDate();
-}
-
 QVariant textOrNull(const QString& text)
 {
     return text.isEmpty() ? QVariant() : QVariant(text);
@@ -185,6 +127,13 @@ QVariant denominationSort(const QString& denomination)
     bool ok = false;
     const double value = QLocale::c().toDouble(number, &ok);
     return ok ? QVariant(value) : QVariant();
+}
+
+// "yyyy-mm-dd"; a text that is no valid date leaves the column null.
+QVariant isoDateOrNull(const QString& text)
+{
+    const QDate date = TextISOToDate(text);
+    return (!date.isValid() || date == DateValueOne()) ? QVariant() : QVariant(date);
 }
 
 QVariant pictureOrNull(const QString& base64)
@@ -278,11 +227,11 @@ QString BuildLookupInsertSQL(const QString& ALine, int AType)
             const QString number = f[0].trimmed();
             if (!isDecimalInteger(number))
                 return {};
-            const QString name = QuotedSql(decodeWebText(f[1]).trimmed());
+            const QString name = QuotedSql(DecodeWebText(f[1]).trimmed());
             return QStringLiteral("INSERT INTO ") + (AType == ltCountry ? QStringLiteral(" CON_COUNTRY ")
                                                                          : QStringLiteral(" CON_KEYWORDS "))
                  + QStringLiteral(" (SYS, UNIQUE_GUID, UNIQUE_NUMBER, NAME, NAME_EN) VALUES (")
-                 + QStringLiteral("1,") + QuotedSql(newGuidText()) + QLatin1Char(',') + number
+                 + QStringLiteral("1,") + QuotedSql(NewGuidText()) + QLatin1Char(',') + number
                  + QLatin1Char(',') + name + QLatin1Char(',') + name + QStringLiteral(");");
         }
         if (AType == ltCountryLanguage || AType == ltKeywordsLanguage) {
@@ -295,8 +244,8 @@ QString BuildLookupInsertSQL(const QString& ALine, int AType)
                  + (AType == ltCountryLanguage ? QStringLiteral(" CON_COUNTRY_LANGUAGE ")
                                                : QStringLiteral(" CON_KEYWORDS_LANGUAGE "))
                  + QStringLiteral(" (UNIQUE_NUMBER, NAME, LANGUAGE) VALUES (") + number + QLatin1Char(',')
-                 + QuotedSql(decodeWebText(f[2]).trimmed()) + QLatin1Char(',')
-                 + QuotedSql(decodeWebText(f[0]).trimmed()) + QStringLiteral(");");
+                 + QuotedSql(DecodeWebText(f[2]).trimmed()) + QLatin1Char(',')
+                 + QuotedSql(DecodeWebText(f[0]).trimmed()) + QStringLiteral(");");
         }
     } catch (const std::exception&) {
         // A malformed escape: the line gives no row.
@@ -306,23 +255,7 @@ QString BuildLookupInsertSQL(const QString& ALine, int AType)
 
 QString DecodeSeedLine(const QByteArray& line)
 {
-    static const QByteArray alphabet(kSeedAlphabet);
-    QString out;
-    quint32 acc = 0;
-    int bits = 0;
-    for (char c : line) {
-        const int value = alphabet.indexOf(c);
-        if (value < 0)
-            break;
-        acc = (acc << 6) | quint32(value);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out += QChar(char16_t((acc >> bits) & 0xFF));
-            acc &= (1u << bits) - 1;
-        }
-    }
-    return out;
+    return DecodeText64(QString::fromLatin1(line));
 }
 
 LookupSeedScript BuildLookupSeedScript(const QString& seedFile, LookupSeedScope scope)
@@ -436,16 +369,16 @@ int ImportSampleData(fb::Attachment& AConnection, const QString& fileName)
             const QVariant backLarge = pictureOrNull(f[37]);
             const bool front = !frontSmall.isNull() || !frontLarge.isNull();
             const bool back = !backSmall.isNull() || !backLarge.isNull();
-            const QDate firstDate = textIsoToDate(f[15]);
-            const QDate lastDate = textIsoToDate(f[17]);
+            const QVariant firstDate = isoDateOrNull(f[15]);
+            const QVariant lastDate = isoDateOrNull(f[17]);
 
             insertItem.bindAll({
                 id, textOrNull(f[0]), textOrNull(f[1]), countryId, countryName, textOrNull(f[3]),
                 textOrNull(f[4]), intOrNull(f[5]), textOrNull(f[6]), denominationSort(f[6]),
                 textOrNull(f[7]), bigIntOrNull(f[8]), textOrNull(f[9]), textOrNull(f[10]),
                 textOrNull(f[11]), catalogKey(f[11]), textOrNull(f[12]), catalogKey(f[12]),
-                textOrNull(f[13]), intOrNull(f[14]), firstDate.isValid() ? QVariant(firstDate) : QVariant(),
-                intOrNull(f[16]), lastDate.isValid() ? QVariant(lastDate) : QVariant(),
+                textOrNull(f[13]), intOrNull(f[14]), firstDate,
+                intOrNull(f[16]), lastDate,
                 textOrNull(f[18]), textOrNull(f[19]), textOrNull(f[20]), textOrNull(f[21]),
                 textOrNull(f[22]), textOrNull(f[23]), textOrNull(f[24]), textOrNull(f[25]),
                 textOrNull(f[26]), textOrNull(f[27]), intOrNull(f[28]), textOrNull(f[29]),
@@ -487,12 +420,12 @@ int ImportSampleData(fb::Attachment& AConnection, const QString& fileName)
 
         step = QStringLiteral("CON_COL_KEY_LINK");
         for (const Link& link : keyLinks) {
-            insertKeyLink.bindAll({newGuidText(), link.key, link.item});
+            insertKeyLink.bindAll({NewGuidText(), link.key, link.item});
             insertKeyLink.execute(*tx);
         }
         step = QStringLiteral("CON_COL_STA_LINK");
         for (const Link& link : statusLinks) {
-            insertStatusLink.bindAll({newGuidText(), link.key, link.item});
+            insertStatusLink.bindAll({NewGuidText(), link.key, link.item});
             insertStatusLink.execute(*tx);
         }
         step = QStringLiteral("CON_STATISTICS");

@@ -1,7 +1,8 @@
 #include "data/ZentaroDataBaseScripts.h"
 
+#include "framework/HvxFunctions.h"
+
 #include <QCoreApplication>
-#include <QUuid>
 
 namespace {
 
@@ -348,7 +349,7 @@ std::array<QString, 5> TranslatedSystemStatusNames()
 NewDatabaseFacts NewDatabaseFacts::make(int databaseVersion)
 {
     NewDatabaseFacts facts;
-    facts.databaseGuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    facts.databaseGuid = NewGuidText().mid(1, 36);  // without the braces
     facts.databaseVersion = databaseVersion;
     facts.created = QDate::currentDate();
     facts.systemStatusNames = TranslatedSystemStatusNames();
