@@ -10,11 +10,6 @@
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("ZentaroDataBaseManagment", text);
-}
-
 bool isDecimalInteger(const QString& text)
 {
     if (text.isEmpty() || text.size() > 10)
@@ -26,66 +21,6 @@ bool isDecimalInteger(const QString& text)
     bool ok = false;
     text.toInt(&ok);
     return ok;
-}
-
-// The rules of the data helpers IsNumericText, ExtractDigits (first run) and FractionTextToNumber.
-bool isNumericText(const QString& text)
-{
-    if (text.isEmpty())
-        return false;
-    for (QChar c : text) {
-        if (!QStringLiteral("0123456789,.-").contains(c))
-            return false;
-    }
-    return true;
-}
-
-// The first uninterrupted run of digits.
-QString firstDigitRun(const QString& text)
-{
-    QString run;
-    for (QChar c : text) {
-        if (c.unicode() >= '0' && c.unicode() <= '9')
-            run += c;
-        else if (!run.isEmpty())
-            break;
-    }
-    return run;
-}
-
-// The sort value of a denomination: fractions as "½", "¼" and "a/b" become decimal numbers.
-QString fractionTextToNumber(const QString& text)
-{
-    if (isNumericText(text.trimmed()))
-        return text;
-    QString result;
-    auto fraction = [&](QChar symbol, const QString& alone, const QString& afterDigits, const QString& afterPoint) {
-        const int pos = text.indexOf(symbol);
-        if (pos < 0)
-            return;
-        if (text.size() == 1) {
-            result = alone;
-        } else if (pos == text.size() - 1) {
-            QString r = text;
-            r.replace(symbol, text.contains(QLatin1Char('.')) ? afterPoint : afterDigits);
-            result = r;
-        }
-    };
-    fraction(QChar(0x00BD), QStringLiteral("0.49"), QStringLiteral(".49"), QStringLiteral("5"));
-    fraction(QChar(0x00BC), QStringLiteral("0.24"), QStringLiteral(".24"), QStringLiteral("25"));
-    const int slash = text.indexOf(QLatin1Char('/'));
-    if (slash >= 0) {
-        const QString numerator = text.left(slash);
-        QString denominator = text.mid(slash + 1);
-        denominator.remove(QLatin1Char('/'));
-        if (isNumericText(numerator) && isNumericText(denominator)) {
-            bool okN = false, okD = false;
-            const qint64 n = numerator.toLongLong(&okN);
-            const qint64 d = denominator.toLongLong(&okD);
-            result = (okN && okD && d != 0) ? QString::number(double(n) / double(d), 'g', 15) : QString();
-        }
-    }
-    return result;
 }
 
 QVariant textOrNull(const QString& text)
@@ -110,7 +45,7 @@ QVariant bigIntOrNull(const QString& text)
 // The "_K" column of a catalogue number: its first run of digits, when at most nine long.
 QVariant catalogKey(const QString& text)
 {
-    const QString digits = firstDigitRun(text);
+    const QString digits = ExtractDigits(text, true);
     if (digits.isEmpty() || digits.size() > 9)
         return {};
     return digits.toInt();
@@ -120,9 +55,9 @@ QVariant denominationSort(const QString& denomination)
 {
     if (denomination.isEmpty())
         return {};
-    QString number = fractionTextToNumber(denomination);
+    QString number = FractionTextToNumber(denomination);
     number.remove(QLatin1Char(','));
-    if (!isNumericText(number))
+    if (!IsNumericText(number))
         return {};
     bool ok = false;
     const double value = QLocale::c().toDouble(number, &ok);
@@ -262,7 +197,7 @@ LookupSeedScript BuildLookupSeedScript(const QString& seedFile, LookupSeedScope 
 {
     QFile file(seedFile);
     if (!file.open(QIODevice::ReadOnly))
-        throw DatabaseCreationError(seedFile + QStringLiteral("\r\n") + tr("Does not exist."));
+        throw DatabaseCreationError(seedFile + QStringLiteral("\r\n") + QCoreApplication::translate("ZentaroDataBaseManagment", "Does not exist."));
 
     LookupSeedScript result;
     int type = 0;
@@ -284,7 +219,7 @@ LookupSeedScript BuildLookupSeedScript(const QString& seedFile, LookupSeedScope 
         const QString sql = BuildLookupInsertSQL(line, type);
         if (sql.trimmed().isEmpty()) {
             if (!line.trimmed().isEmpty())
-                result.badLines.append({lineNo, line, tr("The line gives no valid row.")});
+                result.badLines.append({lineNo, line, QCoreApplication::translate("ZentaroDataBaseManagment", "The line gives no valid row.")});
             continue;
         }
         result.script += sql + QLatin1Char('\n');
@@ -435,8 +370,8 @@ int ImportSampleData(fb::Attachment& AConnection, const QString& fileName)
         tx->commit();
     } catch (const fb::Error& e) {
         tx->rollback();
-        throw DatabaseCreationError(tr("Error at Applying Data.") + QStringLiteral("\r\n")
-                                    + tr("Inserting Sample Data...") + QStringLiteral(", ") + tr("DataSet: ")
+        throw DatabaseCreationError(QCoreApplication::translate("ZentaroDataBaseManagment", "Error at Applying Data.") + QStringLiteral("\r\n")
+                                    + QCoreApplication::translate("ZentaroDataBaseManagment", "Inserting Sample Data...") + QStringLiteral(", ") + QCoreApplication::translate("ZentaroDataBaseManagment", "DataSet:") + QLatin1Char(' ')
                                     + step + QStringLiteral("\r\n") + e.message());
     }
     return items;
@@ -445,13 +380,13 @@ int ImportSampleData(fb::Attachment& AConnection, const QString& fileName)
 std::unique_ptr<fb::Attachment> CreateDatabaseWithScript(const fb::ConnectParams& params, const QString& script)
 {
     if (QFileInfo::exists(params.database))
-        throw DatabaseCreationError(tr("File") + QLatin1Char(' ') + params.database + QLatin1Char(' ')
-                                    + tr("already exists."));
+        throw DatabaseCreationError(QCoreApplication::translate("ZentaroDataBaseManagment", "File") + QLatin1Char(' ') + params.database + QLatin1Char(' ')
+                                    + QCoreApplication::translate("ZentaroDataBaseManagment", "already exists."));
     std::unique_ptr<fb::Attachment> att;
     try {
         att = fb::Attachment::create(params);
     } catch (const fb::Error& e) {
-        throw DatabaseCreationError(tr("The database cannot be created.") + QStringLiteral("\r\n") + e.message());
+        throw DatabaseCreationError(QCoreApplication::translate("ZentaroDataBaseManagment", "The database cannot be created.") + QStringLiteral("\r\n") + e.message());
     }
 
     const fb::ScriptResult result = fb::runScript(*att, script, true);
@@ -468,7 +403,7 @@ std::unique_ptr<fb::Attachment> CreateDatabaseWithScript(const fb::ConnectParams
     att.reset();
     if (QFileInfo::exists(params.database))
         QFile::remove(params.database);
-    throw DatabaseCreationError(tr("The database cannot be created.") + QStringLiteral("\r\n") + failure.message
+    throw DatabaseCreationError(QCoreApplication::translate("ZentaroDataBaseManagment", "The database cannot be created.") + QStringLiteral("\r\n") + failure.message
                                 + QStringLiteral("\r\n\r\n") + failure.statement.trimmed());
 }
 
@@ -489,9 +424,9 @@ CreateDatabaseResult CreateDatabaseFile(const QString& path, const CreateDatabas
         facts = NewDatabaseFacts::make(facts.databaseVersion);
 
     if (!options.lookupSeedFile.isEmpty() && !QFileInfo::exists(options.lookupSeedFile))
-        throw DatabaseCreationError(options.lookupSeedFile + QStringLiteral("\r\n") + tr("Does not exist.")
+        throw DatabaseCreationError(options.lookupSeedFile + QStringLiteral("\r\n") + QCoreApplication::translate("ZentaroDataBaseManagment", "Does not exist.")
                                     + QStringLiteral("\r\n")
-                                    + tr("Reinstalling the application may fix this problem."));
+                                    + QCoreApplication::translate("ZentaroDataBaseManagment", "Reinstalling the application may fix this problem."));
 
     CreateDatabaseResult result;
     auto att = CreateDatabaseSchema(params, facts);
