@@ -17,8 +17,11 @@
 //
 // Only columns whose source is the update table are written (by each column's source table
 // and column), so joined and computed columns can be changed in memory and are never written.
-// An UPDATE or DELETE that touches no row is a refused row. Binary blobs are read when a
-// field's value is first asked for, not with every row.
+// An INSERT writes the update table's columns that hold a value (column defaults and triggers
+// fill the rest); an UPDATE writes only the changed columns and finds its row by the old key
+// values; a DELETE finds it the same way. An UPDATE or DELETE that touches no row is a
+// refused row. Binary blobs are read when a field's value is first asked for, not with every
+// row.
 //
 // Inside the connection's explicit transaction, an apply writes in that transaction and
 // commitUpdates takes effect when the transaction commits; a rollback leaves the rows
