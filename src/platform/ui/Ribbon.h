@@ -1,0 +1,168 @@
+#pragma once
+
+// The ribbon: a row of tabs, each tab a page of captioned groups of large and small tool
+// buttons bound to QActions. A button follows its action (text, icon, tool tip, enabled,
+// checked and visible). Beside the tabs: the application button that opens the Backstage,
+// a quick-access bar above them and a help button at the right end. Tabs may belong to a
+// context that is shown or hidden as a whole; the ribbon can be minimized to its tab row.
+// Colours come from the named colour scheme (ColorScheme).
+//
+// Every part is found by object name: tab(), group(), button() (a button's object name, or its
+// action's when the button has none).
+
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QHash>
+#include <QIcon>
+#include <QList>
+#include <QPointer>
+
+class Backstage;
+class QAction;
+class QBoxLayout;
+class QHBoxLayout;
+class QLabel;
+class QMenu;
+class QStackedWidget;
+class QTabBar;
+class QToolButton;
+class QVBoxLayout;
+class RibbonTab;
+
+class RibbonGroup : public QFrame
+{
+    Q_OBJECT
+
+public:
+    RibbonGroup(const QString& objectName, const QString& caption, QWidget* parent = nullptr);
+
+    QString caption() const;
+    void setCaption(const QString& caption);
+
+    // A large button (icon above the text) for the action.
+    QToolButton* addLargeButton(QAction* action);
+    // A small button (icon beside the text); small buttons and widgets stack three high.
+    QToolButton* addSmallButton(QAction* action);
+    // A split button: its main part runs the action, its arrow drops down the menu.
+    QToolButton* addSplitButton(QAction* action, QMenu* menu, bool large = true);
+    // A button that only drops down the menu (a sub-menu); named by objectName.
+    QToolButton* addMenuButton(const QString& objectName, const QString& text, const QIcon& icon, QMenu* menu,
+                               bool large = true);
+    // Any widget (combo box, label) in the small-item stacks.
+    void addWidget(QWidget* widget);
+    // A vertical line before the next item.
+    void addSeparator();
+
+    QList<QToolButton*> buttons() const;
+
+private:
+    QToolButton* makeButton(QAction* action, bool large);
+    void addLarge(QWidget* w);
+    void addSmall(QWidget* w);
+
+    QLabel* m_caption;
+    QHBoxLayout* m_items;
+    QVBoxLayout* m_smallColumn = nullptr;
+    int m_smallCount = 0;
+};
+
+class RibbonTab : public QWidget
+{
+    Q_OBJECT
+
+public:
+    RibbonTab(const QString& objectName, const QString& caption, QWidget* parent = nullptr);
+
+    QString caption() const { return m_caption; }
+    void setCaption(const QString& caption);
+    QString contextName() const { return m_context; }
+    QChar keyTip() const { return m_keyTip; }
+
+    RibbonGroup* addGroup(const QString& objectName, const QString& caption);
+    RibbonGroup* group(const QString& objectName) const;
+    QList<RibbonGroup*> groups() const { return m_groups; }
+
+Q_SIGNALS:
+    void captionChanged();
+
+private:
+    friend class Ribbon;
+    QString m_caption;
+    QString m_context;
+    QChar m_keyTip;
+    QHBoxLayout* m_layout;
+    QList<RibbonGroup*> m_groups;
+};
+
+class Ribbon : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit Ribbon(QWidget* parent = nullptr);
+
+    // Tabs. keyTip: Alt + that letter makes the tab current. contextName groups tabs that are
+    // shown and hidden together (setContextVisible).
+    RibbonTab* addTab(const QString& objectName, const QString& caption, QChar keyTip = QChar(),
+                      const QString& contextName = QString());
+    RibbonTab* tab(const QString& objectName) const;
+    QList<RibbonTab*> tabs() const { return m_tabs; }
+    RibbonGroup* group(const QString& objectName) const;
+    QToolButton* button(const QString& objectName) const;
+
+    void setTabVisible(RibbonTab* tab, bool visible);
+    bool isTabVisible(const RibbonTab* tab) const;
+    QList<RibbonTab*> visibleTabs() const;
+    void setContextVisible(const QString& contextName, bool visible);
+
+    RibbonTab* currentTab() const;
+    // Makes a visible tab current; a hidden tab is left alone (false).
+    bool setCurrentTab(RibbonTab* tab);
+
+    // Quick-access bar and help button.
+    QToolButton* addQuickAccessAction(QAction* action);
+    QList<QToolButton*> quickAccessButtons() const;
+    QToolButton* setHelpAction(QAction* action);
+
+    // The application button opens the backstage view.
+    QToolButton* applicationButton() const { return m_appButton; }
+    void setApplicationButtonText(const QString& text);
+    void setBackstage(Backstage* backstage);
+    Backstage* backstage() const { return m_backstage; }
+
+    // Minimized: only the tab row shows; a click on a tab brings the pages back.
+    void setMinimized(bool minimized);
+    bool isMinimized() const { return m_minimized; }
+
+    // The colour scheme by name (ColorScheme); the ribbon follows application-wide scheme
+    // changes too. Style: 0..3, the generation of the look (kept for the settings).
+    void setColorScheme(const QString& name);
+    QString colorScheme() const { return m_scheme; }
+    void setRibbonStyle(int style) { m_style = style; }
+    int ribbonStyle() const { return m_style; }
+
+Q_SIGNALS:
+    void currentTabChanged(RibbonTab* tab);
+    void minimizedChanged(bool minimized);
+    void applicationButtonClicked();
+
+private:
+    void onTabClicked(int index);
+    void restyle();
+    int indexOf(const RibbonTab* tab) const;
+
+    QToolButton* m_appButton;
+    QTabBar* m_tabBar;
+    QStackedWidget* m_pages;
+    QWidget* m_quickAccess;
+    QHBoxLayout* m_quickAccessLayout;
+    QToolButton* m_helpButton = nullptr;
+    QToolButton* m_minimizeButton;
+    QHBoxLayout* m_tabRow;
+    QList<RibbonTab*> m_tabs;
+    QPointer<Backstage> m_backstage;
+    QString m_scheme;
+    int m_style = 1;
+    bool m_minimized = false;
+    QElapsedTimer m_lastDoubleClick;
+};
