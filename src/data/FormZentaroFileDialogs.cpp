@@ -1,0 +1,23 @@
+#include "data/FormZentaroFileDialogs.h"
+
+#include <QFileDialog>
+
+QString TZentaroFileDialogWindows::getOpenFileName(const QString& caption, const QString& startFolder,
+                                                   const QString& filter)
+{
+    QFileDialog dialog(m_owner.data(), caption, startFolder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setSizeGripEnabled(true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
+}
+
+TZentaroFileDialogWindows& installFileDialogWindows(QWidget* owner)
+{
+    static TZentaroFileDialogWindows windows;
+    windows.setOwner(owner);
+    SetFileDialogs(&windows);
+    return windows;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+// File choices as the logic layers see them. The windows library installs the real dialogs
+// at program start (installFileDialogWindows in data/FormZentaroFileDialogs.h); until then, and
+// in headless tests, a silent stand-in answers every question with "cancelled".
+
+#include <QString>
+
+class HvxFileDialogs
+{
+public:
+    virtual ~HvxFileDialogs() = default;
+    // An existing file chosen by the user, or the empty text when the dialog was cancelled.
+    // filter: Qt's form, e.g. "Zentaro Database (*.fdb)".
+    virtual QString getOpenFileName(const QString& caption, const QString& startFolder, const QString& filter) = 0;
+};
+
+// The installed dialogs, or the silent stand-in.
+HvxFileDialogs& FileDialogs();
+// Installs the dialogs (not owned; nullptr brings back the stand-in).
+void SetFileDialogs(HvxFileDialogs* dialogs);

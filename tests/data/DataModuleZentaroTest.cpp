@@ -1,0 +1,299 @@
+#include "DataModuleZentaroTestSupport.h"
+
+#include "data/ZentaroSchemaServices.h"
+
+namespace {
+
+const QString kOpenError = QStringLiteral("Error at Opening Database.\r\nError Message: ");
+
+int rowCount(const QString& path, const QString& table)
+{
+    return fb::Attachment::attach(TDMZentaro::ConnectParamsFor(path))
+        ->queryValue(QStringLiteral("SELECT COUNT(*) FROM ") + table)
+        .toInt();
+}
+
+} // namespace
+
+// ---- Opening a database
+
+TEST_F(DataModuleTest, EmptyTextWithoutMainDatabaseReturnsFalseAndStaysUnconnected)
+{
+    Settings->IniDatabaseUserSettings.clear();
+    EXPECT_FALSE(dm->SetConnection(QString()));
+    EXPECT_FALSE(dm->FDConnection1->connected());
+    EXPECT_FALSE(dm->FDConnection2->connected());
+    EXPECT_EQ(Settings->IniDatabaseUserSettings, Settings->UserStuffPath + "Database.ini");
+    EXPECT_TRUE(dm->FDatabaseName.isEmpty());
+    EXPECT_TRUE(messages.shown().isEmpty());
+
+    // A Database.ini with other sections but no main key changes nothing either.
+    writeIni({{QStringLiteral("Database1"), newDatabase()}});
+    EXPECT_FALSE(dm->SetConnection(QStringLiteral("   ")));
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+TEST_F(DataModuleTest, EmptyTextOpensTheMainDatabaseAndRunsTheConnectSequence)
+{
+    const QString path = newDatabase(QStringLiteral("coins/Euro.fdb"));
+    const QString guid = valueIn(path, "SELECT DATABASE_GUID FROM COM_DATABASE").toString();
+    writeIni({{QStringLiteral("DatabaseMain"), "  " + path + "  "}});
+
+    ASSERT_TRUE(dm->SetConnection(QString()));
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.texts().join('\n').toStdString();
+    EXPECT_TRUE(dm->FDConnection2->connected());
+    EXPECT_EQ(dm->FDatabaseName, "Euro.fdb");
+    EXPECT_EQ(dm->FDatabasePath, tempPath("coins/"));
+    EXPECT_EQ(dm->FDatabaseID, guid);
+    for (Query* q : {dm->tabDatabaseInfo, dm->tabStatistics, dm->tabDefaultValues, dm->tabSynchroParameters})
+        EXPECT_TRUE(q->active()) << q->objectName().toStdString();
+    EXPECT_EQ(dm->tabStatistics->recordCount(), 1);
+    EXPECT_EQ(dm->tabDatabaseInfo->fieldByName("DATABASE_VERSION").asInteger(), 110);
+    // Both connections see the same file.
+    EXPECT_EQ(dm->FDConnection2->execSQLScalar("SELECT DATABASE_GUID FROM COM_DATABASE").toString(), guid);
+}
+
+TEST_F(DataModuleTest, AMissingPathKeepsThePreviousDatabaseOpen)
+{
+    // Nothing open: a missing file answers false, silently.
+    EXPECT_FALSE(dm->SetConnection(tempPath("nowhere/gone.fdb")));
+
+    const QString first = newDatabase(QStringLiteral("First.fdb"));
+    ASSERT_TRUE(dm->SetConnection(first));
+    const QString id = dm->FDatabaseID;
+    for (const QString& missing : {tempPath("gone.fdb"), tempDir()}) {
+        EXPECT_TRUE(dm->SetConnection(missing)) << missing.toStdString();
+        EXPECT_TRUE(dm->FDConnection1->connected());
+        EXPECT_EQ(dm->FDatabaseName, "First.fdb");
+        EXPECT_EQ(dm->FDatabaseID, id);
+        EXPECT_TRUE(dm->tabDatabaseInfo->active());
+    }
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+TEST_F(DataModuleTest, AFileThatIsNoDatabaseShowsTheEngineReason)
+{
+    const QString bad = tempPath("Broken.fdb");
+    {
+        QFile f(bad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(40000, 'x'));
+    }
+    EXPECT_FALSE(dm->SetConnection(bad));
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown()[0].type, TMsgDlgType::mtError);
+    EXPECT_EQ(messages.shown()[0].buttons, TMsgDlgButtons(TMsgDlgBtn::mbOK));
+    const QString text = messages.shown()[0].text;
+    ASSERT_TRUE(text.startsWith(kOpenError)) << text.toStdString();
+    EXPECT_GT(text.size(), kOpenError.size() + 5);
+    // The module already names the file it tried.
+    EXPECT_EQ(dm->FDatabaseName, "Broken.fdb");
+}
+
+TEST_F(DataModuleTest, ADatabaseOfAnOlderSchemaVersionIsRefusedAndNotLeftOpen)
+{
+    const QString path = newDatabase();
+    execIn(path, "UPDATE COM_DATABASE SET DATABASE_VERSION = 109");
+    EXPECT_FALSE(dm->SetConnection(path));
+    EXPECT_FALSE(dm->FDConnection1->connected());
+    EXPECT_FALSE(dm->FDConnection2->connected());
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.shown()[0].text.startsWith(kOpenError));
+    EXPECT_TRUE(messages.shown()[0].text.contains("109")) << messages.shown()[0].text.toStdString();
+    EXPECT_TRUE(messages.shown()[0].text.contains("110"));
+    // Nothing was written into the refused file.
+    EXPECT_EQ(rowCount(path, "CON_SYNC_PARAM_CONFIG"), 0);
+
+    // A newer database is fine.
+    execIn(path, "UPDATE COM_DATABASE SET DATABASE_VERSION = 111");
+    EXPECT_TRUE(dm->SetConnection(path));
+}
+
+TEST_F(DataModuleTest, TheIdentityIsTheTrimmedGuid)
+{
+    const QString path = newDatabase();
+    execIn(path, "UPDATE COM_DATABASE SET DATABASE_GUID = '  0A1B2C3D-0000-4000-8000-00000000ABCD   '");
+    ASSERT_TRUE(dm->SetConnection(path));
+    EXPECT_EQ(dm->FDatabaseID, "0A1B2C3D-0000-4000-8000-00000000ABCD");
+}
+
+// ---- Synchronisation parameters
+
+TEST_F(DataModuleTest, AnEmptyParameterTableGetsItsDefaultRowOnConnect)
+{
+    const QString path = newDatabase();
+    ASSERT_EQ(rowCount(path, "CON_SYNC_PARAM_CONFIG"), 0);
+    ASSERT_TRUE(dm->SetConnection(path));
+    auto att = attach(path);
+    const auto rows = att->queryRows(
+        "SELECT ACTIVE, TYPE, PAR_DONT_EXPORT, PAR_EXPORT_MAIN_IMAGES, PAR_EXPORT_ADD_IMAGES, PAR_DONT_IMPORT, "
+        "PAR_DONT_SHOW_SETTINGS, DELETE_TRIGGERS_ACTIVE FROM CON_SYNC_PARAM_CONFIG");
+    ASSERT_EQ(rows.size(), 1);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(rows[0][i], QVariant(0)) << i;
+    EXPECT_EQ(rows[0][7], QVariant(1));
+    EXPECT_FALSE(dm->FSynchroActive);
+    EXPECT_EQ(dm->FSynchroType, 0);
+    EXPECT_FALSE(dm->tabSynchroParameters->updatesPending());
+
+    // A second connect finds the row and adds none.
+    ASSERT_TRUE(dm->SetConnection(path));
+    EXPECT_EQ(rowCount(path, "CON_SYNC_PARAM_CONFIG"), 1);
+}
+
+TEST_F(DataModuleTest, OnlyOneMeansOnAndSavingRewritesTheRow)
+{
+    const QString path = newDatabase();
+    execIn(path, "INSERT INTO CON_SYNC_PARAM_CONFIG (ACTIVE, TYPE, PAR_DONT_EXPORT, PAR_EXPORT_MAIN_IMAGES, "
+                 "PAR_EXPORT_ADD_IMAGES, PAR_DONT_IMPORT, PAR_DONT_SHOW_SETTINGS, DELETE_TRIGGERS_ACTIVE) "
+                 "VALUES (2, 1, NULL, 1, 0, 1, 5, 1)");
+    ASSERT_TRUE(dm->SetConnection(path));
+    EXPECT_FALSE(dm->FSynchroActive);
+    EXPECT_EQ(dm->FSynchroType, 1);
+    EXPECT_FALSE(dm->FSynchroParDontExport);
+    EXPECT_TRUE(dm->FSynchroParExportMainImages);
+    EXPECT_FALSE(dm->FSynchroParExportAddImages);
+    EXPECT_TRUE(dm->FSynchroParDontImport);
+    EXPECT_FALSE(dm->FSynchroParDontShowSettings);
+
+    dm->SaveSynchroParameters();
+    const auto row = attach(path)->queryRows(
+        "SELECT ACTIVE, TYPE, PAR_DONT_EXPORT, PAR_EXPORT_MAIN_IMAGES, PAR_EXPORT_ADD_IMAGES, PAR_DONT_IMPORT, "
+        "PAR_DONT_SHOW_SETTINGS, DELETE_TRIGGERS_ACTIVE FROM CON_SYNC_PARAM_CONFIG");
+    ASSERT_EQ(row.size(), 1);
+    EXPECT_EQ(row[0], (QVariantList{0, 1, 0, 1, 0, 1, 0, 1}));
+}
+
+TEST_F(DataModuleTest, SavingUnchangedParametersWritesNothing)
+{
+    const QString path = newDatabase();
+    ASSERT_TRUE(dm->SetConnection(path));
+    const auto version = [&] {
+        return valueIn(path, "SELECT RDB$RECORD_VERSION FROM CON_SYNC_PARAM_CONFIG");
+    };
+    const QVariant before = version();
+    ASSERT_FALSE(before.isNull());
+    dm->SaveSynchroParameters();
+    EXPECT_EQ(version(), before);
+
+    dm->FSynchroType = 1;
+    dm->FSynchroActive = true;
+    dm->FSynchroParDontShowSettings = true;
+    dm->SaveSynchroParameters();
+    EXPECT_NE(version(), before);
+    const auto row = attach(path)->queryRows(
+        "SELECT ACTIVE, TYPE, PAR_DONT_SHOW_SETTINGS, PAR_DONT_IMPORT FROM CON_SYNC_PARAM_CONFIG");
+    EXPECT_EQ(row[0], (QVariantList{1, 1, 1, 0}));
+    // Read back on the next connect.
+    dm->FSynchroActive = false;
+    ASSERT_TRUE(dm->SetConnection(path));
+    EXPECT_TRUE(dm->FSynchroActive);
+    EXPECT_TRUE(dm->FSynchroParDontShowSettings);
+}
+
+TEST_F(DataModuleTest, DeleteLoggingFollowsTheFlag)
+{
+    const QString path = newDatabase();
+    // Switched off in the file; every connect switches it on.
+    execIn(path, "INSERT INTO CON_SYNC_PARAM_CONFIG (ACTIVE, TYPE, DELETE_TRIGGERS_ACTIVE) VALUES (1, 1, 0)");
+    ASSERT_TRUE(dm->SetConnection(path));
+    EXPECT_EQ(valueIn(path, "SELECT DELETE_TRIGGERS_ACTIVE FROM CON_SYNC_PARAM_CONFIG"), QVariant(1));
+
+    auto& conn = *dm->FDConnection1;
+    const auto addAndDeleteItem = [&](const QString& guid) {
+        conn.execSQL("INSERT INTO CON_COLLECTION (UNIQUE_GUID, NAME) VALUES (?, 'x')", {guid});
+        conn.execSQL("DELETE FROM CON_COLLECTION WHERE UNIQUE_GUID = ?", {guid});
+    };
+    const auto logged = [&](const QString& guid) {
+        return conn.execSQLScalar("SELECT COUNT(*) FROM CON_SYNC_DELETE_LOG WHERE RECORD_UNIQUE_GUID = ?", {guid}).toInt();
+    };
+
+    MngDatabaseDeleteTriggers(false);
+    EXPECT_EQ(valueIn(path, "SELECT DELETE_TRIGGERS_ACTIVE FROM CON_SYNC_PARAM_CONFIG"), QVariant(0));
+    addAndDeleteItem("{00000000-0000-0000-0000-000000000001}");
+    EXPECT_EQ(logged("{00000000-0000-0000-0000-000000000001}"), 0);
+
+    MngDatabaseDeleteTriggers(true);
+    addAndDeleteItem("{00000000-0000-0000-0000-000000000002}");
+    EXPECT_EQ(logged("{00000000-0000-0000-0000-000000000002}"), 1);
+}
+
+TEST_F(DataModuleTest, DeleteTriggerFlagIsWrittenOnlyWhenItDiffers)
+{
+    const QString path = newDatabase();
+    ASSERT_TRUE(dm->SetConnection(path));
+    // A null flag reads as 0: switching off writes nothing.
+    execIn(path, "UPDATE CON_SYNC_PARAM_CONFIG SET DELETE_TRIGGERS_ACTIVE = NULL");
+    dm->SetSynchroParameters();
+    const QVariant before = valueIn(path, "SELECT RDB$RECORD_VERSION FROM CON_SYNC_PARAM_CONFIG");
+    MngDatabaseDeleteTriggers(false);
+    EXPECT_EQ(valueIn(path, "SELECT RDB$RECORD_VERSION FROM CON_SYNC_PARAM_CONFIG"), before);
+    EXPECT_TRUE(valueIn(path, "SELECT DELETE_TRIGGERS_ACTIVE FROM CON_SYNC_PARAM_CONFIG").isNull());
+    MngDatabaseDeleteTriggers(true);
+    EXPECT_EQ(valueIn(path, "SELECT DELETE_TRIGGERS_ACTIVE FROM CON_SYNC_PARAM_CONFIG"), QVariant(1));
+
+    // Without an open database nothing happens.
+    dm->FDConnection2->close();
+    dm->FDConnection1->close();
+    EXPECT_NO_THROW(MngDatabaseDeleteTriggers(false));
+    EXPECT_EQ(valueIn(path, "SELECT DELETE_TRIGGERS_ACTIVE FROM CON_SYNC_PARAM_CONFIG"), QVariant(1));
+}
+
+// ---- Database facts
+
+TEST_F(DataModuleTest, BackupAndLookupDatesKeepTheDayOnly)
+{
+    const QString path = newDatabase();
+    ASSERT_TRUE(dm->SetConnection(path));
+    const QDate day(2024, 2, 29);
+    dm->InsertDatabaseInfoBackup(QDateTime(day, QTime(14, 30)));
+    EXPECT_EQ(valueIn(path, "SELECT DATABASE_LAST_BACKUP FROM COM_DATABASE"), QVariant(day));
+    EXPECT_EQ(dm->tabDatabaseInfo->fieldByName("DATABASE_LAST_BACKUP").asDateTime(), QDateTime(day, QTime(0, 0)));
+    EXPECT_FALSE(dm->tabDatabaseInfo->updatesPending());
+
+    dm->InsertLookupLastUpdate();
+    EXPECT_EQ(valueIn(path, "SELECT LOOKUP_LAST_UPDATE FROM COM_DATABASE"), QVariant(QDate::currentDate()));
+    EXPECT_TRUE(dm->FReconcileErrors.isEmpty());
+}
+
+TEST_F(DataModuleTest, TheLastRunIsStampedOncePerSchemaVersion)
+{
+    const QString path = newDatabase();
+    const QDate old(2001, 1, 1);
+    execIn(path, "UPDATE COM_DATABASE SET DATABASE_LAST_RUN = ?, DATABASE_LAST_RUN_VERSION = 105", {old});
+    ASSERT_TRUE(dm->SetConnection(path));
+    EXPECT_EQ(valueIn(path, "SELECT DATABASE_LAST_RUN FROM COM_DATABASE"), QVariant(QDate::currentDate()));
+    EXPECT_EQ(valueIn(path, "SELECT DATABASE_LAST_RUN_VERSION FROM COM_DATABASE"), QVariant(110));
+
+    // The same program again: no new stamp.
+    execIn(path, "UPDATE COM_DATABASE SET DATABASE_LAST_RUN = ?", {old});
+    ASSERT_TRUE(dm->SetConnection(path));
+    EXPECT_EQ(valueIn(path, "SELECT DATABASE_LAST_RUN FROM COM_DATABASE"), QVariant(old));
+
+    // A program of a higher schema version stamps again.
+    execIn(path, "UPDATE COM_DATABASE SET DATABASE_VERSION = 111");
+    Settings->DatabaseVersion = 111;
+    ASSERT_TRUE(dm->SetConnection(path));
+    EXPECT_EQ(valueIn(path, "SELECT DATABASE_LAST_RUN FROM COM_DATABASE"), QVariant(QDate::currentDate()));
+    EXPECT_EQ(valueIn(path, "SELECT DATABASE_LAST_RUN_VERSION FROM COM_DATABASE"), QVariant(111));
+}
+
+TEST_F(DataModuleTest, QuantityRowsGetTheConditionOfTheirName)
+{
+    const QString path = newDatabase();
+    execIn(path, "INSERT INTO CON_COLLECTION_QUANTITES (COL_ID, CONDITION) VALUES (1, 'fine (f)')");
+    execIn(path, "INSERT INTO CON_COLLECTION_QUANTITES (COL_ID, CONDITION) VALUES (1, 'No such condition')");
+    ScriptedWaitUi boxes;
+    ASSERT_TRUE(dm->SetConnection(path));
+    UpdateQuantityConditionIds();
+    EXPECT_EQ(boxes.statuses, QStringList{"Updating Database..."});
+    const QVariant fineId = valueIn(path, "SELECT ID FROM CON_CONDITIONS WHERE NAME = 'Fine (F)'");
+    ASSERT_FALSE(fineId.isNull());
+    EXPECT_EQ(valueIn(path, "SELECT CON_ID FROM CON_COLLECTION_QUANTITES WHERE CONDITION = 'fine (f)'"), fineId);
+    EXPECT_TRUE(valueIn(path, "SELECT CON_ID FROM CON_COLLECTION_QUANTITES WHERE CONDITION = 'No such condition'").isNull());
+    EXPECT_TRUE(dm->tabDatabaseInfo->active());
+
+    // The unmatched row asks for the merge again, every time.
+    UpdateQuantityConditionIds();
+    EXPECT_EQ(boxes.statuses.size(), 2);
+}
