@@ -222,8 +222,7 @@ LookupSeedScript BuildLookupSeedScript(const QString& seedFile, LookupSeedScope 
                 result.badLines.append({lineNo, line, QCoreApplication::translate("ZentaroDataBaseManagment", "The line gives no valid row.")});
             continue;
         }
-        result.script += sql + QLatin1Char('\n');
-        ++result.statements;
+        result.statements << sql;
     }
     return result;
 }
@@ -231,8 +230,20 @@ LookupSeedScript BuildLookupSeedScript(const QString& seedFile, LookupSeedScope 
 fb::ScriptResult RunLookupSeedScript(fb::Attachment& att, const QString& seedFile, LookupSeedScope scope)
 {
     const LookupSeedScript seed = BuildLookupSeedScript(seedFile, scope);
-    fb::ScriptResult result = fb::runScript(att, seed.script, false);
-    result.failures = seed.badLines + result.failures;
+    fb::ScriptResult result;
+    result.failures = seed.badLines;
+    // One transaction: the engine undoes a failed statement by itself and the transaction goes
+    // on, so a bad line costs only its own row while the thousands of rows share one commit.
+    auto tx = att.startTransaction(fb::TxMode::ReadWrite);
+    for (int i = 0; i < seed.statements.size(); ++i) {
+        try {
+            att.execute(seed.statements[i], {}, tx.get());
+            ++result.executed;
+        } catch (const fb::Error& e) {
+            result.failures.append({i, seed.statements[i], e.message()});
+        }
+    }
+    tx->commit();
     return result;
 }
 

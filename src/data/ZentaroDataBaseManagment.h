@@ -63,17 +63,17 @@ enum class LookupSeedScope {
 
 struct LookupSeedScript
 {
-    QString script;                          // one insert per accepted data line
-    int statements = 0;
+    QStringList statements;                  // one insert per accepted data line, in file order
     QVector<fb::ScriptFailure> badLines;     // data lines that gave no statement (index: line number, 0-based)
 };
 
-// Reads the seed file line by line into a script. Throws DatabaseCreationError when the file
-// cannot be read.
+// Reads the seed file line by line into insert statements. Throws DatabaseCreationError when
+// the file cannot be read.
 LookupSeedScript BuildLookupSeedScript(const QString& seedFile, LookupSeedScope scope = LookupSeedScope::AllSections);
 
-// Runs the seed script on the database: a statement that fails is skipped and the rest run.
-// The bad lines of the file come first in the result's failures.
+// Runs the seed statements on the database in one transaction: a statement that fails is
+// undone on its own and skipped, the rest run and are committed together. The bad lines of the
+// file come first in the result's failures (then the failed statements, index = statement).
 fb::ScriptResult RunLookupSeedScript(fb::Attachment& att, const QString& seedFile,
                                      LookupSeedScope scope = LookupSeedScope::AllSections);
 

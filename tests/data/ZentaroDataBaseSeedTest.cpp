@@ -105,14 +105,17 @@ TEST_F(SeedDataTest, ABadLineIsSkippedAndTheRestLoads)
     const QString seed = tempPath("DatabaseInfo.dat");
     QList<QByteArray> lines = encoded({"276|ignored: before any section", "COUNTRY", "276|Germany"});
     lines << QByteArray("zz%%garbage") << QByteArray("+/+/+/+/+/+/+/+/");  // decode to junk
-    lines << encoded({"40|Austria", "keywords", "KEYWORDS", "1|Animals", "1x|Bad number", "2|Birds",
+    // A name too long for its column gives a statement the engine refuses.
+    lines << encoded({"50|" + QString(200, 'x'), "40|Austria", "keywords", "KEYWORDS", "1|Animals", "1x|Bad number", "2|Birds",
                       "COUNTRY_LANGUAGE", "de|40|\\u00D6sterreich", "de|1001|Too|long|still fine"});
     writeLines(seed, lines);
 
     const fb::ScriptResult result = RunLookupSeedScript(*att, seed);
     // "keywords" in lower case is a data line of COUNTRY, the garbage lines and "1x" give no row.
     EXPECT_EQ(result.executed, 6);
-    EXPECT_EQ(result.failures.size(), 4);
+    ASSERT_EQ(result.failures.size(), 5);
+    EXPECT_TRUE(result.failures.last().statement.contains(QString(200, 'x')));
+    EXPECT_TRUE(result.failures.last().message.contains("truncation")) << result.failures.last().message.toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM CON_COUNTRY"), 2);
     EXPECT_EQ(value("SELECT NAME FROM CON_COUNTRY WHERE UNIQUE_NUMBER = 40").toString(), QStringLiteral("Austria"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM CON_KEYWORDS"), 2);
@@ -122,10 +125,9 @@ TEST_F(SeedDataTest, ABadLineIsSkippedAndTheRestLoads)
               QStringLiteral("Too"));
 
     // The upgrade reads only the language sections.
-    att->execute("DELETE FROM CON_COUNTRY_LANGUAGE");
     const LookupSeedScript languages = BuildLookupSeedScript(seed, LookupSeedScope::LanguagesOnly);
-    EXPECT_EQ(languages.statements, 2);
-    EXPECT_FALSE(languages.script.contains("CON_COUNTRY "));
+    ASSERT_EQ(languages.statements.size(), 2);
+    EXPECT_TRUE(languages.statements[0].contains(" CON_COUNTRY_LANGUAGE "));
 }
 
 TEST(ShippedSeedFileTest, DecodesLineByLineToCountriesAndKeywordsWithTheirNames)
