@@ -62,11 +62,20 @@ QString DatabaseListItem(const QString& APath)
 
 QString DatabasePathFromListItem(const QString& AItem)
 {
-    const qsizetype first = AItem.indexOf(u'\'');
-    const qsizetype last = AItem.lastIndexOf(u'\'');
-    if (first < 0 || last <= first)
-        return AItem.trimmed();
-    return AItem.mid(first + 1, last - first - 1);
+    // The item is the path's file name, " - '", the path and "'": the first split that gives
+    // back the same item wins (names and paths may hold quotes and the separator themselves).
+    const QString item = AItem.trimmed();
+    const QString separator = QStringLiteral(" - '");
+    if (item.endsWith(u'\'')) {
+        for (qsizetype at = item.indexOf(separator); at >= 0; at = item.indexOf(separator, at + 1)) {
+            const QString path = item.mid(at + separator.size(), item.size() - at - separator.size() - 1);
+            if (DatabaseListItem(path) == item)
+                return path;
+        }
+    }
+    const qsizetype first = item.indexOf(u'\'');
+    const qsizetype last = item.lastIndexOf(u'\'');
+    return first >= 0 && last > first ? item.mid(first + 1, last - first - 1) : item;
 }
 
 QString MainDatabaseFromList()
