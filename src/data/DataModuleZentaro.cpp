@@ -210,6 +210,9 @@ bool TDMZentaro::SetConnection(const QString& ADatabase)
         FDConnection1->close();
         ShowError(tr("Error at Opening Database.") + kCrLf + tr("Error Message: ") + e.message());
     } catch (const std::exception& e) {
+        // The second connection never stays on another file than the main one.
+        if (!FDConnection1->connected())
+            FDConnection2->close();
         ShowError(tr("Error at Opening Database.") + kCrLf + tr("Error Message: ") + ExceptionMessage(e));
     }
     return FDConnection1->connected();

@@ -114,6 +114,10 @@ bool TZentaroSave::run(const Steps& ASteps)
 void TZentaroSave::apply(Query& ADataSet)
 {
     involve(&ADataSet);
+    // An apply on another connection would commit on its own, outside this save.
+    if (ADataSet.connection() != &connection())
+        throw DataSetError(QStringLiteral("%1: %2 is not on the connection of the save")
+                               .arg(m_form, ADataSet.objectName()));
     if (ADataSet.applyUpdates(0) > 0)
         throw EError(ApplyErrorText(m_form, ADataSet.objectName()));
     ADataSet.commitUpdates();

@@ -79,7 +79,11 @@ TEST_F(DataModuleTest, AFileThatIsNoDatabaseShowsTheEngineReason)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(40000, 'x'));
     }
+    ASSERT_TRUE(dm->SetConnection(newDatabase()));
     EXPECT_FALSE(dm->SetConnection(bad));
+    EXPECT_FALSE(dm->FDConnection2->connected());
+    EXPECT_FALSE(dm->tabDatabaseInfo->active());
+    EXPECT_TRUE(dm->FDatabaseID.isEmpty());
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_EQ(messages.shown()[0].type, TMsgDlgType::mtError);
     EXPECT_EQ(messages.shown()[0].buttons, TMsgDlgButtons(TMsgDlgBtn::mbOK));

@@ -228,6 +228,19 @@ TEST_F(SaveTest, AModifiedAndADeletedRowNameTheirKind)
     EXPECT_TRUE(messages.texts().value(0).contains("DataSet: tabConditions, UpdateKind: rsDeleted, \r\n"));
 }
 
+TEST_F(SaveTest, ADatasetOnAnotherConnectionIsRefusedBeforeItWritesAnything)
+{
+    people->close();
+    people->setConnection(dm->FDConnection2);
+    people->open();
+    people->append();
+    people->fieldByName("NAME").setAsString("Anna");
+    people->post();
+    EXPECT_FALSE(TZentaroSave(kForm, {people.get()}).run());
+    EXPECT_EQ(peopleInDatabase(), QStringList{"Bob"});
+    EXPECT_EQ(messages.texts().size(), 1);
+}
+
 TEST_F(SaveTest, AFailedPostShowsThePostingText)
 {
     MemDataSet cds;
