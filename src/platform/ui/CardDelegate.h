@@ -1,0 +1,59 @@
+#pragma once
+
+// Paints a record as a card: lines of "caption: value" for chosen columns of the row, and rows
+// painted by a delegate of their own (a picture, status marks) that may span several lines.
+// Used by the card mode of GridView, whose list shows one item per record (the model's first
+// column); every line reads its value from the same row's column.
+
+#include <QList>
+#include <QPointer>
+#include <QStyledItemDelegate>
+
+struct CardRow
+{
+    int column = 0;
+    QString caption;          // empty: the value spans the whole width
+    int lines = 1;            // height in text lines
+    QAbstractItemDelegate* delegate = nullptr;  // paints the value (picture, marks); null: text
+    bool visible = true;
+};
+
+class CardDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    explicit CardDelegate(QObject* parent = nullptr);
+
+    void setRows(const QList<CardRow>& rows) { m_rows = rows; }
+    QList<CardRow> rows() const { return m_rows; }
+    void setCardWidth(int width) { m_cardWidth = width; }
+    int cardWidth() const { return m_cardWidth; }
+    void setCaptionWidth(int width) { m_captionWidth = width; }
+    int captionWidth() const { return m_captionWidth; }
+    void setShowBorder(bool on) { m_border = on; }
+    bool showBorder() const { return m_border; }
+
+    int lineHeight(const QStyleOptionViewItem& option) const;
+    // Rectangle of row r (index into rows()) inside a card at cardRect (hidden rows: empty).
+    QRect rowRect(const QStyleOptionViewItem& option, const QRect& cardRect, int r) const;
+    // The row under pos, -1 for none.
+    int rowAt(const QStyleOptionViewItem& option, const QRect& cardRect, const QPoint& pos) const;
+    // The value rectangle of a row (after its caption).
+    QRect valueRect(const QStyleOptionViewItem& option, const QRect& cardRect, int r) const;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // Mouse events go on to the delegate of the row under the mouse, with that row's rectangle.
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+
+private:
+    QList<CardRow> m_rows;
+    int m_cardWidth = 240;
+    int m_captionWidth = 90;
+    bool m_border = true;
+    static constexpr int kPad = 6;
+};

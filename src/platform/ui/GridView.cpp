@@ -1,0 +1,644 @@
+#include "platform/ui/GridView.h"
+
+#include "platform/ini/IniFile.h"
+#include "platform/ui/CardDelegate.h"
+#include "platform/ui/StatusMarkDelegate.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QStyleOptionHeader>
+#include <QTableView>
+#include <QVBoxLayout>
+
+// The band row above the table's header: each band spans the shown columns it names.
+class GridBandHeader : public QWidget
+{
+public:
+    GridBandHeader(GridView* grid, QTableView* table)
+        : QWidget(grid)
+        , m_grid(grid)
+        , m_table(table)
+    {
+        setObjectName(QStringLiteral("gridBands"));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        hide();
+    }
+
+    QSize sizeHint() const override { return {100, m_table->horizontalHeader()->sizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QHeaderView* header = m_table->horizontalHeader();
+        const int x0 = m_table->frameWidth() + (m_table->verticalHeader()->isVisible() ? m_table->verticalHeader()->width() : 0);
+        p.setClipRect(QRect(x0, 0, m_table->viewport()->width(), height()));
+        for (const GridBand& band : m_grid->bands()) {
+            // The band's shown columns in display order; a band split by a foreign column is
+            // drawn once per contiguous run.
+            QList<int> visuals;
+            for (const QString& key : band.columns) {
+                const int c = m_grid->columnOf(key);
+                if (c >= 0 && !header->isSectionHidden(c))
+                    visuals.append(header->visualIndex(c));
+            }
+            std::sort(visuals.begin(), visuals.end());
+            int i = 0;
+            while (i < visuals.size()) {
+                int j = i;
+                while (j + 1 < visuals.size() && nextShown(header, visuals[j]) == visuals[j + 1])
+                    ++j;
+                const int first = header->logicalIndex(visuals[i]);
+                const int last = header->logicalIndex(visuals[j]);
+                const int left = header->sectionViewportPosition(first);
+                const int right = header->sectionViewportPosition(last) + header->sectionSize(last);
+                QStyleOptionHeader opt;
+                opt.initFrom(this);
+                opt.rect = QRect(x0 + left, 0, right - left, height());
+                opt.text = band.caption;
+                opt.textAlignment = Qt::AlignCenter;
+                opt.position = QStyleOptionHeader::Middle;
+                style()->drawControl(QStyle::CE_Header, &opt, &p, this);
+                i = j + 1;
+            }
+        }
+    }
+
+    // The next shown column's place after visual place v (-1 at the end).
+    static int nextShown(QHeaderView* header, int v)
+    {
+        for (int n = v + 1; n < header->count(); ++n)
+            if (!header->isSectionHidden(header->logicalIndex(n)))
+                return n;
+        return -1;
+    }
+
+private:
+    GridView* m_grid;
+    QTableView* m_table;
+};
+
+namespace {
+
+bool validIniKey(const QString& key)
+{
+    return !key.isEmpty() && !key.contains(QLatin1Char('=')) && !key.contains(QLatin1Char('\n'))
+        && !key.contains(QLatin1Char('\r'));
+}
+
+const QString kColumnPrefix = QStringLiteral("Column.");
+
+} // namespace
+
+GridView::GridView(QWidget* parent)
+    : QWidget(parent)
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_stack = new QStackedWidget(this);
+    outer->addWidget(m_stack);
+
+    m_tablePage = new QWidget(m_stack);
+    auto* tl = new QVBoxLayout(m_tablePage);
+    tl->setContentsMargins(0, 0, 0, 0);
+    tl->setSpacing(0);
+    m_table = new QTableView(m_tablePage);
+    m_table->setObjectName(QStringLiteral("gridTable"));
+    m_bandHeader = new GridBandHeader(this, m_table);
+    m_bandHeader->setParent(m_tablePage);
+    tl->addWidget(m_bandHeader);
+    tl->addWidget(m_table);
+    m_stack->addWidget(m_tablePage);
+
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_table->setSortingEnabled(false);
+    m_table->setWordWrap(false);
+    m_table->setAlternatingRowColors(true);
+    m_table->setMouseTracking(true);
+    m_table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(24);
+    m_table->verticalHeader()->setMinimumSectionSize(8);
+    m_table->verticalHeader()->hide();
+    QHeaderView* header = m_table->horizontalHeader();
+    header->setSectionsMovable(true);
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    header->setHighlightSections(false);
+    header->setStretchLastSection(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    connect(header, &QHeaderView::sectionClicked, this, &GridView::onHeaderClicked);
+    connect(header, &QHeaderView::sectionMoved, this, [this] {
+        m_bandHeader->update();
+        Q_EMIT layoutChanged();
+    });
+    connect(header, &QHeaderView::sectionResized, this, [this] {
+        m_bandHeader->update();
+        Q_EMIT layoutChanged();
+    });
+    connect(m_table->horizontalScrollBar(), &QScrollBar::valueChanged, m_bandHeader, qOverload<>(&QWidget::update));
+    connect(m_table, &QTableView::activated, this, [this](const QModelIndex& i) { Q_EMIT rowActivated(i.row()); });
+    m_table->viewport()->installEventFilter(this);
+
+    m_cards = new QListView(m_stack);
+    m_cards->setObjectName(QStringLiteral("gridCards"));
+    m_cards->setViewMode(QListView::ListMode);  // list mode with wrapping lays out fast for many items
+    m_cards->setFlow(QListView::LeftToRight);
+    m_cards->setWrapping(true);
+    m_cards->setResizeMode(QListView::Adjust);
+    m_cards->setUniformItemSizes(true);
+    m_cards->setSpacing(5);
+    m_cards->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_cards->setMouseTracking(true);
+    m_cards->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_cards->verticalScrollBar()->setSingleStep(24);
+    m_cards->setMovement(QListView::Static);
+    m_cardDelegate = new CardDelegate(this);
+    m_cards->setItemDelegate(m_cardDelegate);
+    m_cards->viewport()->installEventFilter(this);
+    connect(m_cards, &QListView::activated, this, [this](const QModelIndex& i) { Q_EMIT rowActivated(i.row()); });
+    m_stack->addWidget(m_cards);
+}
+
+void GridView::setModel(QAbstractItemModel* model)
+{
+    m_model = model;
+    m_table->setModel(model);
+    QItemSelectionModel* old = m_cards->selectionModel();
+    m_cards->setModel(model);
+    QItemSelectionModel* fresh = m_cards->selectionModel();
+    m_cards->setSelectionModel(m_table->selectionModel());
+    if (fresh && fresh != m_table->selectionModel())
+        fresh->deleteLater();
+    if (old && old != fresh && old != m_table->selectionModel())
+        old->deleteLater();
+    if (QItemSelectionModel* sel = m_table->selectionModel())
+        connect(sel, &QItemSelectionModel::currentRowChanged, this,
+                [this](const QModelIndex& cur) { Q_EMIT currentRowChanged(cur.isValid() ? cur.row() : -1); });
+    applySortIndicator();
+    m_bandHeader->update();
+}
+
+QItemSelectionModel* GridView::selectionModel() const { return m_table->selectionModel(); }
+
+QAbstractItemView* GridView::activeView() const
+{
+    return m_mode == Cards ? static_cast<QAbstractItemView*>(m_cards) : m_table;
+}
+
+void GridView::setMode(Mode mode)
+{
+    if (mode == m_mode)
+        return;
+    const int row = currentRow();
+    m_mode = mode;
+    m_stack->setCurrentWidget(mode == Cards ? static_cast<QWidget*>(m_cards) : m_tablePage);
+    if (row >= 0)
+        activeView()->scrollTo(m_model->index(row, 0));
+    Q_EMIT modeChanged(mode);
+}
+
+int GridView::currentRow() const
+{
+    const QModelIndex i = m_table->selectionModel() ? m_table->selectionModel()->currentIndex() : QModelIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+void GridView::setCurrentRow(int row)
+{
+    if (!m_model || row < 0 || row >= m_model->rowCount())
+        return;
+    int column = 0;
+    QHeaderView* header = m_table->horizontalHeader();
+    for (int v = 0; v < header->count(); ++v)
+        if (!header->isSectionHidden(header->logicalIndex(v))) {
+            column = header->logicalIndex(v);
+            break;
+        }
+    const QModelIndex index = m_model->index(row, column);
+    m_table->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    activeView()->scrollTo(index);
+}
+
+// ---- columns ----
+
+void GridView::setColumnKeys(const QStringList& keys)
+{
+    m_keys = keys;
+    m_bandHeader->update();
+}
+
+QString GridView::columnKey(int column) const
+{
+    if (column >= 0 && column < m_keys.size() && !m_keys[column].isEmpty())
+        return m_keys[column];
+    if (!m_model || column < 0 || column >= m_model->columnCount())
+        return {};
+    const QString key = m_model->headerData(column, Qt::Horizontal, ColumnKeyRole).toString();
+    return key.isEmpty() ? m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString() : key;
+}
+
+int GridView::columnOf(const QString& key) const
+{
+    if (!m_model || key.isEmpty())
+        return -1;
+    const int n = m_model->columnCount();
+    for (int c = 0; c < n; ++c)
+        if (columnKey(c).compare(key, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+QStringList GridView::columnKeys() const
+{
+    QStringList keys;
+    const int n = m_model ? m_model->columnCount() : 0;
+    for (int c = 0; c < n; ++c)
+        keys.append(columnKey(c));
+    return keys;
+}
+
+QStringList GridView::visibleColumns() const
+{
+    QStringList keys;
+    QHeaderView* header = m_table->horizontalHeader();
+    for (int v = 0; v < header->count(); ++v) {
+        const int c = header->logicalIndex(v);
+        if (!header->isSectionHidden(c))
+            keys.append(columnKey(c));
+    }
+    return keys;
+}
+
+void GridView::setColumnVisible(const QString& key, bool visible)
+{
+    const int c = columnOf(key);
+    if (c < 0 || m_table->isColumnHidden(c) == !visible)
+        return;
+    m_table->setColumnHidden(c, !visible);
+    m_bandHeader->update();
+    Q_EMIT layoutChanged();
+}
+
+bool GridView::isColumnVisible(const QString& key) const
+{
+    const int c = columnOf(key);
+    return c >= 0 && !m_table->isColumnHidden(c);
+}
+
+void GridView::setColumnWidth(const QString& key, int width)
+{
+    const int c = columnOf(key);
+    if (c >= 0 && width > 0)
+        m_table->horizontalHeader()->resizeSection(c, width);
+}
+
+int GridView::columnWidth(const QString& key) const
+{
+    const int c = columnOf(key);
+    return c >= 0 ? m_table->horizontalHeader()->sectionSize(c) : 0;
+}
+
+void GridView::moveColumn(const QString& key, int visualIndex)
+{
+    const int c = columnOf(key);
+    QHeaderView* header = m_table->horizontalHeader();
+    if (c < 0 || visualIndex < 0 || visualIndex >= header->count())
+        return;
+    header->moveSection(header->visualIndex(c), visualIndex);
+}
+
+int GridView::visualIndex(const QString& key) const
+{
+    const int c = columnOf(key);
+    return c >= 0 ? m_table->horizontalHeader()->visualIndex(c) : -1;
+}
+
+void GridView::setColumnDelegate(const QString& key, QAbstractItemDelegate* delegate)
+{
+    const int c = columnOf(key);
+    if (c >= 0)
+        m_table->setItemDelegateForColumn(c, delegate);
+}
+
+void GridView::setColumnSortable(const QString& key, bool sortable)
+{
+    m_unsortable.removeAll(key.toUpper());
+    if (!sortable)
+        m_unsortable.append(key.toUpper());
+}
+
+bool GridView::isColumnSortable(const QString& key) const { return !m_unsortable.contains(key.toUpper()); }
+
+// ---- sorting ----
+
+void GridView::onHeaderClicked(int section)
+{
+    const QString key = columnKey(section);
+    if (!key.isEmpty() && isColumnSortable(key)) {
+        const Qt::SortOrder order =
+            key.compare(m_sortKey, Qt::CaseInsensitive) == 0 && m_sortOrder == Qt::AscendingOrder
+            ? Qt::DescendingOrder
+            : Qt::AscendingOrder;
+        const bool extend = QApplication::keyboardModifiers() & Qt::ShiftModifier;
+        Q_EMIT sortRequested(key, order, extend);
+    }
+    applySortIndicator();  // the header shows what the caller confirmed, not its own guess
+}
+
+void GridView::setSortIndicator(const QString& key, Qt::SortOrder order)
+{
+    m_sortKey = key;
+    m_sortOrder = order;
+    applySortIndicator();
+}
+
+void GridView::clearSortIndicator() { setSortIndicator(QString(), Qt::AscendingOrder); }
+
+void GridView::applySortIndicator()
+{
+    const int c = columnOf(m_sortKey);
+    m_table->horizontalHeader()->setSortIndicator(c, m_sortOrder);
+}
+
+// ---- look ----
+
+void GridView::setRowHeight(int height)
+{
+    if (height > 0)
+        m_table->verticalHeader()->setDefaultSectionSize(height);
+}
+
+int GridView::rowHeight() const { return m_table->verticalHeader()->defaultSectionSize(); }
+
+void GridView::setShowGridLines(bool on) { m_table->setShowGrid(on); }
+
+bool GridView::showGridLines() const { return m_table->showGrid(); }
+
+void GridView::setShowIndicator(bool on)
+{
+    m_table->verticalHeader()->setVisible(on);
+    m_bandHeader->update();
+}
+
+bool GridView::showIndicator() const { return !m_table->verticalHeader()->isHidden(); }
+
+void GridView::setBands(const QList<GridBand>& bands)
+{
+    m_bands = bands;
+    m_bandHeader->setVisible(!bands.isEmpty());
+    m_bandHeader->update();
+}
+
+void GridView::setScrollBarMode(ScrollBarMode mode)
+{
+    m_scrollMode = mode;
+    ApplyScrollBarMode(m_table, mode);
+    ApplyScrollBarMode(m_cards, mode);
+}
+
+// ---- layout ----
+
+GridLayoutState GridView::layoutState() const
+{
+    GridLayoutState state;
+    QHeaderView* header = m_table->horizontalHeader();
+    const int n = m_model ? m_model->columnCount() : 0;
+    for (int c = 0; c < n; ++c) {
+        GridColumnState col;
+        col.key = columnKey(c);
+        col.visualIndex = header->visualIndex(c);
+        col.visible = !header->isSectionHidden(c);
+        col.width = col.visible ? header->sectionSize(c) : 0;  // a hidden column keeps its width inside the header
+        state.columns.append(col);
+    }
+    state.sortKey = columnOf(m_sortKey) >= 0 ? columnKey(columnOf(m_sortKey)) : QString();
+    state.sortOrder = m_sortOrder;
+    state.mode = m_mode;
+    state.rowHeight = rowHeight();
+    state.cardWidth = m_cardDelegate->cardWidth();
+    return state;
+}
+
+void GridView::applyLayoutState(const GridLayoutState& state)
+{
+    QHeaderView* header = m_table->horizontalHeader();
+    const int n = m_model ? m_model->columnCount() : 0;
+    QHash<int, GridColumnState> stored;  // logical column -> state
+    for (const GridColumnState& col : state.columns) {
+        const int c = columnOf(col.key);
+        if (c >= 0 && !stored.contains(c))
+            stored.insert(c, col);
+    }
+    {
+        const QSignalBlocker block(header);
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+            header->setSectionHidden(it.key(), !it->visible);
+            if (it->width > 0)
+                header->resizeSection(it.key(), it->width);
+        }
+        // Order: columns the state lacks stay at their places; the stored ones fill the rest
+        // in their stored order.
+        QList<int> order(n, -1);
+        for (int c = 0; c < n; ++c)
+            if (!stored.contains(c))
+                order[header->visualIndex(c)] = c;
+        QList<int> storedColumns = stored.keys();
+        std::sort(storedColumns.begin(), storedColumns.end(),
+                  [&](int a, int b) { return stored[a].visualIndex < stored[b].visualIndex; });
+        int next = 0;
+        for (int v = 0; v < n; ++v)
+            if (order[v] < 0)
+                order[v] = storedColumns.value(next++, -1);
+        for (int v = 0; v < n; ++v)
+            if (order[v] >= 0 && header->visualIndex(order[v]) != v)
+                header->moveSection(header->visualIndex(order[v]), v);
+    }
+    if (state.rowHeight > 0)
+        setRowHeight(state.rowHeight);
+    if (state.cardWidth > 0 && state.cardWidth != m_cardDelegate->cardWidth()) {
+        m_cardDelegate->setCardWidth(state.cardWidth);
+        m_cards->doItemsLayout();
+    }
+    m_sortKey = columnOf(state.sortKey) >= 0 ? state.sortKey : QString();
+    m_sortOrder = state.sortOrder;
+    applySortIndicator();
+    if (state.mode == Table || state.mode == Cards)
+        setMode(Mode(state.mode));
+    m_table->viewport()->update();
+    m_bandHeader->update();
+}
+
+void GridView::saveLayout(IniFile& ini, const QString& section) const
+{
+    const GridLayoutState state = layoutState();
+    ini.eraseSection(section);
+    ini.writeInteger(section, QStringLiteral("Mode"), state.mode);
+    ini.writeInteger(section, QStringLiteral("RowHeight"), state.rowHeight);
+    ini.writeInteger(section, QStringLiteral("CardWidth"), state.cardWidth);
+    ini.writeString(section, QStringLiteral("SortColumn"), state.sortKey);
+    ini.writeString(section, QStringLiteral("SortOrder"),
+                    state.sortOrder == Qt::DescendingOrder ? QStringLiteral("DESC") : QStringLiteral("ASC"));
+    int count = 0;
+    for (const GridColumnState& col : state.columns) {
+        if (!validIniKey(col.key))
+            continue;
+        ini.writeString(section, kColumnPrefix + col.key,
+                        QStringLiteral("%1,%2,%3").arg(col.visualIndex).arg(col.width).arg(col.visible ? 1 : 0));
+        ++count;
+    }
+    ini.writeInteger(section, QStringLiteral("ColumnCount"), count);
+}
+
+bool GridView::restoreLayout(const IniFile& ini, const QString& section)
+{
+    if (!ini.sectionExists(section))
+        return false;
+    GridLayoutState state;
+    const GridLayoutState now = layoutState();
+    state.mode = ini.readInteger(section, QStringLiteral("Mode"), now.mode);
+    state.rowHeight = ini.readInteger(section, QStringLiteral("RowHeight"), 0);
+    state.cardWidth = ini.readInteger(section, QStringLiteral("CardWidth"), 0);
+    state.sortKey = ini.readString(section, QStringLiteral("SortColumn"), now.sortKey);
+    state.sortOrder = ini.readString(section, QStringLiteral("SortOrder")).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0
+        ? Qt::DescendingOrder
+        : Qt::AscendingOrder;
+    for (const auto& [key, value] : ini.values(section)) {
+        if (!key.startsWith(kColumnPrefix, Qt::CaseInsensitive))
+            continue;
+        const QStringList parts = value.split(QLatin1Char(','));
+        bool okPos = false;
+        bool okWidth = false;
+        GridColumnState col;
+        col.key = key.mid(kColumnPrefix.size());
+        col.visualIndex = parts.value(0).trimmed().toInt(&okPos);
+        col.width = parts.value(1).trimmed().toInt(&okWidth);
+        col.visible = parts.value(2).trimmed() != QLatin1String("0");
+        if (!okPos || !okWidth || col.width < 0 || col.width > 10000)
+            continue;  // a damaged line leaves that column as it is
+        state.columns.append(col);
+    }
+    applyLayoutState(state);
+    return true;
+}
+
+// ---- mouse ----
+
+bool GridView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseMove) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (watched == m_table->viewport())
+            updateHover(m_table, me->position().toPoint());
+        else if (watched == m_cards->viewport())
+            updateHover(m_cards, me->position().toPoint());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void GridView::updateHover(QAbstractItemView* view, const QPoint& pos)
+{
+    // The hand cursor over clickable status marks; nothing else reacts to hovering.
+    bool overMark = false;
+    const QModelIndex index = view->indexAt(pos);
+    if (index.isValid()) {
+        QAbstractItemDelegate* delegate = view->itemDelegateForIndex(index);
+        QRect rect = view->visualRect(index);
+        QModelIndex cell = index;
+        if (auto* card = qobject_cast<CardDelegate*>(delegate)) {
+            QStyleOptionViewItem opt;
+            opt.font = view->font();
+            opt.fontMetrics = view->fontMetrics();
+            const int r = card->rowAt(opt, rect, pos);
+            delegate = r >= 0 ? card->rows()[r].delegate : nullptr;
+            if (r >= 0) {
+                rect = card->valueRect(opt, rect, r);
+                cell = index.sibling(index.row(), card->rows()[r].column);
+            }
+        }
+        if (auto* marks = qobject_cast<StatusMarkDelegate*>(delegate))
+            overMark = marks->isInteractive() && marks->markAt(rect, pos, cell) >= 0;
+    }
+    if (overMark)
+        view->viewport()->setCursor(Qt::PointingHandCursor);
+    else
+        view->viewport()->unsetCursor();
+}
+
+// ---- IncrementalSearch ----
+
+IncrementalSearch::IncrementalSearch(QAbstractItemView* view, QLineEdit* box)
+    : QObject(view)
+    , m_view(view)
+    , m_box(box)
+{
+    if (box) {
+        connect(box, &QLineEdit::textEdited, this, [this](const QString& text) {
+            const QModelIndex cur = m_view ? m_view->currentIndex() : QModelIndex();
+            search(text, cur.isValid() ? cur.row() : 0);
+        });
+        box->installEventFilter(this);
+    }
+}
+
+bool IncrementalSearch::matches(int row, const QString& text) const
+{
+    const QString value = m_view->model()->index(row, m_column).data(Qt::DisplayRole).toString();
+    return m_contains ? value.contains(text, Qt::CaseInsensitive) : value.startsWith(text, Qt::CaseInsensitive);
+}
+
+int IncrementalSearch::search(const QString& text, int startRow)
+{
+    if (!m_view || !m_view->model() || text.isEmpty())
+        return -1;
+    QAbstractItemModel* model = m_view->model();
+    const int rows = model->rowCount();
+    if (rows == 0 || m_column < 0 || m_column >= model->columnCount())
+        return -1;
+    startRow = qBound(0, startRow, rows - 1);
+    for (int i = 0; i < rows; ++i) {
+        const int row = (startRow + i) % rows;
+        if (matches(row, text)) {
+            const QModelIndex index = model->index(row, m_column);
+            m_view->selectionModel()->setCurrentIndex(
+                index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            m_view->scrollTo(index);
+            return row;
+        }
+    }
+    Q_EMIT notFound(text);
+    return -1;
+}
+
+int IncrementalSearch::findNext()
+{
+    if (!m_view || !m_box)
+        return -1;
+    const QModelIndex cur = m_view->currentIndex();
+    return search(m_box->text(), cur.isValid() ? cur.row() + 1 : 0);
+}
+
+bool IncrementalSearch::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_box && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F3) {
+            findNext();
+            return true;
+        }
+        if (key == Qt::Key_Escape && !m_box->text().isEmpty()) {
+            m_box->clear();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,195 @@
+#pragma once
+
+// A data grid over an item model (usually a DataSetModel): a table mode (one row per record)
+// and a card mode (one card per record, painted by a CardDelegate), sharing one selection.
+//
+// Columns are addressed by key: the header's Qt::UserRole + 1 value when the model gives one
+// (a dataset model's field name), else the header caption; setColumnKeys overrides both.
+// Columns can be shown, hidden, resized and moved; a click on a sortable column's header asks
+// the caller to sort (sortRequested) and the caller confirms with setSortIndicator. An optional
+// band row groups columns under captions. The layout (order, widths, visibility, sort, mode,
+// row height, card width) is saved to and restored from a section of an IniFile.
+//
+// Rows have one height (no per-row sizing, no per-row widgets), so a model of 100,000 rows
+// scrolls as fast as a few hundred.
+
+#include "platform/ui/ScrollBarMode.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class CardDelegate;
+class GridBandHeader;
+class IniFile;
+class QAbstractItemDelegate;
+class QAbstractItemModel;
+class QAbstractItemView;
+class QItemSelectionModel;
+class QListView;
+class QModelIndex;
+class QStackedWidget;
+class QTableView;
+
+struct GridBand
+{
+    QString caption;
+    QStringList columns;  // column keys under the band
+};
+
+struct GridColumnState
+{
+    QString key;
+    int visualIndex = 0;
+    int width = 0;
+    bool visible = true;
+};
+
+struct GridLayoutState
+{
+    QList<GridColumnState> columns;  // in logical order
+    QString sortKey;                 // empty: unsorted
+    Qt::SortOrder sortOrder = Qt::AscendingOrder;
+    int mode = 0;                    // GridView::Mode
+    int rowHeight = 0;
+    int cardWidth = 0;
+};
+
+class GridView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum Mode { Table = 0, Cards = 1 };
+    static constexpr int ColumnKeyRole = Qt::UserRole + 1;
+
+    explicit GridView(QWidget* parent = nullptr);
+
+    void setModel(QAbstractItemModel* model);
+    QAbstractItemModel* model() const { return m_model; }
+    QItemSelectionModel* selectionModel() const;
+    QTableView* tableView() const { return m_table; }
+    QListView* cardView() const { return m_cards; }
+    CardDelegate* cardDelegate() const { return m_cardDelegate; }
+    QAbstractItemView* activeView() const;
+
+    void setMode(Mode mode);
+    Mode mode() const { return m_mode; }
+
+    // Current record (model row), -1 for none.
+    int currentRow() const;
+    void setCurrentRow(int row);
+
+    // Columns by key.
+    void setColumnKeys(const QStringList& keys);
+    QString columnKey(int column) const;
+    int columnOf(const QString& key) const;
+    QStringList columnKeys() const;
+    // Visible columns in the order shown.
+    QStringList visibleColumns() const;
+    void setColumnVisible(const QString& key, bool visible);
+    bool isColumnVisible(const QString& key) const;
+    void setColumnWidth(const QString& key, int width);
+    int columnWidth(const QString& key) const;
+    // Moves a column to a place in the shown order (0 = first).
+    void moveColumn(const QString& key, int visualIndex);
+    int visualIndex(const QString& key) const;
+    void setColumnDelegate(const QString& key, QAbstractItemDelegate* delegate);
+    void setColumnSortable(const QString& key, bool sortable);
+    bool isColumnSortable(const QString& key) const;
+
+    // The sort shown in the header; the caller sorts the data.
+    void setSortIndicator(const QString& key, Qt::SortOrder order);
+    void clearSortIndicator();
+    QString sortKey() const { return m_sortKey; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+
+    void setRowHeight(int height);
+    int rowHeight() const;
+    void setShowGridLines(bool on);
+    bool showGridLines() const;
+    void setShowIndicator(bool on);  // the row-indicator column at the left
+    bool showIndicator() const;
+
+    void setBands(const QList<GridBand>& bands);
+    QList<GridBand> bands() const { return m_bands; }
+
+    void setScrollBarMode(ScrollBarMode mode);
+    ScrollBarMode scrollBarMode() const { return m_scrollMode; }
+
+    GridLayoutState layoutState() const;
+    // Applies a state: columns the state names and the view lacks are ignored; columns of the
+    // view the state lacks keep their place, width and visibility.
+    void applyLayoutState(const GridLayoutState& state);
+    // The section is replaced as a whole. Keys: "Mode", "RowHeight", "CardWidth", "SortColumn",
+    // "SortOrder" ("ASC"/"DESC"), "ColumnCount" and one "Column.<key>" per column with
+    // "<position>,<width>,<visible 1/0>".
+    void saveLayout(IniFile& ini, const QString& section) const;
+    // False (and nothing changed) when the section does not exist.
+    bool restoreLayout(const IniFile& ini, const QString& section);
+
+Q_SIGNALS:
+    // A click on a sortable header; extend: Shift was held (add to the current sort).
+    void sortRequested(const QString& key, Qt::SortOrder order, bool extend);
+    void currentRowChanged(int row);
+    void rowActivated(int row);  // double click or Enter
+    void modeChanged(Mode mode);
+    void layoutChanged();        // the user moved, resized, showed or hid a column
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void onHeaderClicked(int section);
+    void applySortIndicator();
+    void updateHover(QAbstractItemView* view, const QPoint& pos);
+
+    QAbstractItemModel* m_model = nullptr;
+    QStackedWidget* m_stack;
+    QWidget* m_tablePage;
+    QTableView* m_table;
+    GridBandHeader* m_bandHeader;
+    QListView* m_cards;
+    CardDelegate* m_cardDelegate;
+    Mode m_mode = Table;
+    QStringList m_keys;
+    QStringList m_unsortable;
+    QString m_sortKey;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    QList<GridBand> m_bands;
+    ScrollBarMode m_scrollMode = ScrollBarMode::Classic;
+};
+
+// Type-to-find for a list or grid: as the user types into the box, the first row (from the
+// current one, wrapping) whose text in the search column starts with the text becomes current;
+// Enter or F3 finds the next one, Esc clears the box. Without a box, call search() directly.
+class IncrementalSearch : public QObject
+{
+    Q_OBJECT
+
+public:
+    IncrementalSearch(QAbstractItemView* view, class QLineEdit* box = nullptr);
+
+    void setColumn(int column) { m_column = column; }
+    int column() const { return m_column; }
+    // Whether a row matches anywhere in its text rather than at the start.
+    void setMatchContains(bool on) { m_contains = on; }
+
+    // The row found (and made current) from startRow on, wrapping; -1 when none matches.
+    int search(const QString& text, int startRow);
+    int findNext();
+
+Q_SIGNALS:
+    void notFound(const QString& text);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool matches(int row, const QString& text) const;
+
+    QPointer<QAbstractItemView> m_view;
+    QPointer<QLineEdit> m_box;
+    int m_column = 0;
+    bool m_contains = false;
+};

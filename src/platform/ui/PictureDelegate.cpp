@@ -1,0 +1,63 @@
+#include "platform/ui/PictureDelegate.h"
+
+#include "platform/ui/ThumbnailCache.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+PictureDelegate::PictureDelegate(QObject* parent)
+    : QStyledItemDelegate(parent)
+    , m_cache(&ThumbnailCache::shared())
+{
+}
+
+void PictureDelegate::paintPicture(QPainter* painter, const QRect& rect, const QModelIndex& index) const
+{
+    const QRect box = rect.adjusted(m_margin, m_margin, -m_margin, -m_margin);
+    if (box.width() < 2 || box.height() < 2)
+        return;
+    const QVariant v = index.data(m_role);
+    QPixmap pixmap;
+    if (v.typeId() == QMetaType::QByteArray) {
+        const QString key = m_keyRole >= 0 ? index.data(m_keyRole).toString() : QString();
+        const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        const QSize pixels = (QSizeF(box.size()) * dpr).toSize();
+        pixmap = m_cache->thumbnail(v.toByteArray(), pixels,
+                                    key.isEmpty() ? key : key + QLatin1Char('/') + QString::number(index.column()));
+        pixmap.setDevicePixelRatio(dpr);
+    } else if (v.typeId() == QMetaType::QPixmap) {
+        pixmap = v.value<QPixmap>();
+    } else if (v.typeId() == QMetaType::QImage) {
+        pixmap = QPixmap::fromImage(v.value<QImage>());
+    }
+    if (pixmap.isNull())
+        pixmap = m_placeholder;
+    if (pixmap.isNull())
+        return;
+    QSizeF shown = QSizeF(pixmap.size()) / pixmap.devicePixelRatio();
+    if (shown.width() > box.width() || shown.height() > box.height())
+        shown.scale(box.size(), Qt::KeepAspectRatio);
+    const QRectF target(box.x() + (box.width() - shown.width()) / 2, box.y() + (box.height() - shown.height()) / 2,
+                        shown.width(), shown.height());
+    painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->drawPixmap(target, pixmap, QRectF(pixmap.rect()));
+    painter->restore();
+}
+
+void PictureDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    // Background and selection as any cell, without the value's text.
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    opt.text.clear();
+    opt.icon = QIcon();
+    opt.features &= ~QStyleOptionViewItem::HasDisplay;
+    const QWidget* w = option.widget;
+    QStyle* style = w ? w->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+    paintPicture(painter, option.rect, index);
+}
+
+QSize PictureDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const { return m_size; }

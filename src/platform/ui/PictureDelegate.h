@@ -1,0 +1,45 @@
+#pragma once
+
+// Paints a picture cell: the role's value (JPEG or other bytes, a QImage or a QPixmap) scaled
+// to fit the cell with its aspect ratio, centred. Bytes are decoded through a ThumbnailCache;
+// keyRole (when set) names the picture for the cache, so painting hashes no bytes. An empty
+// value paints nothing but the cell background, or the placeholder when one is set.
+
+#include <QPixmap>
+#include <QStyledItemDelegate>
+
+class ThumbnailCache;
+
+class PictureDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    explicit PictureDelegate(QObject* parent = nullptr);
+
+    void setPictureRole(int role) { m_role = role; }
+    int pictureRole() const { return m_role; }
+    // A role whose value (with the column) names the picture in the cache; -1: none.
+    void setKeyRole(int role) { m_keyRole = role; }
+    void setCache(ThumbnailCache* cache) { m_cache = cache; }
+    ThumbnailCache* cache() const { return m_cache; }
+    void setPlaceholder(const QPixmap& placeholder) { m_placeholder = placeholder; }
+    void setMargin(int margin) { m_margin = margin; }
+    // The size the cell asks for (row height and column width of picture views).
+    void setPictureSize(const QSize& size) { m_size = size; }
+    QSize pictureSize() const { return m_size; }
+
+    // Paints the picture of index into rect (also used by the card delegate).
+    void paintPicture(QPainter* painter, const QRect& rect, const QModelIndex& index) const;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    int m_role = Qt::EditRole;
+    int m_keyRole = -1;
+    int m_margin = 2;
+    QSize m_size{80, 80};
+    ThumbnailCache* m_cache;
+    QPixmap m_placeholder;
+};

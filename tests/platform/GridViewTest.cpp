@@ -1,0 +1,485 @@
+// The data grid: columns by key, sort requests, layouts in ini files, card mode, status marks,
+// pictures from a small cache, type-to-find and scroll-bar modes.
+
+#include "platform/ini/IniFile.h"
+#include "platform/ui/CardDelegate.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/PictureDelegate.h"
+#include "platform/ui/ScrollBarMode.h"
+#include "platform/ui/StatusMarkDelegate.h"
+#include "platform/ui/ThumbnailCache.h"
+#include "support/TempDirTest.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QBuffer>
+#include <QHeaderView>
+#include <QImage>
+#include <QLineEdit>
+#include <QListView>
+#include <QScrollBar>
+#include <QScroller>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int MarksRole = Qt::UserRole + 50;
+
+QByteArray jpeg(int w, int h, QColor color)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 80);
+    return bytes;
+}
+
+// Rows generated on the fly: ID, NAME, YEAR, PICTURE (JPEG bytes, one per ten rows shared),
+// STATUS (marks). The header gives the field name under the key role.
+class ItemModel : public QAbstractTableModel
+{
+public:
+    explicit ItemModel(int rows)
+        : m_rows(rows)
+    {
+        for (int i = 0; i < 10; ++i)
+            m_pictures.append(jpeg(400, 300, QColor::fromHsv(i * 36, 200, 200)));
+    }
+    int rowCount(const QModelIndex& = {}) const override { return m_rows; }
+    int columnCount(const QModelIndex& = {}) const override { return 5; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const int r = index.row();
+        if (index.column() == 4 && role == MarksRole)
+            return QVariantList{QVariantMap{{"color", QColor(Qt::red)}, {"on", r % 2 == 0}, {"text", "Have"}},
+                                QVariantMap{{"color", QColor(Qt::blue)}, {"on", false}, {"text", "Wish"}},
+                                QVariantMap{{"color", QColor(Qt::darkGreen)}, {"on", true}, {"text", "Trade"}}};
+        if (role == Qt::EditRole && index.column() == 3)
+            return m_pictures[r % 10];
+        if (role == Qt::UserRole + 7)  // row key for the picture cache
+            return QString::number(r % 10);
+        if (role != Qt::DisplayRole)
+            return {};
+        switch (index.column()) {
+        case 0:
+            return r;
+        case 1:
+            return QStringLiteral("Item %1").arg(r, 6, 10, QLatin1Char('0'));
+        case 2:
+            return 1900 + r % 120;
+        default:
+            return {};
+        }
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        static const char* keys[] = {"ID", "NAME", "YEAR", "IMAGE_FRONT", "STATUS"};
+        static const char* captions[] = {"Id", "Name", "Year", "Obverse", "Status"};
+        if (o != Qt::Horizontal)
+            return QAbstractTableModel::headerData(section, o, role);
+        if (role == GridView::ColumnKeyRole)
+            return QString::fromLatin1(keys[section]);
+        if (role == Qt::DisplayRole)
+            return QString::fromLatin1(captions[section]);
+        return {};
+    }
+
+private:
+    int m_rows;
+    QList<QByteArray> m_pictures;
+};
+
+struct Grid
+{
+    ItemModel model;
+    GridView grid;
+    explicit Grid(int rows = 50)
+        : model(rows)
+    {
+        grid.setModel(&model);
+        grid.resize(800, 500);
+    }
+};
+
+QRect headerSectionRect(QHeaderView* header, int logical)
+{
+    return {header->sectionViewportPosition(logical), 0, header->sectionSize(logical), header->height()};
+}
+
+} // namespace
+
+TEST(GridView, ColumnsByKeyShowHideResizeAndMove)
+{
+    Grid g;
+    EXPECT_EQ(g.grid.columnKeys(), (QStringList{"ID", "NAME", "YEAR", "IMAGE_FRONT", "STATUS"}));
+    EXPECT_EQ(g.grid.columnOf("year"), 2);  // keys ignore letter case
+    EXPECT_EQ(g.grid.columnOf("MISSING"), -1);
+
+    g.grid.setColumnVisible("ID", false);
+    g.grid.moveColumn("STATUS", 0);
+    g.grid.setColumnWidth("NAME", 222);
+    EXPECT_EQ(g.grid.visibleColumns(), (QStringList{"STATUS", "NAME", "YEAR", "IMAGE_FRONT"}));
+    EXPECT_FALSE(g.grid.isColumnVisible("ID"));
+    EXPECT_EQ(g.grid.columnWidth("NAME"), 222);
+    EXPECT_EQ(g.grid.visualIndex("STATUS"), 0);
+
+    // Explicit keys win over the model's.
+    g.grid.setColumnKeys({"A", "B"});
+    EXPECT_EQ(g.grid.columnKey(1), "B");
+    EXPECT_EQ(g.grid.columnKey(2), "YEAR");
+}
+
+TEST(GridView, HeaderClicksAskTheCallerToSortAndShowOnlyWhatItConfirmed)
+{
+    Grid g;
+    g.grid.setColumnSortable("STATUS", false);
+    g.grid.show();
+    QHeaderView* header = g.grid.tableView()->horizontalHeader();
+    QSignalSpy spy(&g.grid, &GridView::sortRequested);
+    // The caller sorts and confirms every request except the second one.
+    int answered = 0;
+    QObject::connect(&g.grid, &GridView::sortRequested, [&](const QString& key, Qt::SortOrder order, bool) {
+        if (++answered != 2)
+            g.grid.setSortIndicator(key, order);
+    });
+
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, headerSectionRect(header, 1).center());
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).toString(), "NAME");
+    EXPECT_EQ(spy.at(0).at(1).value<Qt::SortOrder>(), Qt::AscendingOrder);
+    EXPECT_FALSE(spy.at(0).at(2).toBool());
+    EXPECT_EQ(header->sortIndicatorSection(), 1);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+
+    // Not confirmed: the header keeps showing the ascending sort.
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, headerSectionRect(header, 1).center());
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_EQ(spy.at(1).at(1).value<Qt::SortOrder>(), Qt::DescendingOrder);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(g.grid.sortKey(), "NAME");
+
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, headerSectionRect(header, 1).center());
+    EXPECT_EQ(g.grid.sortOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::ShiftModifier, headerSectionRect(header, 2).center());
+    ASSERT_EQ(spy.count(), 4);
+    EXPECT_EQ(spy.at(3).at(0).toString(), "YEAR");
+    EXPECT_TRUE(spy.at(3).at(2).toBool());
+
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, headerSectionRect(header, 4).center());
+    EXPECT_EQ(spy.count(), 4);  // an unsortable column asks nothing
+    EXPECT_EQ(header->sortIndicatorSection(), 2);
+}
+
+class GridLayoutFile : public TempDirTest
+{
+};
+
+TEST_F(GridLayoutFile, ALayoutSurvivesSaveAndRestoreInAnotherGrid)
+{
+    const QString path = tempPath("GridCustom_2023.ini");
+    {
+        Grid g;
+        g.grid.setColumnVisible("YEAR", false);
+        g.grid.moveColumn("NAME", 0);
+        g.grid.setColumnWidth("NAME", 260);
+        g.grid.setSortIndicator("NAME", Qt::DescendingOrder);
+        g.grid.setRowHeight(80);
+        g.grid.cardDelegate()->setCardWidth(180);
+        g.grid.setMode(GridView::Cards);
+        IniFile ini(path);
+        g.grid.saveLayout(ini, "tvListDetails");
+        ASSERT_TRUE(ini.updateFile());
+    }
+    IniFile ini(path);
+    EXPECT_EQ(ini.readString("tvListDetails", "Column.NAME"), "0,260,1");
+    EXPECT_EQ(ini.readString("tvListDetails", "Column.YEAR").section(',', 2), "0");
+    EXPECT_EQ(ini.readString("tvListDetails", "SortOrder"), "DESC");
+
+    Grid g;
+    EXPECT_TRUE(g.grid.restoreLayout(ini, "tvListDetails"));
+    EXPECT_EQ(g.grid.visibleColumns(), (QStringList{"NAME", "ID", "IMAGE_FRONT", "STATUS"}));
+    EXPECT_EQ(g.grid.columnWidth("NAME"), 260);
+    EXPECT_EQ(g.grid.sortKey(), "NAME");
+    EXPECT_EQ(g.grid.sortOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(g.grid.tableView()->horizontalHeader()->sortIndicatorSection(), 1);
+    EXPECT_EQ(g.grid.rowHeight(), 80);
+    EXPECT_EQ(g.grid.cardDelegate()->cardWidth(), 180);
+    EXPECT_EQ(g.grid.mode(), GridView::Cards);
+
+    // Showing the hidden column again brings it back with a usable width.
+    g.grid.setColumnVisible("YEAR", true);
+    EXPECT_GT(g.grid.columnWidth("YEAR"), 10);
+}
+
+TEST_F(GridLayoutFile, RestoreIgnoresUnknownAndDamagedColumnsAndKeepsTheOthers)
+{
+    const QString path = tempPath("layout.ini");
+    {
+        IniFile ini(path);
+        ini.writeString("view", "Column.GONE", "0,100,1");     // a column the view lacks
+        ini.writeString("view", "Column.YEAR", "0,90,1");
+        ini.writeString("view", "Column.NAME", "1,abc,0");     // damaged: left as it is
+        ini.writeString("view", "Column.STATUS", "2,50,0");
+        ini.writeString("view", "SortColumn", "NOPE; DROP");   // unknown sort column: none
+        ini.updateFile();
+    }
+    IniFile ini(path);
+    Grid g;
+    g.grid.setColumnWidth("NAME", 150);
+    EXPECT_FALSE(g.grid.restoreLayout(ini, "missing section"));
+    EXPECT_EQ(g.grid.visibleColumns(), (QStringList{"ID", "NAME", "YEAR", "IMAGE_FRONT", "STATUS"}));
+
+    EXPECT_TRUE(g.grid.restoreLayout(ini, "view"));
+    // ID, NAME and IMAGE_FRONT keep their places 0, 1, 3; YEAR and STATUS fill the rest in order.
+    EXPECT_EQ(g.grid.visibleColumns(), (QStringList{"ID", "NAME", "YEAR", "IMAGE_FRONT"}));
+    EXPECT_FALSE(g.grid.isColumnVisible("STATUS"));
+    EXPECT_EQ(g.grid.columnWidth("YEAR"), 90);
+    EXPECT_EQ(g.grid.columnWidth("NAME"), 150);
+    EXPECT_EQ(g.grid.sortKey(), QString());
+}
+
+TEST(GridView, CardModeSharesTheCurrentRowAndLaysOutCards)
+{
+    Grid g(2000);
+    auto* marks = new StatusMarkDelegate(&g.grid);
+    marks->setMarkRole(MarksRole);
+    marks->setLayout({QSize(32, 16), 1, QPoint(0, 0), 0});
+    auto* picture = new PictureDelegate(&g.grid);
+    g.grid.cardDelegate()->setRows({{3, QString(), 5, picture},
+                                    {1, "Name", 1, nullptr},
+                                    {2, "Year", 1, nullptr},
+                                    {4, "Status", 1, marks}});
+    g.grid.cardDelegate()->setCardWidth(200);
+    g.grid.show();
+    QSignalSpy rows(&g.grid, &GridView::currentRowChanged);
+    g.grid.setCurrentRow(1234);
+    g.grid.setMode(GridView::Cards);
+    EXPECT_EQ(g.grid.activeView(), g.grid.cardView());
+    EXPECT_EQ(g.grid.cardView()->currentIndex().row(), 1234);
+    EXPECT_EQ(rows.count(), 1);
+    QApplication::processEvents();
+
+    const QRect card = g.grid.cardView()->visualRect(g.grid.model()->index(1234, 0));
+    EXPECT_EQ(card.width(), 200);
+    EXPECT_TRUE(g.grid.cardView()->viewport()->rect().intersects(card));  // scrolled into view
+
+    // A click on the third mark of the card's status line reports that mark of that row.
+    QSignalSpy clicked(marks, &StatusMarkDelegate::markClicked);
+    QStyleOptionViewItem opt;
+    opt.font = g.grid.cardView()->font();
+    opt.fontMetrics = g.grid.cardView()->fontMetrics();
+    const QRect statusLine = g.grid.cardDelegate()->valueRect(opt, card, 3);
+    const QPoint onThird = StatusMarkDelegate::markRect(marks->markLayout(), statusLine, 2).center();
+    QTest::mouseClick(g.grid.cardView()->viewport(), Qt::LeftButton, {}, onThird);
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.at(0).at(0).value<QModelIndex>().row(), 1234);
+    EXPECT_EQ(clicked.at(0).at(0).value<QModelIndex>().column(), 4);
+    EXPECT_EQ(clicked.at(0).at(1).toInt(), 2);
+
+    g.grid.setCurrentRow(7);
+    g.grid.setMode(GridView::Table);
+    EXPECT_EQ(g.grid.tableView()->currentIndex().row(), 7);
+}
+
+struct MarkHit
+{
+    const char* name;
+    int perColumn;
+    QPoint pos;  // relative to the cell's top left
+    int mark;
+};
+
+class StatusMarkGeometry : public ::testing::TestWithParam<MarkHit>
+{
+};
+
+TEST_P(StatusMarkGeometry, FindsTheMarkUnderThePointer)
+{
+    const MarkHit& c = GetParam();
+    const StatusMarkLayout layout{QSize(32, 16), 1, QPoint(1, 1), c.perColumn};
+    const QRect cell(100, 40, 400, 80);
+    EXPECT_EQ(StatusMarkDelegate::markAt(layout, cell, cell.topLeft() + c.pos, 6), c.mark) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StatusMarkGeometry,
+    ::testing::Values(MarkHit{"first mark", 0, {1, 1}, 0}, MarkHit{"last pixel of the first", 0, {32, 16}, 0},
+                      MarkHit{"gap pixel", 0, {33, 5}, -1}, MarkHit{"one pixel further", 0, {34, 5}, 1},
+                      MarkHit{"before the origin", 0, {0, 5}, -1}, MarkHit{"below the row", 0, {5, 17}, -1},
+                      MarkHit{"sixth", 0, {5 * 33 + 1, 1}, 5}, MarkHit{"beyond the last", 0, {6 * 33 + 1, 1}, -1},
+                      MarkHit{"stacked second", 4, {1, 18}, 1}, MarkHit{"stacked gap", 4, {1, 17}, -1},
+                      MarkHit{"fifth starts a column", 4, {34, 1}, 4}, MarkHit{"fourth", 4, {10, 3 * 17 + 1}, 3}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& ch : n)
+            if (!isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return n;
+    });
+
+TEST(GridView, ClickingAStatusMarkInTheTableReportsItUnlessShiftOrCtrlIsHeld)
+{
+    Grid g;
+    auto* marks = new StatusMarkDelegate(&g.grid);
+    marks->setMarkRole(MarksRole);
+    g.grid.setColumnDelegate("STATUS", marks);
+    g.grid.setColumnWidth("STATUS", 140);
+    g.grid.show();
+    QSignalSpy clicked(marks, &StatusMarkDelegate::markClicked);
+    QTableView* table = g.grid.tableView();
+    const QRect cell = table->visualRect(g.model.index(3, 4));
+    const QPoint second = StatusMarkDelegate::markRect(marks->markLayout(), cell, 1).center();
+
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ShiftModifier, second);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier, second);
+    EXPECT_EQ(clicked.count(), 0);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, second);
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.at(0).at(0).value<QModelIndex>().row(), 3);
+    EXPECT_EQ(clicked.at(0).at(1).toInt(), 1);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.topLeft() + QPoint(33, 5));  // the gap
+    EXPECT_EQ(clicked.count(), 1);
+
+    QTest::mouseMove(table->viewport(), second);
+    EXPECT_EQ(table->viewport()->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(table->viewport(), table->visualRect(g.model.index(3, 1)).center());
+    EXPECT_EQ(table->viewport()->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(marks->marks(g.model.index(3, 4)).size(), 3);
+    EXPECT_FALSE(marks->marks(g.model.index(3, 4))[0].on);
+    EXPECT_TRUE(marks->marks(g.model.index(4, 4))[0].on);
+}
+
+TEST(GridView, AHundredThousandRowsPaintOnlyTheVisiblePicturesOnceEach)
+{
+    Grid g(100000);
+    ThumbnailCache cache(2048);
+    auto* picture = new PictureDelegate(&g.grid);
+    picture->setCache(&cache);
+    g.grid.setColumnDelegate("IMAGE_FRONT", picture);
+    g.grid.setRowHeight(80);
+    g.grid.setColumnWidth("IMAGE_FRONT", 80);
+    g.grid.show();
+    QTableView* table = g.grid.tableView();
+
+    table->viewport()->grab();
+    const int visibleRows = table->viewport()->height() / 80 + 2;
+    // Ten distinct pictures, named by row key or by content: at most ten decodes however many rows.
+    EXPECT_GT(cache.decodeCount(), 0);
+    EXPECT_LE(cache.decodeCount(), qMin(10, visibleRows));
+    const int first = cache.decodeCount();
+    table->viewport()->grab();
+    EXPECT_EQ(cache.decodeCount(), first);  // the second paint comes from the cache
+
+    table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
+    table->viewport()->grab();
+    EXPECT_LE(cache.decodeCount(), 10);
+    EXPECT_EQ(table->verticalHeader()->sectionSize(99999), 80);
+    EXPECT_TRUE(table->findChildren<QWidget*>().size() < 40);  // no widget per row
+}
+
+TEST(ThumbnailCache, ScalesToTheBoxKeepsTheAspectAndStaysSmall)
+{
+    const QByteArray big = jpeg(1600, 1200, Qt::darkYellow);
+    const QImage small = ThumbnailCache::decode(big, QSize(80, 80));
+    EXPECT_EQ(small.size(), QSize(80, 60));
+    EXPECT_TRUE(ThumbnailCache::decode(QByteArray("not a picture"), QSize(80, 80)).isNull());
+    EXPECT_TRUE(ThumbnailCache::decode(QByteArray(), QSize(80, 80)).isNull());
+
+    ThumbnailCache cache(20);  // 20,000 pixels: five 80x60 pictures
+    for (int i = 0; i < 10; ++i)
+        EXPECT_FALSE(cache.thumbnail(big, QSize(80, 80), QString::number(i)).isNull());
+    EXPECT_EQ(cache.count(), 5);
+    EXPECT_EQ(cache.decodeCount(), 10);
+    cache.thumbnail(big, QSize(80, 80), "9");  // the most recent one is still there
+    EXPECT_EQ(cache.decodeCount(), 10);
+    cache.thumbnail(big, QSize(80, 80), "0");  // the oldest was dropped
+    EXPECT_EQ(cache.decodeCount(), 11);
+    EXPECT_TRUE(cache.thumbnail(QByteArray("junk"), QSize(80, 80)).isNull());
+}
+
+TEST(IncrementalSearch, TypingFindsTheNextMatchingRowAndEnterGoesOn)
+{
+    Grid g(300);
+    QLineEdit box;
+    IncrementalSearch search(g.grid.tableView(), &box);
+    search.setColumn(1);
+    g.grid.show();
+    QSignalSpy notFound(&search, &IncrementalSearch::notFound);
+
+    QTest::keyClicks(&box, "item 00012");
+    EXPECT_EQ(g.grid.currentRow(), 120);  // "Item 000120" is the first from the top
+    QTest::keyClick(&box, Qt::Key_Return);
+    EXPECT_EQ(g.grid.currentRow(), 121);
+    g.grid.setCurrentRow(129);
+    QTest::keyClick(&box, Qt::Key_F3);
+    EXPECT_EQ(g.grid.currentRow(), 120);  // wraps round to the first match
+    QTest::keyClicks(&box, "x");
+    EXPECT_EQ(notFound.count(), 1);
+    EXPECT_EQ(g.grid.currentRow(), 120);
+    QTest::keyClick(&box, Qt::Key_Escape);
+    EXPECT_TRUE(box.text().isEmpty());
+
+    search.setMatchContains(true);
+    EXPECT_EQ(search.search("0299", 0), 299);
+}
+
+TEST(GridView, ScrollBarModesSetMomentumScrolling)
+{
+    struct Case
+    {
+        int setting;
+        ScrollBarMode mode;
+        bool mouseDragScrolls;
+        bool thinBars;
+    };
+    const Case cases[] = {{0, ScrollBarMode::Classic, false, false},
+                          {3, ScrollBarMode::Touch, true, true},
+                          {2, ScrollBarMode::Hybrid, false, true},  // momentum for touch input only
+                          {4, ScrollBarMode::Classic, false, false}};
+    Grid g(2000);
+    g.grid.show();
+    QTableView* table = g.grid.tableView();
+    for (const Case& c : cases) {
+        const ScrollBarMode mode = ScrollBarModeFromSetting(c.setting);
+        EXPECT_EQ(mode, c.mode) << c.setting;
+        g.grid.setScrollBarMode(mode);
+        EXPECT_EQ(CurrentScrollBarMode(g.grid.cardView()), c.mode);
+        EXPECT_EQ(table->verticalScrollBar()->styleSheet().isEmpty(), !c.thinBars) << c.setting;
+
+        // Drag upwards with the mouse: only the touch mode takes it as a scrolling drag.
+        QWidget* vp = table->viewport();
+        const QPoint start(200, 400);
+        QTest::mousePress(vp, Qt::LeftButton, {}, start);
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(vp, start - QPoint(0, step * 30), 15);
+        const bool dragging = QScroller::hasScroller(vp) && QScroller::scroller(vp)->state() == QScroller::Dragging;
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, start - QPoint(0, 300), 15);
+        EXPECT_EQ(dragging, c.mouseDragScrolls) << c.setting;
+        if (QScroller::hasScroller(vp))
+            QScroller::scroller(vp)->stop();
+    }
+}
+
+TEST(GridView, BandsShowAboveTheHeader)
+{
+    Grid g;
+    g.grid.show();
+    EXPECT_EQ(g.grid.bands().size(), 0);
+    g.grid.setBands({{"Item", {"NAME", "YEAR"}}, {"Pictures", {"IMAGE_FRONT"}}});
+    QApplication::processEvents();
+    QWidget* bandRow = g.grid.findChild<QWidget*>("gridBands");
+    ASSERT_NE(bandRow, nullptr);
+    EXPECT_TRUE(bandRow->isVisible());
+    EXPECT_GT(bandRow->height(), 10);
+    EXPECT_LT(bandRow->geometry().bottom(), g.grid.tableView()->geometry().top() + 1);
+    g.grid.setBands({});
+    EXPECT_FALSE(bandRow->isVisible());
+}
