@@ -3,8 +3,12 @@
 #include "data/ZentaroDataBaseManagment.h"
 #include "support/TempDirTest.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 // The shipped seed files, read from the source tree.
 inline QString sourceResourceFile(const QString& name)
@@ -34,21 +38,52 @@ inline QByteArray encodeSeedLine(const QString& text)
     return out;
 }
 
-// A test with a fresh, empty collection database (schema and first rows, no seed).
+// A test with a new, empty collection database (schema and first rows, no seed). The file is
+// a copy of one made once by the creation code and kept beside the test program, one per
+// schema text, so that the test processes share the work.
 class NewDatabaseTest : public TempDirTest
 {
 protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        CreateDatabaseOptions options;
-        options.facts = NewDatabaseFacts::make();
-        CreateDatabaseFile(dbPath(), options);
+        ASSERT_TRUE(QFile::copy(patternDatabase(), dbPath()));
+        QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::WriteOwner);
         fb::ConnectParams params;
         params.database = dbPath();
         att = fb::Attachment::attach(params);
     }
     void TearDown() override { att.reset(); }
+
+    static NewDatabaseFacts patternFacts()
+    {
+        NewDatabaseFacts facts = NewDatabaseFacts::make(110);
+        facts.databaseGuid = QStringLiteral("0F3B8E2A-6C1D-4A7B-9E5F-2D4C6B8A0E13");
+        facts.created = QDate(2024, 2, 29);
+        facts.systemStatusNames = {"Status", "Have", "Wish", "Trade", "Sell"};
+        return facts;
+    }
+
+    static QString patternDatabase()
+    {
+        const NewDatabaseFacts facts = patternFacts();
+        const QByteArray key =
+            QCryptographicHash::hash(CreateDatabaseScript(facts).toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/fixtures");
+        const QString pattern = folder + QStringLiteral("/schema-") + QString::fromLatin1(key) + QStringLiteral(".fdb");
+        if (QFileInfo::exists(pattern))
+            return pattern;
+        QDir().mkpath(folder);
+        QTemporaryDir work(folder + QStringLiteral("/making-XXXXXX"));
+        const QString made = QDir(work.path()).filePath(QStringLiteral("pattern.fdb"));
+        CreateDatabaseOptions options;
+        options.facts = facts;
+        CreateDatabaseFile(made, options);
+        // Another test process may have made it meanwhile: either file will do.
+        if (!QFile::rename(made, pattern) && !QFileInfo::exists(pattern))
+            ADD_FAILURE() << "cannot keep the pattern database";
+        return pattern;
+    }
 
     QVariant value(const QString& sql, const QVariantList& params = {}) { return att->queryValue(sql, params); }
     int count(const QString& sql, const QVariantList& params = {}) { return value(sql, params).toInt(); }

@@ -108,8 +108,18 @@ TEST_F(NewDatabaseTest, TextColumnsIgnoreCaseExceptGuids)
     EXPECT_EQ(guids, 16);  // 13 UNIQUE_GUID, one RECORD_UNIQUE_GUID, two DATABASE_UNIQUE_GUID
 }
 
-TEST_F(NewDatabaseTest, StartsWithTheRowsEveryCollectionHas)
+TEST_F(SchemaScriptTest, StartsWithTheRowsEveryCollectionHas)
 {
+    // The status group and the system statuses carry the names of the interface language.
+    CreateDatabaseOptions options;
+    options.facts = NewDatabaseFacts::make();
+    options.facts.systemStatusNames = {"Stanje", "Imam", "Želim", "Menjam", "Prodam"};
+    CreateDatabaseFile(dbPath(), options);
+    fb::ConnectParams params;
+    params.database = dbPath();
+    auto att = fb::Attachment::attach(params);
+    const auto count = [&](const QString& sql) { return att->queryValue(sql).toInt(); };
+
     const auto db = att->queryRows(
         "SELECT DATABASE_GUID, DATABASE_VERSION, DATABASE_LAST_BACKUP, DATABASE_LAST_RUN, "
         "DATABASE_LAST_RUN_VERSION, COLNECT_LOOKUP_LANGUAGE, COLNECT_DATA_LANGUAGE, COUNTRY_LANGUAGE, "
@@ -132,11 +142,11 @@ TEST_F(NewDatabaseTest, StartsWithTheRowsEveryCollectionHas)
     // ID, GUID, NAME, GROUP_ID, IS_GROUP, COLOR_INDEX, POS, SYS, SYS_INDEX, CHECKED, SYNC
     const QVariant null;
     const QVector<QVariantList> statuses = {
-        {1, "{A90658EE-C568-405F-AEEC-A26F04C18B2F}", "Status", null, 1, -1, 1, 1, 0, null, null},
-        {2, "{61E4EEA1-64E1-4018-A285-DD1D645E8FB7}", "Have", 1, 0, -1, 1, 1, 1, null, null},
-        {3, "{B247A6C2-F4BD-449C-86BA-3BC764FF512B}", "Wish", 1, 0, -1, 2, 1, 2, null, null},
-        {4, "{F6DFCF6F-EAB3-4CC4-8292-0C58B65DE105}", "Trade", 1, 0, -1, 3, 1, 3, null, null},
-        {5, "{DF063F02-F2A5-4519-81CA-32813DB1C2E3}", "Sell", 1, 0, -1, 4, 1, 4, null, null},
+        {1, "{A90658EE-C568-405F-AEEC-A26F04C18B2F}", "Stanje", null, 1, -1, 1, 1, 0, null, null},
+        {2, "{61E4EEA1-64E1-4018-A285-DD1D645E8FB7}", "Imam", 1, 0, -1, 1, 1, 1, null, null},
+        {3, "{B247A6C2-F4BD-449C-86BA-3BC764FF512B}", "Želim", 1, 0, -1, 2, 1, 2, null, null},
+        {4, "{F6DFCF6F-EAB3-4CC4-8292-0C58B65DE105}", "Menjam", 1, 0, -1, 3, 1, 3, null, null},
+        {5, "{DF063F02-F2A5-4519-81CA-32813DB1C2E3}", "Prodam", 1, 0, -1, 4, 1, 4, null, null},
         {6, "{DB1014A6-F749-4F3D-ADBA-B5B31BF28CF7}", "Custom Tags", null, 1, -1, 2, 0, null, null, null},
         {7, "{27DE172F-6A4B-436B-9E42-7D532D905F51}", "For replace", 6, 0, -1, 1, 0, null, null, null},
     };
@@ -186,21 +196,13 @@ TEST_F(NewDatabaseTest, StartsWithTheRowsEveryCollectionHas)
     EXPECT_EQ(att->generatorNext("CON_CONDITIONS_ID_GEN"), 11);
 }
 
-TEST_F(SchemaScriptTest, StatusNamesComeFromTheInterfaceLanguage)
+TEST(NewDatabaseFactsTest, StatusNamesDefaultToEnglishWithoutALanguage)
 {
-    NewDatabaseFacts facts = NewDatabaseFacts::make();
-    facts.systemStatusNames = {"Stanje", "Imam", "Želim", "Menjam", "Prodam"};
-    CreateDatabaseOptions options;
-    options.facts = facts;
-    CreateDatabaseFile(dbPath("sl.fdb"), options);
-    fb::ConnectParams params;
-    params.database = dbPath("sl.fdb");
-    auto sl = fb::Attachment::attach(params);
-    const auto rows = sl->queryRows("SELECT NAME FROM CON_STATUS ORDER BY ID");
-    QStringList names;
-    for (const auto& r : rows)
-        names << r[0].toString();
-    EXPECT_EQ(names, QStringList({"Stanje", "Imam", "Želim", "Menjam", "Prodam", "Custom Tags", "For replace"}));
+    const NewDatabaseFacts facts = NewDatabaseFacts::make();
+    EXPECT_EQ(QStringList(facts.systemStatusNames.begin(), facts.systemStatusNames.end()),
+              QStringList({"Status", "Have", "Wish", "Trade", "Sell"}));
+    EXPECT_EQ(facts.databaseVersion, 110);
+    EXPECT_NE(NewDatabaseFacts::make().databaseGuid, facts.databaseGuid);
 }
 
 TEST_F(NewDatabaseTest, ItemCounterFollowsInsertsAndDeletes)
