@@ -1,0 +1,225 @@
+#pragma once
+
+// The one main window of the program (frmZentaroMain).
+//
+// It holds the ribbon with its backstage view and quick-access bar, the navigation pane with
+// one group per module, the tab control in which the module pages live, the database pickers,
+// the progress strip of a running catalog search and the status bar. It is the host of the tab
+// pages (HvxTDIMainForm): pages are docked into tabs, parked in the navigation pane when
+// minimised and brought back from there.
+//
+// Modules (Home, Collection, Statistics) are opened through their navigation group: the
+// window creates the module's page on the first activation of the group (the page classes
+// come from the module-page registry), shows the page's navigation panel inside the group and
+// shows the module's ribbon tab beside the always visible "Data" tab.
+//
+// Creation: the constructor builds the window and runs the creation sequence (settings,
+// placement, colour scheme); the caller then shows it. The program has one instance, kept in
+// frmZentaroMain.
+
+#include "framework/HvxTDI.h"
+#include "shell/FormZentaroMainPlacement.h"
+#include "shell/ZentaroModulePages.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+
+#include <functional>
+
+class Backstage;
+class NavigationBar;
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+class Ribbon;
+class RibbonGroup;
+class RibbonTab;
+class TfrmZentaroCollectionAddSingle;
+class TfrmZentaroDlgDownload;
+class TfrmZentaroImportDataFromWeb;
+class TQAPISearchThread;
+
+namespace Ui {
+class TfrmZentaroMain;
+}
+
+// A tab sheet of the module tab control: holds exactly one page form. Tag: the page's width
+// times 10000 plus its height when it was docked.
+class TZentaroTabSheet : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TZentaroTabSheet(QWidget* parent = nullptr);
+    int Tag = 0;
+    // The first form on the sheet, or null.
+    QWidget* form() const;
+};
+
+class TfrmZentaroMain : public QMainWindow, public HvxTDIMainForm
+{
+    Q_OBJECT
+    Q_INTERFACES(HvxTDIMainForm)
+
+public:
+    explicit TfrmZentaroMain(QWidget* parent = nullptr);
+    ~TfrmZentaroMain() override;
+
+    // ---- Public fields, read and written by other windows
+    bool bCollectionAddSingel = false;
+    bool bCollectionAddAutomatic = false;
+    bool bCollectionAdvancedSearch = false;
+    bool FbDatabaseManage = false;
+    TfrmZentaroDlgDownload* FfrmZentaroDlgDownload = nullptr;
+    QString FQAPICountry;
+    QString FQAPIKeywords;
+    QString FQAPIIssuedYears;
+    bool FQAPIAdditionalImages = false;
+    int FQAPICoinCount = 0;
+    TQAPISearchThread* FQAPISearchThread = nullptr;
+    bool FbHomeLatestAddedRefresh = false;
+    QPointer<THvxTDIChildForm> FfrmZentaroHome;
+    QPointer<THvxTDIChildForm> FfrmZentaroCollection;
+    QPointer<THvxTDIChildForm> FfrmZentaroStatistics;
+    TfrmZentaroCollectionAddSingle* FfrmZentaroCollectionAddSingle = nullptr;
+    TfrmZentaroImportDataFromWeb* FfrmZentaroImportDataFromWeb = nullptr;
+    bool FSynchroNeeded = false;
+    bool FSetDropboxHTTPServer = true;
+    bool FShowModalActive = false;
+
+    // ---- Components (their object names are the names other windows use)
+    ::Ribbon* Ribbon = nullptr;
+    Backstage* BackstageView = nullptr;
+    NavigationBar* NavBar = nullptr;
+    QTabWidget* pcForms = nullptr;
+    QComboBox* cbDatabaseList = nullptr;
+    QComboBox* cbDatabaseListBottom = nullptr;
+    QComboBox* cbEditDatabaseList = nullptr;
+    QLabel* labCurrentDatabase = nullptr;
+    QLabel* labRibbonDatabaseID = nullptr;
+    QLabel* labAboutDatabaseName = nullptr;
+    QLabel* labAboutDatabasePath = nullptr;
+    QLabel* labAboutDatabaseID = nullptr;
+    QLabel* labAboutApp = nullptr;
+    QLabel* labVersion1 = nullptr;
+    QLabel* labVersion2 = nullptr;
+    QWidget* panQAPIProgress = nullptr;
+    QList<QLabel*> imgProgress;  // imgProgress1 .. imgProgress12
+    QTimer* tmrOnShow = nullptr;
+    QTimer* tmrQAPISearch = nullptr;
+    QTimer* tmrQAPIForceStop = nullptr;
+
+    // The action of that name (acnExit, acnModuleHome, ...), or null.
+    QAction* action(const QString& name) const;
+    QStringList actionNames() const;
+
+    // ---- Settings and placement
+    // Loads, saves or resets the user settings (General.ini) through UserSettingsHandler;
+    // after a save the colour scheme is applied again.
+    void MngUserSettings(int AAction);
+    // Reads and writes General.ini; set by the program start. Without it MngUserSettings
+    // only applies the colour scheme after a save.
+    static std::function<void(TfrmZentaroMain&, int AAction)> UserSettingsHandler;
+    // Places the window by the saved placement and the screen it is on.
+    void SetFormPosition();
+    // The same for a given screen size and desktop (all screens).
+    void SetFormPosition(const QSize& AScreen, const QRect& ADesktop);
+    // Writes the window's placement into the settings (what SetFormPosition restores).
+    void StoreFormPosition() const;
+    // Colour scheme and ribbon style from the settings.
+    void ApplySkin();
+    void SetScrollbarMode();
+
+    // ---- Module pages and navigation
+    void HandleMinimize(QWidget* AForm) override;
+    void HandleMaximize(QWidget* AForm) override;
+    void OpenChildForm(const QMetaObject* AFormClass, QWidget*& AForm, bool ANewInstance) override;
+    void SetTabCaption(QObject* ATab, const QString& ACaption) override;
+    void MaximizeFormFromNavBar(QObject* Sender);
+    void SetActiveGroup(QWidget* AForm);
+    void HideActiveGroupControls(const QString& AGroup);
+    void ShowActiveGroupControl(const QString& AGroup, QWidget* AControl);
+    void RefreshActiveForm();
+    void NavBarActiveGroupChanged();
+    void pcFormsChange();
+
+    // ---- Database pickers and about texts
+    void DatabaseChanged();
+    void DatabaseAfterBackup();
+    // True while a catalog download runs; with AShowMessage the user is told so.
+    bool Downloading(bool AShowMessage);
+    void SetAboutPanel();
+    void LanguageChanged();
+    // Refills the three database pickers from the known-database list and shows the open
+    // database's name, path and identity.
+    void FillDatabaseLists();
+
+    // The module page of a group (null before its first activation).
+    THvxTDIChildForm* modulePage(TZentaroModule AModule) const;
+    // The object names of the navigation groups and module ribbon tabs, by module.
+    static QString groupName(TZentaroModule AModule);
+    static QString ribbonTabName(TZentaroModule AModule);
+
+    bool ribbonChange() const { return FRibbonChange; }
+    void setRibbonChange(bool on) { FRibbonChange = on; }
+    bool forceClose() const { return FForceClose; }
+    void setForceClose(bool on) { FForceClose = on; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void InitApplication();
+    void LoadApplicationSettings();
+    void ResetStateFlags();
+    void tmrOnShowTimer();
+
+    void createActions();
+    void createRibbon();
+    void createBackstage();
+    void createNavigation();
+    void createStatusBar();
+    void createProgressStrip();
+    void retranslateUi();
+    void fillModuleMenus();
+    void updateModuleMenus(TZentaroModule AModule);
+    void activateModulePage(QWidget* AForm, bool AForceRefresh);
+    QPointer<THvxTDIChildForm>& modulePageField(TZentaroModule AModule);
+    void btnFindAndReplaceClick();
+    // Puts a module page's commands on its ribbon tab (and the Data tab's import and export
+    // menus), found by their object names.
+    void bindPageActions(TZentaroModule AModule, QWidget* APage);
+    // Groups of a module tab stay hidden until a page gives them a command.
+    void hideEmptyGroups();
+
+    Ui::TfrmZentaroMain* ui;
+    bool FRibbonChange = true;
+    bool FForceClose = false;
+
+    QHash<QString, QAction*> m_actions;
+    QList<std::function<void()>> m_retranslate;  // re-applies each translatable text
+    QList<QToolButton*> m_moduleMenuButtons;        // the "Modules" sub-menu of each module tab
+    QMenu* m_moduleMenu = nullptr;
+    QMenu* m_importDataMenu = nullptr;
+    QMenu* m_exportDataMenu = nullptr;
+    QAction* m_findAndReplace = nullptr;
+    int m_minimizedItems = 0;
+    bool m_shown = false;
+
+    // A group change activates its page once: repeated non-forced activations of one page
+    // while the change runs are dropped.
+    int m_groupChangeDepth = 0;
+    QSet<QWidget*> m_activatedInChange;
+};
+
+// The one main window (null before the program start created it).
+extern TfrmZentaroMain* frmZentaroMain;

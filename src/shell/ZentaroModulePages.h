@@ -1,0 +1,73 @@
+#pragma once
+
+// The module pages of the main window (Home, the collection browser, statistics) and the
+// registry through which the main window finds their classes.
+//
+// A module page is a tab page (THvxTDIChildForm) that also implements TZentaroModulePage: it
+// hands the main window a navigation panel of its own (FNavBarControl), which the window shows
+// inside the page's navigation group, and it knows how to make itself current (FormActivate).
+// The main window creates each page on the first activation of its group and keeps it.
+//
+// The main window knows no page class: each page registers its class and a factory for its
+// module. RegisterZentaroModulePages() registers the program's own pages; the program start
+// calls it once before it creates the main window. Tests register small pages of their own.
+
+#include <QMetaObject>
+#include <QString>
+
+#include <functional>
+
+class NavigationBar;
+class QWidget;
+class Ribbon;
+class THvxTDIChildForm;
+
+// The three modules, numbered as the navigation groups and the setting StartModule.
+enum class TZentaroModule { Home = 0, Collection = 1, Statistics = 2 };
+constexpr int ZentaroModuleCount = 3;
+
+class TZentaroModulePage
+{
+public:
+    virtual ~TZentaroModulePage() = default;
+
+    // Makes the page current; reloads its data when forced or when it needs to.
+    virtual void FormActivate(bool AForceRefresh) = 0;
+
+    // The panel that the main window moves into the page's navigation group. Its Tag (the
+    // dynamic property "Tag") must be non-zero: the window hides such panels when another
+    // group becomes active.
+    QWidget* FNavBarControl = nullptr;
+    // Set by the main window when it opens the page.
+    NavigationBar* FNavBar = nullptr;
+    Ribbon* FRibbon = nullptr;  // set for the collection page only
+};
+
+struct TZentaroModulePageClass
+{
+    const QMetaObject* pageClass = nullptr;
+    // Creates the page (without parent); null when the module has no page class yet.
+    std::function<THvxTDIChildForm*()> create;
+
+    bool isValid() const { return pageClass && create; }
+};
+
+// Registers (or replaces) the page class of a module.
+void RegisterZentaroModulePage(TZentaroModule AModule, const QMetaObject* APageClass,
+                               std::function<THvxTDIChildForm*()> ACreate);
+// The registered class of a module; invalid when none is registered.
+TZentaroModulePageClass ZentaroModulePageClass(TZentaroModule AModule);
+// The module whose page class is exactly AClass; -1 when it is none of them.
+int ZentaroModuleOfClass(const QMetaObject* AClass);
+// Forgets every registration (tests).
+void ClearZentaroModulePages();
+
+// Registers the program's own module pages.
+void RegisterZentaroModulePages();
+
+// Convenience for a page class whose constructor takes an optional parent.
+template <class TPage>
+void RegisterZentaroModulePage(TZentaroModule AModule)
+{
+    RegisterZentaroModulePage(AModule, &TPage::staticMetaObject, [] { return new TPage(); });
+}

@@ -1,0 +1,30 @@
+// Not a check: shows the main window with the test pages for a look at it on a real display.
+//   screenshot out.png 5 -- env QT_QPA_PLATFORM=xcb ZENTARO_SKIN=Office2016Dark \
+//     build/tests/test_shell --gtest_also_run_disabled_tests --gtest_filter='*Showcase*'
+
+#include "MainWindowTestPages.h"
+
+#include "framework/HvxSettings.h"
+#include "shell/FormZentaroMain.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+TEST(MainWindowShowcase, DISABLED_ShowsTheWindow)
+{
+    RegisterTestModulePages();
+    *Settings = TSettings();
+    Settings->StartModule = qEnvironmentVariableIntValue("ZENTARO_MODULE");
+    Settings->SkinName = qEnvironmentVariable("ZENTARO_SKIN");
+    Settings->AppVersionShow = QStringLiteral("1.0");
+    {
+        TfrmZentaroMain w;
+        w.show();
+        QTimer::singleShot(qEnvironmentVariableIntValue("ZENTARO_SHOW_MS") + 8000, qApp, &QApplication::quit);
+        QApplication::exec();
+    }
+    ClearZentaroModulePages();
+    *Settings = TSettings();
+}
