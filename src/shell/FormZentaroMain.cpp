@@ -387,7 +387,8 @@ void TfrmZentaroMain::createRibbon()
     currentCaption->setObjectName(QStringLiteral("labRibbonCurrent"));
     cbDatabaseList = new QComboBox;
     cbDatabaseList->setObjectName(QStringLiteral("cbDatabaseList"));
-    cbDatabaseList->setMinimumWidth(280);
+    cbDatabaseList->setMinimumWidth(200);
+    cbDatabaseList->setMaximumWidth(260);
     cbDatabaseList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     currentRow->addWidget(currentCaption);
     currentRow->addWidget(cbDatabaseList, 1);

@@ -1,10 +1,14 @@
 // Not a check: shows the main window with the test pages for a look at it on a real display.
 //   screenshot out.png 5 -- env QT_QPA_PLATFORM=xcb ZENTARO_SKIN=Office2016Dark \
 //     build/tests/test_shell --gtest_also_run_disabled_tests --gtest_filter='*Showcase*'
+// ZENTARO_MODULE: the start module (0..2); ZENTARO_TAB: a ribbon tab to show (rtData);
+// ZENTARO_BACKSTAGE: a backstage page to open (bvtDatabase, bvtHelp).
 
 #include "MainWindowTestPages.h"
 
 #include "framework/HvxSettings.h"
+#include "platform/ui/Backstage.h"
+#include "platform/ui/Ribbon.h"
 #include "shell/FormZentaroMain.h"
 
 #include <QApplication>
@@ -22,6 +26,12 @@ TEST(MainWindowShowcase, DISABLED_ShowsTheWindow)
     {
         TfrmZentaroMain w;
         w.show();
+        if (qEnvironmentVariableIsSet("ZENTARO_TAB"))
+            w.Ribbon->setCurrentTab(w.Ribbon->tab(qEnvironmentVariable("ZENTARO_TAB")));
+        if (qEnvironmentVariableIsSet("ZENTARO_BACKSTAGE")) {
+            w.BackstageView->showBackstage();
+            w.BackstageView->setCurrentPage(qEnvironmentVariable("ZENTARO_BACKSTAGE"));
+        }
         QTimer::singleShot(qEnvironmentVariableIntValue("ZENTARO_SHOW_MS") + 8000, qApp, &QApplication::quit);
         QApplication::exec();
     }
