@@ -582,8 +582,7 @@ void TfrmZentaroMain::retranslateUi()
     setWindowTitle(QGuiApplication::applicationDisplayName());
     for (const auto& apply : m_retranslate)
         apply();
-    THvxTDIChildForm* current = nullptr;
-    for (int i = 0; i < ZentaroModuleCount && !current; ++i)
+    for (int i = 0; i < ZentaroModuleCount; ++i)
         if (NavBar->activeGroup() == groupName(TZentaroModule(i)))
             updateModuleMenus(TZentaroModule(i));
     SetAboutPanel();

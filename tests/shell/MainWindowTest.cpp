@@ -4,6 +4,7 @@
 
 #include "framework/DataModuleHalvard.h"
 #include "framework/HvxSettings.h"
+#include "platform/text/Translation.h"
 #include "platform/ui/Backstage.h"
 #include "platform/ui/ColorScheme.h"
 #include "platform/ui/NavigationBar.h"
@@ -12,6 +13,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QTranslator>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -448,4 +453,61 @@ TEST_F(MainWindowTest, ADarkSchemeRepaintsTheWindow)
     for (int i = 0; i < parts.size(); ++i)
         EXPECT_NEAR(lightness(parts[i]), light[i], 3) << parts[i]->objectName().toStdString();
     EXPECT_EQ(w->labCurrentDatabase->palette().color(QPalette::WindowText), QColor(Qt::black));
+}
+
+// ---- Languages --------------------------------------------------------------------------
+
+namespace {
+
+QString shippedLanguageFile()
+{
+    return QFileInfo(QString::fromUtf8(__FILE__)).dir().absoluteFilePath("../../translations/zentaro.sil");
+}
+
+// Records every text the main window asks to have translated.
+class RecordingTranslator : public QTranslator
+{
+public:
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        if (context && source && QByteArray(context) == "TfrmZentaroMain")
+            asked.insert(QString::fromUtf8(source));
+        return QString();
+    }
+    bool isEmpty() const override { return false; }
+    mutable QSet<QString> asked;
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, SwitchingToGermanRetranslatesTheWindowAndEveryTextHasGerman)
+{
+    w.reset();
+    RecordingTranslator recorder;
+    QCoreApplication::installTranslator(&recorder);
+    w = std::make_unique<TfrmZentaroMain>();
+    w->show();
+    choose(TZentaroModule::Collection);  // the page's sub-menus
+    QCoreApplication::removeTranslator(&recorder);
+    ASSERT_GE(recorder.asked.size(), 50);
+    text::LanguageFile file;
+    ASSERT_TRUE(file.load(shippedLanguageFile()));
+    for (const QString& source : std::as_const(recorder.asked))
+        EXPECT_TRUE(file.contains(10, "TfrmZentaroMain", source)) << source.toStdString();
+
+    text::LanguageDispatcher dispatcher;
+    ASSERT_TRUE(dispatcher.loadAllFromFile(shippedLanguageFile()));
+    dispatcher.setActiveLanguage(10);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->action("acnDataCountry")->text(), "Land");
+    EXPECT_EQ(w->Ribbon->tab("rtData")->caption(), "Daten");
+    EXPECT_EQ(w->Ribbon->group("rgDataLookup")->caption(), "Stammdaten");
+    EXPECT_EQ(w->NavBar->groupCaption("nbgCollections"), "Sammlung");
+    EXPECT_EQ(w->labCurrentDatabase->text(), "Aktuelle Datenbank:");
+    EXPECT_EQ(w->Ribbon->button("rgHomeModulesMenu")->text(), "Sammlung");
+    EXPECT_EQ(w->Ribbon->button("btnCollectionTableView")->text(), "Tabellenansicht");
+    dispatcher.setActiveLanguage(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->action("acnDataCountry")->text(), "Country");
+    EXPECT_EQ(w->NavBar->groupCaption("nbgCollections"), "Collection");
 }
