@@ -394,15 +394,23 @@ std::unique_ptr<fb::Attachment> CreateDatabaseWithScript(const fb::ConnectParams
         throw DatabaseCreationError(QCoreApplication::translate("ZentaroDataBaseManagment", "File") + QLatin1Char(' ') + params.database + QLatin1Char(' ')
                                     + QCoreApplication::translate("ZentaroDataBaseManagment", "already exists."));
     std::unique_ptr<fb::Attachment> att;
+    // The schema is well over a hundred statements, each committed on its own: with forced
+    // writes each commit waits for the disk. They are switched on again once the schema stands.
+    fb::ConnectParams building = params;
+    building.forcedWrites = 0;
     try {
-        att = fb::Attachment::create(params);
+        att = fb::Attachment::create(building);
     } catch (const fb::Error& e) {
         throw DatabaseCreationError(QCoreApplication::translate("ZentaroDataBaseManagment", "The database cannot be created.") + QStringLiteral("\r\n") + e.message());
     }
 
     const fb::ScriptResult result = fb::runScript(*att, script, true);
-    if (result.ok())
-        return att;
+    if (result.ok()) {
+        att.reset();
+        fb::ConnectParams finished = params;
+        finished.forcedWrites = 1;
+        return fb::Attachment::attach(finished);
+    }
 
     // A schema with a hole is no collection: leave nothing behind.
     const fb::ScriptFailure failure = result.failures.first();

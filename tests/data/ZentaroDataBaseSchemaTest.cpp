@@ -49,6 +49,8 @@ TEST_F(NewDatabaseTest, HasEveryObjectOfVersion110)
                     "AND COALESCE(RDB$UNIQUE_FLAG, 0) = 0"), 21);
     EXPECT_EQ(att->pageSize(), 16384);
     EXPECT_EQ(att->defaultCharset(), QStringLiteral("UTF8"));
+    // Built without forced writes for speed, but a collection keeps every commit on disk.
+    EXPECT_EQ(count("SELECT MON$FORCED_WRITES FROM MON$DATABASE"), 1);
 
     // Names the engine only accepts shortened, and the one trigger with position 1.
     const auto trigger = [&](const char* name) {

@@ -170,6 +170,8 @@ void fillConnectDpb(Xpb& dpb, Status* st, const ConnectParams& params)
     if (!params.password.isEmpty())
         dpb->insertString(st, isc_dpb_password, params.password.toUtf8().constData());
     dpb->insertString(st, isc_dpb_lc_ctype, (params.charset.isEmpty() ? QStringLiteral("UTF8") : params.charset).toUtf8().constData());
+    if (params.forcedWrites >= 0)
+        dpb->insertInt(st, isc_dpb_force_write, params.forcedWrites ? 1 : 0);
 }
 
 void checkPath(const ConnectParams& params)

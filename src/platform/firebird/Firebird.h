@@ -69,6 +69,9 @@ struct ConnectParams
     QString password;
     QString charset = QStringLiteral("UTF8");
     int lockTimeoutSeconds = 5;             // how long a write waits for another's uncommitted write
+    // Forced writes (each commit reaches the disk before it returns) as stored in the file:
+    // -1 leaves the file's setting alone, 0 switches it off, 1 on. Files are created with it on.
+    int forcedWrites = -1;
 };
 
 enum class TxMode {
