@@ -8,6 +8,7 @@
 #include "platform/ui/ScrollBarMode.h"
 #include "platform/ui/StatusMarkDelegate.h"
 #include "platform/ui/ThumbnailCache.h"
+#include "platform/ui/ThumbnailLoader.h"
 #include "support/TempDirTest.h"
 
 #include <QAbstractTableModel>
@@ -19,6 +20,8 @@
 #include <QListView>
 #include <QScrollBar>
 #include <QScroller>
+#include <QSemaphore>
+#include <QThread>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -60,8 +63,10 @@ public:
             return QVariantList{QVariantMap{{"color", QColor(Qt::red)}, {"on", r % 2 == 0}, {"text", "Have"}},
                                 QVariantMap{{"color", QColor(Qt::blue)}, {"on", false}, {"text", "Wish"}},
                                 QVariantMap{{"color", QColor(Qt::darkGreen)}, {"on", true}, {"text", "Trade"}}};
-        if (role == Qt::EditRole && index.column() == 3)
+        if (role == Qt::EditRole && index.column() == 3) {
+            ++pictureReads;
             return m_pictures[r % 10];
+        }
         if (role == Qt::UserRole + 7)  // row key for the picture cache
             return QString::number(r % 10);
         if (role != Qt::DisplayRole)
@@ -90,9 +95,11 @@ public:
         return {};
     }
 
+    mutable int pictureReads = 0;
+    QList<QByteArray> m_pictures;
+
 private:
     int m_rows;
-    QList<QByteArray> m_pictures;
 };
 
 struct Grid
@@ -482,4 +489,132 @@ TEST(GridView, BandsShowAboveTheHeader)
     EXPECT_LT(bandRow->geometry().bottom(), g.grid.tableView()->geometry().top() + 1);
     g.grid.setBands({});
     EXPECT_FALSE(bandRow->isVisible());
+}
+
+TEST(ThumbnailLoader, FetchesOffTheInterfaceThreadOnceAndCachesTheScaledPicture)
+{
+    const QByteArray big = jpeg(800, 400, Qt::darkCyan);
+    QThread* fetchThread = nullptr;
+    ThumbnailLoader loader([&](const QString& key) {
+        fetchThread = QThread::currentThread();
+        return key == "broken" ? QByteArray("junk") : big;
+    });
+    QSignalSpy ready(&loader, &ThumbnailLoader::ready);
+
+    EXPECT_TRUE(loader.pixmap("7", QSize(80, 80)).isNull());  // not yet
+    EXPECT_TRUE(loader.pixmap("7", QSize(80, 80)).isNull());  // asked twice, fetched once
+    loader.waitForDone();
+    QApplication::processEvents();
+    ASSERT_EQ(ready.count(), 1);
+    EXPECT_EQ(ready.at(0).at(0).toString(), "7");
+    EXPECT_NE(fetchThread, QThread::currentThread());
+    EXPECT_EQ(loader.pixmap("7", QSize(80, 80)).size(), QSize(80, 40));
+    EXPECT_EQ(loader.fetchCount(), 1);
+
+    loader.pixmap("broken", QSize(80, 80));
+    loader.waitForDone();
+    QApplication::processEvents();
+    EXPECT_TRUE(loader.pixmap("broken", QSize(80, 80)).isNull());
+    EXPECT_EQ(loader.fetchCount(), 2);  // an unreadable picture is not fetched again
+    EXPECT_EQ(loader.pendingCount(), 0);
+}
+
+TEST(ThumbnailLoader, DropsAnswersAfterClearAndServesTheNewestRequestsFirst)
+{
+    const QByteArray pic = jpeg(100, 100, Qt::gray);
+    QSemaphore gate;
+    QStringList fetched;
+    QMutex mutex;
+    ThumbnailLoader loader([&](const QString& key) {
+        gate.acquire();
+        QMutexLocker lock(&mutex);
+        fetched.append(key);
+        return pic;
+    });
+    QSignalSpy ready(&loader, &ThumbnailLoader::ready);
+
+    loader.pixmap("old", QSize(50, 50));
+    QTest::qWait(20);  // the worker holds "old" at the gate
+    loader.clear();    // the list changed meanwhile
+    gate.release();
+    loader.waitForDone();
+    QApplication::processEvents();
+    EXPECT_EQ(ready.count(), 0);
+    EXPECT_TRUE(loader.pixmap("old", QSize(50, 50)).isNull());  // asked again after the clear
+    gate.release();
+    loader.waitForDone();
+    QApplication::processEvents();
+    EXPECT_EQ(ready.count(), 1);
+
+    // Scrolling past 200 rows: only the newest requests are kept, the newest served first.
+    fetched.clear();
+    for (int i = 0; i < 200; ++i)
+        loader.pixmap(QString::number(i), QSize(50, 50));
+    EXPECT_LE(loader.pendingCount(), ThumbnailLoader::MaxQueued + 2);  // queued plus two at work
+    gate.release(400);
+    loader.waitForDone();
+    QApplication::processEvents();
+    // Two workers may have taken early rows before the rest arrived; everything else is the
+    // newest MaxQueued rows, the newest first.
+    EXPECT_LE(fetched.size(), ThumbnailLoader::MaxQueued + 2);
+    EXPECT_TRUE(fetched.mid(0, 3).contains("199"));
+    const int dropped = int(std::count_if(fetched.begin(), fetched.end(), [](const QString& k) {
+        return k.toInt() < 200 - ThumbnailLoader::MaxQueued;
+    }));
+    EXPECT_LE(dropped, 2);
+}
+
+TEST(GridView, PicturesFromALoaderNeverReadTheCellAndArriveAfterThePlaceholder)
+{
+    Grid g(100000);
+    int fetches = 0;
+    const QByteArray pic = jpeg(300, 300, Qt::darkRed);
+    ThumbnailLoader loader([&](const QString&) { return pic; });
+    auto* picture = new PictureDelegate(&g.grid);
+    picture->setLoader(&loader);
+    picture->setKeyFunction([](const QModelIndex& i) { return i.siblingAtColumn(0).data().toString(); });
+    QPixmap placeholder(20, 20);
+    placeholder.fill(Qt::lightGray);
+    picture->setPlaceholder(placeholder);
+    g.grid.setColumnDelegate("IMAGE_FRONT", picture);
+    g.grid.setRowHeight(80);
+    g.grid.setColumnWidth("IMAGE_FRONT", 80);
+    g.grid.show();
+    QObject::connect(&loader, &ThumbnailLoader::ready, [&] { ++fetches; });
+
+    QTableView* table = g.grid.tableView();
+    table->verticalScrollBar()->setValue(50000 * 80 / 80);
+    const QImage before = table->viewport()->grab().toImage();
+    loader.waitForDone();
+    QApplication::processEvents();
+    const int visibleRows = table->viewport()->height() / 80 + 2;
+    EXPECT_GT(fetches, 0);
+    EXPECT_LE(fetches, visibleRows);
+    EXPECT_EQ(g.model.pictureReads, 0);
+    const QImage after = table->viewport()->grab().toImage();
+    EXPECT_NE(before, after);  // the pictures replaced the placeholders
+    loader.waitForDone();
+    QApplication::processEvents();
+    EXPECT_EQ(loader.pendingCount(), 0);
+}
+
+TEST(GridView, FooterHoldsATextPerColumn)
+{
+    Grid g;
+    g.grid.show();
+    QWidget* footer = g.grid.findChild<QWidget*>("gridFooter");
+    ASSERT_NE(footer, nullptr);
+    EXPECT_FALSE(g.grid.isFooterVisible());
+    g.grid.setFooterVisible(true);
+    g.grid.setFooterText("year", "Count: 50", Qt::AlignLeft);
+    EXPECT_EQ(g.grid.footerText("YEAR"), "Count: 50");
+    QApplication::processEvents();
+    EXPECT_TRUE(footer->isVisible());
+    EXPECT_GE(footer->geometry().top(), g.grid.tableView()->geometry().bottom());
+    const QImage withText = footer->grab().toImage();
+    g.grid.setFooterText("YEAR", QString());  // an empty text removes it
+    EXPECT_EQ(g.grid.footerText("YEAR"), QString());
+    EXPECT_NE(footer->grab().toImage(), withText);
+    g.grid.setFooterVisible(false);
+    EXPECT_FALSE(footer->isVisible());
 }

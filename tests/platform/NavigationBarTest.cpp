@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -138,4 +139,20 @@ TEST(NavigationBar, CollapsesToAnIconStripUnlessNotCollapsible)
     p.bar.setCollapsible(false);
     p.bar.setCollapsed(true);
     EXPECT_FALSE(p.bar.isCollapsed());
+}
+
+TEST(NavigationBar, ItsSplitterCannotCloseIt)
+{
+    QSplitter splitter;
+    auto* bar = new NavigationBar;
+    bar->addGroup("nbgHome", "Home");
+    splitter.addWidget(bar);
+    splitter.addWidget(new QWidget);
+    splitter.resize(800, 400);
+    splitter.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(splitter.isCollapsible(0));
+    splitter.setSizes({0, 800});  // dragged fully to the left
+    EXPECT_GE(bar->width(), bar->minimumWidth());
+    EXPECT_GT(bar->width(), 0);
 }

@@ -85,6 +85,50 @@ private:
     QTableView* m_table;
 };
 
+// The footer row under the table: a text per column (sums, counts), aligned with the columns.
+class GridFooter : public QWidget
+{
+public:
+    GridFooter(GridView* grid, QTableView* table)
+        : QWidget(grid)
+        , m_grid(grid)
+        , m_table(table)
+    {
+        setObjectName(QStringLiteral("gridFooter"));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        hide();
+    }
+
+    QHash<QString, QPair<QString, Qt::Alignment>> texts;  // column key (upper case) -> text
+
+    QSize sizeHint() const override { return {100, fontMetrics().height() + 8}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Button));
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawLine(rect().topLeft(), rect().topRight());
+        QHeaderView* header = m_table->horizontalHeader();
+        const int x0 = m_table->frameWidth() + (m_table->verticalHeader()->isVisible() ? m_table->verticalHeader()->width() : 0);
+        p.setClipRect(QRect(x0, 0, m_table->viewport()->width(), height()));
+        p.setPen(palette().color(QPalette::ButtonText));
+        for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+            const int c = m_grid->columnOf(it.key());
+            if (c < 0 || header->isSectionHidden(c))
+                continue;
+            const QRect cell(x0 + header->sectionViewportPosition(c) + 4, 0, header->sectionSize(c) - 8, height());
+            p.drawText(cell, int(it->second | Qt::AlignVCenter),
+                       fontMetrics().elidedText(it->first, Qt::ElideRight, cell.width()));
+        }
+    }
+
+private:
+    GridView* m_grid;
+    QTableView* m_table;
+};
+
 namespace {
 
 bool validIniKey(const QString& key)
@@ -113,8 +157,11 @@ GridView::GridView(QWidget* parent)
     m_table->setObjectName(QStringLiteral("gridTable"));
     m_bandHeader = new GridBandHeader(this, m_table);
     m_bandHeader->setParent(m_tablePage);
+    m_footer = new GridFooter(this, m_table);
+    m_footer->setParent(m_tablePage);
     tl->addWidget(m_bandHeader);
     tl->addWidget(m_table);
+    tl->addWidget(m_footer);
     m_stack->addWidget(m_tablePage);
 
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -139,13 +186,16 @@ GridView::GridView(QWidget* parent)
     connect(header, &QHeaderView::sectionClicked, this, &GridView::onHeaderClicked);
     connect(header, &QHeaderView::sectionMoved, this, [this] {
         m_bandHeader->update();
+        m_footer->update();
         Q_EMIT layoutChanged();
     });
     connect(header, &QHeaderView::sectionResized, this, [this] {
         m_bandHeader->update();
+        m_footer->update();
         Q_EMIT layoutChanged();
     });
     connect(m_table->horizontalScrollBar(), &QScrollBar::valueChanged, m_bandHeader, qOverload<>(&QWidget::update));
+    connect(m_table->horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
     connect(m_table, &QTableView::activated, this, [this](const QModelIndex& i) { Q_EMIT rowActivated(i.row()); });
     m_table->viewport()->installEventFilter(this);
 
@@ -397,6 +447,27 @@ void GridView::setBands(const QList<GridBand>& bands)
     m_bands = bands;
     m_bandHeader->setVisible(!bands.isEmpty());
     m_bandHeader->update();
+}
+
+void GridView::setFooterVisible(bool visible) { m_footer->setVisible(visible); }
+
+bool GridView::isFooterVisible() const { return !m_footer->isHidden(); }
+
+void GridView::setFooterText(const QString& key, const QString& text, Qt::Alignment alignment)
+{
+    if (text.isEmpty())
+        m_footer->texts.remove(key.toUpper());
+    else
+        m_footer->texts.insert(key.toUpper(), {text, alignment});
+    m_footer->update();
+}
+
+QString GridView::footerText(const QString& key) const { return m_footer->texts.value(key.toUpper()).first; }
+
+void GridView::clearFooter()
+{
+    m_footer->texts.clear();
+    m_footer->update();
 }
 
 void GridView::setScrollBarMode(ScrollBarMode mode)

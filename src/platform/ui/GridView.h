@@ -21,6 +21,7 @@
 
 class CardDelegate;
 class GridBandHeader;
+class GridFooter;
 class IniFile;
 class QAbstractItemDelegate;
 class QAbstractItemModel;
@@ -114,6 +115,13 @@ public:
     void setBands(const QList<GridBand>& bands);
     QList<GridBand> bands() const { return m_bands; }
 
+    // A footer row under the table with a text per column (sums, counts).
+    void setFooterVisible(bool visible);
+    bool isFooterVisible() const;
+    void setFooterText(const QString& key, const QString& text, Qt::Alignment alignment = Qt::AlignRight);
+    QString footerText(const QString& key) const;
+    void clearFooter();
+
     void setScrollBarMode(ScrollBarMode mode);
     ScrollBarMode scrollBarMode() const { return m_scrollMode; }
 
@@ -149,6 +157,7 @@ private:
     QWidget* m_tablePage;
     QTableView* m_table;
     GridBandHeader* m_bandHeader;
+    GridFooter* m_footer;
     QListView* m_cards;
     CardDelegate* m_cardDelegate;
     Mode m_mode = Table;

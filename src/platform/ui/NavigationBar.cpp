@@ -6,7 +6,9 @@
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QEvent>
 #include <QScrollArea>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -67,6 +69,16 @@ NavigationBar::NavigationBar(QWidget* parent)
     connect(ColorSchemeNotifier::instance(), &ColorSchemeNotifier::changed, this, &NavigationBar::restyle);
     restyle();
     updateHeader();
+}
+
+bool NavigationBar::event(QEvent* event)
+{
+    // In a splitter the pane can be narrowed to its icon strip, never closed.
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
+        if (auto* splitter = qobject_cast<QSplitter*>(parentWidget()))
+            if (const int i = splitter->indexOf(this); i >= 0)
+                splitter->setCollapsible(i, false);
+    return QFrame::event(event);
 }
 
 QSize NavigationBar::sizeHint() const

@@ -61,6 +61,9 @@ public:
 
     QSize sizeHint() const override;
 
+protected:
+    bool event(QEvent* event) override;
+
 Q_SIGNALS:
     void activeGroupChanged(const QString& objectName);
     void itemClicked(const QString& objectName);

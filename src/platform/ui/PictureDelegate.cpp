@@ -1,6 +1,9 @@
 #include "platform/ui/PictureDelegate.h"
 
 #include "platform/ui/ThumbnailCache.h"
+#include "platform/ui/ThumbnailLoader.h"
+
+#include <QAbstractItemView>
 
 #include <QApplication>
 #include <QImage>
@@ -12,17 +15,46 @@ PictureDelegate::PictureDelegate(QObject* parent)
 {
 }
 
+void PictureDelegate::setLoader(ThumbnailLoader* loader)
+{
+    if (m_loader)
+        disconnect(m_loader, nullptr, this, nullptr);
+    m_loader = loader;
+    if (loader)
+        connect(loader, &ThumbnailLoader::ready, this, &PictureDelegate::repaintViews);
+}
+
+void PictureDelegate::repaintViews()
+{
+    for (const QPointer<QWidget>& w : std::as_const(m_views)) {
+        if (auto* view = qobject_cast<QAbstractItemView*>(w.data()))
+            view->viewport()->update();
+        else if (w)
+            w->update();
+    }
+}
+
+QString PictureDelegate::keyOf(const QModelIndex& index) const
+{
+    if (m_keyOf)
+        return m_keyOf(index);
+    return m_keyRole >= 0 ? index.data(m_keyRole).toString() : QString();
+}
+
 void PictureDelegate::paintPicture(QPainter* painter, const QRect& rect, const QModelIndex& index) const
 {
     const QRect box = rect.adjusted(m_margin, m_margin, -m_margin, -m_margin);
     if (box.width() < 2 || box.height() < 2)
         return;
-    const QVariant v = index.data(m_role);
+    const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const QSize pixels = (QSizeF(box.size()) * dpr).toSize();
     QPixmap pixmap;
-    if (v.typeId() == QMetaType::QByteArray) {
-        const QString key = m_keyRole >= 0 ? index.data(m_keyRole).toString() : QString();
-        const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-        const QSize pixels = (QSizeF(box.size()) * dpr).toSize();
+    const QVariant v = m_loader ? QVariant() : index.data(m_role);
+    if (m_loader) {
+        pixmap = m_loader->pixmap(keyOf(index), pixels);
+        pixmap.setDevicePixelRatio(dpr);
+    } else if (v.typeId() == QMetaType::QByteArray) {
+        const QString key = keyOf(index);
         pixmap = m_cache->thumbnail(v.toByteArray(), pixels,
                                     key.isEmpty() ? key : key + QLatin1Char('/') + QString::number(index.column()));
         pixmap.setDevicePixelRatio(dpr);
@@ -57,6 +89,8 @@ void PictureDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const QWidget* w = option.widget;
     QStyle* style = w ? w->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+    if (m_loader && w && !m_views.contains(w))
+        m_views.append(const_cast<QWidget*>(w));
     paintPicture(painter, option.rect, index);
 }
 

@@ -4,11 +4,18 @@
 // to fit the cell with its aspect ratio, centred. Bytes are decoded through a ThumbnailCache;
 // keyRole (when set) names the picture for the cache, so painting hashes no bytes. An empty
 // value paints nothing but the cell background, or the placeholder when one is set.
+//
+// With a ThumbnailLoader the cell's value is not read at all: the key (keyFunction, else the
+// key role) names the picture, the loader fetches and scales it off the user-interface thread,
+// the placeholder shows meanwhile, and the views that painted the cell repaint when it arrives.
 
 #include <QPixmap>
+#include <QPointer>
+#include <functional>
 #include <QStyledItemDelegate>
 
 class ThumbnailCache;
+class ThumbnailLoader;
 
 class PictureDelegate : public QStyledItemDelegate
 {
@@ -21,7 +28,11 @@ public:
     int pictureRole() const { return m_role; }
     // A role whose value (with the column) names the picture in the cache; -1: none.
     void setKeyRole(int role) { m_keyRole = role; }
+    // The cache key of a cell; overrides the key role (e.g. a row id from a sibling column).
+    void setKeyFunction(std::function<QString(const QModelIndex&)> keyOf) { m_keyOf = std::move(keyOf); }
     void setCache(ThumbnailCache* cache) { m_cache = cache; }
+    void setLoader(ThumbnailLoader* loader);
+    ThumbnailLoader* loader() const { return m_loader; }
     ThumbnailCache* cache() const { return m_cache; }
     void setPlaceholder(const QPixmap& placeholder) { m_placeholder = placeholder; }
     void setMargin(int margin) { m_margin = margin; }
@@ -36,6 +47,12 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
+    QString keyOf(const QModelIndex& index) const;
+    void repaintViews();
+
+    std::function<QString(const QModelIndex&)> m_keyOf;
+    QPointer<ThumbnailLoader> m_loader;
+    mutable QList<QPointer<QWidget>> m_views;  // views that painted with this delegate
     int m_role = Qt::EditRole;
     int m_keyRole = -1;
     int m_margin = 2;
