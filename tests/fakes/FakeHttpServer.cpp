@@ -175,7 +175,8 @@ void FakeHttpServer::onReadyRead(QTcpSocket* socket)
 
 void FakeHttpServer::answer(QTcpSocket* socket, const Request& request)
 {
-    Fault fault = m_pathFaults.value(request.path, m_fault);
+    // A fault set for the whole target (path and query) wins over one for the bare path.
+    Fault fault = m_pathFaults.value(request.target, m_pathFaults.value(request.path, m_fault));
     if (fault == Fault::Redirect && request.path == QUrl(m_redirectTarget).path())
         fault = Fault::None;
     switch (fault) {

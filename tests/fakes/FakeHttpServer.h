@@ -77,6 +77,7 @@ public:
     void removeReply(const QString& path);
 
     // A fault for one path, or for every request when path is empty. Fault::None clears it.
+    // A path with a query ("/x.php?p1=2") is matched against the whole request target first.
     void setFault(Fault fault, const QString& path = QString());
     void setRedirectTarget(const QString& location) { m_redirectTarget = location; }
     QString redirectTarget() const { return m_redirectTarget; }
