@@ -830,6 +830,17 @@ void TfrmZentaroMain::SetTabCaption(QObject* ATab, const QString& ACaption)
         pcForms->setTabText(index, ACaption);
 }
 
+TfrmZentaroMain::ChangeScope::ChangeScope(TfrmZentaroMain* w) : m_w(w)
+{
+    ++m_w->m_groupChangeDepth;
+}
+
+TfrmZentaroMain::ChangeScope::~ChangeScope()
+{
+    if (--m_w->m_groupChangeDepth == 0)
+        m_w->m_activatedInChange.clear();
+}
+
 void TfrmZentaroMain::activateModulePage(QWidget* AForm, bool AForceRefresh)
 {
     auto* page = dynamic_cast<TZentaroModulePage*>(AForm);
@@ -854,16 +865,7 @@ void TfrmZentaroMain::NavBarActiveGroupChanged()
         return;
     const auto mod = TZentaroModule(module);
 
-    ++m_groupChangeDepth;
-    struct Leave
-    {
-        TfrmZentaroMain* w;
-        ~Leave()
-        {
-            if (--w->m_groupChangeDepth == 0)
-                w->m_activatedInChange.clear();
-        }
-    } leave{this};
+    const ChangeScope scope(this);
 
     const TZentaroModulePageClass pageClass = ZentaroModulePageClass(mod);
     QPointer<THvxTDIChildForm>& field = modulePageField(mod);
@@ -908,6 +910,7 @@ void TfrmZentaroMain::updateModuleMenus(TZentaroModule AModule)
 
 void TfrmZentaroMain::pcFormsChange()
 {
+    const ChangeScope scope(this);
     auto* sheet = qobject_cast<TZentaroTabSheet*>(pcForms->currentWidget());
     if (!sheet)
         return;

@@ -219,6 +219,17 @@ private:
     // while the change runs are dropped.
     int m_groupChangeDepth = 0;
     QSet<QWidget*> m_activatedInChange;
+    class ChangeScope
+    {
+    public:
+        explicit ChangeScope(TfrmZentaroMain* w);
+        ~ChangeScope();
+        ChangeScope(const ChangeScope&) = delete;
+        ChangeScope& operator=(const ChangeScope&) = delete;
+
+    private:
+        TfrmZentaroMain* m_w;
+    };
 };
 
 // The one main window (null before the program start created it).

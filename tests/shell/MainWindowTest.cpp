@@ -295,10 +295,11 @@ TEST_F(MainWindowTest, ChoosingAGroupCreatesItsPageOnceAndShowsOnlyItsRibbonTab)
     for (const char* menu : {"rgHomeModulesMenu", "rgCollectionModulesMenu", "rgStatisticsModulesMenu"})
         EXPECT_EQ(w->Ribbon->button(menu)->text(), "Statistics");
 
-    // Choosing a page's tab brings its group and ribbon tab along.
+    // Choosing a page's tab brings its group and ribbon tab along, activating the page once.
     w->pcForms->setCurrentWidget(sheet);
     EXPECT_EQ(w->NavBar->activeGroup(), "nbgCollections");
     EXPECT_EQ(visibleRibbonTabs(), QStringList({"rtModulCollections", "rtData"}));
+    EXPECT_EQ(coll->plainActivations, 3);
 }
 
 TEST_F(MainWindowTest, CollectionCommandsJoinTheRibbonWhenItsPageOpens)
