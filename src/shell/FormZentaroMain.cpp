@@ -100,6 +100,8 @@ QWidget* TZentaroTabSheet::form() const
 
 TfrmZentaroMain::TfrmZentaroMain(QWidget* parent) : QMainWindow(parent), ui(new Ui::TfrmZentaroMain)
 {
+    if (!AnyZentaroModulePageRegistered())
+        RegisterZentaroModulePages();
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmZentaroMain"));
     NavBar = ui->NavBar;
@@ -645,7 +647,10 @@ void TfrmZentaroMain::StoreFormPosition() const
         Settings->AppPositionTop = y();
         return;
     }
-    const QRect normal = isMinimized() ? normalGeometry() : QRect(pos(), size());
+    // Frame position and client size; a minimized window reports its normal place.
+    QRect normal(pos(), size());
+    if (isMinimized() && normalGeometry().isValid())
+        normal = QRect(normalGeometry().topLeft() - (geometry().topLeft() - pos()), normalGeometry().size());
     Settings->AppPositionLeft = normal.x();
     Settings->AppPositionTop = normal.y();
     Settings->AppPositionHeight = normal.height();

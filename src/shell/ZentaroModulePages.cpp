@@ -39,6 +39,14 @@ int ZentaroModuleOfClass(const QMetaObject* AClass)
     return -1;
 }
 
+bool AnyZentaroModulePageRegistered()
+{
+    for (const TZentaroModulePageClass& c : registry())
+        if (c.isValid())
+            return true;
+    return false;
+}
+
 void ClearZentaroModulePages()
 {
     registry() = {};

@@ -9,8 +9,9 @@
 // The main window creates each page on the first activation of its group and keeps it.
 //
 // The main window knows no page class: each page registers its class and a factory for its
-// module. RegisterZentaroModulePages() registers the program's own pages; the program start
-// calls it once before it creates the main window. Tests register small pages of their own.
+// module. RegisterZentaroModulePages() registers the program's own pages; the main window calls
+// it when it is created and no page is registered yet. Tests register small pages of their own
+// before they create the window.
 
 #include <QMetaObject>
 #include <QString>
@@ -61,6 +62,8 @@ TZentaroModulePageClass ZentaroModulePageClass(TZentaroModule AModule);
 int ZentaroModuleOfClass(const QMetaObject* AClass);
 // Forgets every registration (tests).
 void ClearZentaroModulePages();
+// Whether any module has a registered page class.
+bool AnyZentaroModulePageRegistered();
 
 // Registers the program's own module pages.
 void RegisterZentaroModulePages();
