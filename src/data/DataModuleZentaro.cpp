@@ -1,5 +1,6 @@
 #include "data/DataModuleZentaro.h"
 
+#include "data/ZentaroDataBaseUpgrade.h"
 #include "data/ZentaroKnownDatabases.h"
 #include "data/ZentaroSchemaServices.h"
 #include "framework/HvxFunctions.h"
@@ -236,6 +237,14 @@ void TDMZentaro::UpgradeDatabaseToCurrentVersion()
 {
     if (!FDConnection1->connected())
         return;
+    // A file that cannot reach the current version is not opened for work.
+    try {
+        if (UpgradeDatabase(FDConnection1->attachment(), DatabaseUpgradeOptions::fromSettings()))
+            SetDataSetDatabaseInfo();
+    } catch (const DatabaseUpgradeError& e) {
+        throw EDatabaseVersionError(e.message());
+    }
+    UpdateQuantityConditionIds();
     const int expected = ExpectedDatabaseVersion();
     const QVariant stored = FDConnection1->execSQLScalar(QStringLiteral("SELECT MAX(DATABASE_VERSION) FROM COM_DATABASE"));
     const int version = stored.isNull() ? 0 : stored.toInt();

@@ -155,9 +155,10 @@ public:
     // Stores today's date in LOOKUP_LAST_UPDATE.
     void InsertLookupLastUpdate();
 
-    // Brings the open database to the schema version this build expects. For now it checks the
-    // stored version and refuses (EDatabaseVersionError) a database below it; the stepwise
-    // upgrade takes its place here.
+    // Brings the open database to the schema version this build expects, step by step
+    // (data/ZentaroDataBaseUpgrade.h), reloads the database facts when it changed anything and
+    // fills the missing condition references of quantity rows. A file that cannot reach the
+    // version raises EDatabaseVersionError with the reason.
     void UpgradeDatabaseToCurrentVersion();
     // The schema version the program expects (TSettings::DatabaseVersion, 110 when unset).
     static int ExpectedDatabaseVersion();

@@ -13,11 +13,6 @@
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("ZentaroDataBaseUpgrade", text);
-}
-
 QSet<QString> names(fb::Attachment& att, const QString& sql, const QVariantList& params = {})
 {
     QSet<QString> out;
@@ -99,7 +94,7 @@ RepairResult RepairDatabaseStructure(fb::Attachment& att, const RepairOptions& o
 {
     RepairResult result;
     THourglass hourglass;
-    auto box = WaitUi().showStatus(tr("Checking Database..."));
+    auto box = WaitUi().showStatus(QCoreApplication::translate("ZentaroDataBaseUpgrade", "Checking Database..."));
     box->refresh();
 
     // The data passes of the upgrade belong to a file below the current version.

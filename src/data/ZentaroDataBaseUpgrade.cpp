@@ -16,11 +16,6 @@
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("ZentaroDataBaseUpgrade", text);
-}
-
 const QString kCrLf = QStringLiteral("\r\n");
 
 // Column types as the steps add them: every text column UTF8 with the collation UNICODE_CI.
@@ -74,7 +69,7 @@ void removeGridLayout(const DatabaseUpgradeOptions& options)
 
 QString dataPassError(const QString& message)
 {
-    return tr("Error at Applying Data.") + kCrLf + tr("Database Update - Records Update") + kCrLf + message;
+    return QCoreApplication::translate("ZentaroDataBaseUpgrade", "Error at Applying Data.") + kCrLf + QCoreApplication::translate("ZentaroDataBaseUpgrade", "Database Update - Records Update") + kCrLf + message;
 }
 
 // ---- step 102: the item columns that moved into tables of their own
@@ -160,10 +155,23 @@ DatabaseUpgradeError::DatabaseUpgradeError(const QString& message)
 {
 }
 
+namespace {
+QString& seedFileOverride()
+{
+    static QString path;
+    return path;
+}
+} // namespace
+
+void SetUpgradeSeedFile(const QString& path)
+{
+    seedFileOverride() = path;
+}
+
 DatabaseUpgradeOptions DatabaseUpgradeOptions::fromSettings()
 {
     DatabaseUpgradeOptions o;
-    o.seedFile = DatabaseInfoFileName();
+    o.seedFile = seedFileOverride().isEmpty() ? DatabaseInfoFileName() : seedFileOverride();
     o.userFolder = Settings->UserStuffPath;
     o.sellStatusName = TranslatedSystemStatusNames()[4];
     return o;
@@ -227,7 +235,7 @@ bool MoveOldItemColumns(fb::Attachment& att)
                                              "LOCATION1", "QUANTITY", "SELL_VALUE1", "SELL_VALUE2", "SELL_VALUE3"});
     const QString purchaseWhere = anyFilled({"PURCHASE_DATE", "PURCHASE_VALUE", "PURCHASE_QUANTITY", "PURCHASE_FROM"});
 
-    auto box = WaitUi().showProgress(tr("Updating Records..."), 7);
+    auto box = WaitUi().showProgress(QCoreApplication::translate("ZentaroDataBaseUpgrade", "Updating Records..."), 7);
     box->refresh();
     auto tx = att.startTransaction(fb::TxMode::ReadWrite);
     try {
@@ -590,16 +598,15 @@ void UpgradeDatabaseStep(fb::Attachment& att, int step, const DatabaseUpgradeOpt
                           + addColumn("COM_DATABASE", "COLNECT_LOOKUP_LANGUAGE", T(5))
                           + addColumn("COM_DATABASE", "COLNECT_DATA_LANGUAGE", T(5)));
         if (options.seedFile.isEmpty() || !QFile::exists(options.seedFile)) {
-            throw DatabaseUpgradeError(QDir::toNativeSeparators(options.seedFile) + kCrLf + tr("Does not exist.") + kCrLf
-                                       + tr("Reinstalling the application may fix this problem."));
+            throw DatabaseUpgradeError(QDir::toNativeSeparators(options.seedFile) + kCrLf + QCoreApplication::translate("ZentaroDataBaseUpgrade", "Does not exist.") + kCrLf
+                                       + QCoreApplication::translate("ZentaroDataBaseUpgrade", "Reinstalling the application may fix this problem."));
         }
-        QString script;
         try {
-            script = BuildLookupSeedScript(options.seedFile, LookupSeedScope::LanguagesOnly).script;
+            RunLookupSeedScript(att, options.seedFile, LookupSeedScope::LanguagesOnly);
         } catch (const DatabaseCreationError& e) {
             throw DatabaseUpgradeError(e.message());
         }
-        runSteps(att, script + stamp(105)
+        runSteps(att, stamp(105)
                           + QStringLiteral("UPDATE COM_DATABASE SET COLNECT_LOOKUP_LANGUAGE = 'en', "
                                            "COLNECT_DATA_LANGUAGE = 'en';\n"));
         break;
@@ -650,20 +657,20 @@ bool UpgradeDatabase(fb::Attachment& att, const DatabaseUpgradeOptions& options)
             if (version >= step)
                 continue;
             if (step == 101) {
-                loading = WaitUi().showStatus(tr("Updating Database..."));
+                loading = WaitUi().showStatus(QCoreApplication::translate("ZentaroDataBaseUpgrade", "Updating Database..."));
                 loading->refresh();
             } else {
                 loading.reset();
                 if (!progress)
-                    progress = WaitUi().showProgress(tr("Updating Database..."), 0);
-                progress->setStatus(tr("Updating Database..."));
+                    progress = WaitUi().showProgress(QCoreApplication::translate("ZentaroDataBaseUpgrade", "Updating Database..."), 0);
+                progress->setStatus(QCoreApplication::translate("ZentaroDataBaseUpgrade", "Updating Database..."));
                 progress->refresh();
             }
             UpgradeDatabaseStep(att, step, options);
             changed = true;
             const int reached = ReadDatabaseVersion(att);
             if (reached < step) {
-                throw DatabaseUpgradeError(tr("The database could not be brought to the schema version %1; "
+                throw DatabaseUpgradeError(QCoreApplication::translate("ZentaroDataBaseUpgrade", "The database could not be brought to the schema version %1; "
                                               "it stays at version %2.")
                                                .arg(step)
                                                .arg(reached));

@@ -52,9 +52,14 @@ struct DatabaseUpgradeOptions
     // The name of the system status "Sell" that step 102 adds, in the user-interface language.
     QString sellStatusName;
 
-    // The seed file beside the program, the user folder of the settings, the translated name.
+    // The seed file beside the program (or the one SetUpgradeSeedFile named), the user folder
+    // of the settings, the translated name.
     static DatabaseUpgradeOptions fromSettings();
 };
+
+// Points the upgrades of every opening at another seed file (tests and tools that do not run
+// beside the installed program); empty: the file beside the program.
+void SetUpgradeSeedFile(const QString& path);
 
 // The version this program works with, and the oldest version it can upgrade.
 constexpr int kCurrentDatabaseVersion = 110;

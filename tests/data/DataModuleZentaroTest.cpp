@@ -94,17 +94,22 @@ TEST_F(DataModuleTest, AFileThatIsNoDatabaseShowsTheEngineReason)
     EXPECT_EQ(dm->FDatabaseName, "Broken.fdb");
 }
 
-TEST_F(DataModuleTest, ADatabaseOfAnOlderSchemaVersionIsRefusedAndNotLeftOpen)
+TEST_F(DataModuleTest, ADatabaseThatCannotBeUpgradedIsRefusedAndNotLeftOpen)
 {
+    // At version 105 the upgrade's identity pass writes the statuses, which this file refuses.
     const QString path = newDatabase();
-    execIn(path, "UPDATE COM_DATABASE SET DATABASE_VERSION = 109");
+    execIn(path, "UPDATE COM_DATABASE SET DATABASE_VERSION = 105");
+    fb::runScript(*attach(path), "CREATE EXCEPTION E_REFUSED 'refused';\n"
+                                 "SET TERM ^ ;\nCREATE TRIGGER REFUSE_STATUS FOR CON_STATUS BEFORE UPDATE AS "
+                                 "BEGIN EXCEPTION E_REFUSED; END^\nSET TERM ; ^\n");
     EXPECT_FALSE(dm->SetConnection(path));
     EXPECT_FALSE(dm->FDConnection1->connected());
     EXPECT_FALSE(dm->FDConnection2->connected());
     ASSERT_EQ(messages.shown().size(), 1);
-    EXPECT_TRUE(messages.shown()[0].text.startsWith(kOpenError));
-    EXPECT_TRUE(messages.shown()[0].text.contains("109")) << messages.shown()[0].text.toStdString();
-    EXPECT_TRUE(messages.shown()[0].text.contains("110"));
+    EXPECT_TRUE(messages.shown()[0].text.startsWith(kOpenError + "Error at Applying Data."))
+        << messages.shown()[0].text.toStdString();
+    EXPECT_TRUE(messages.shown()[0].text.contains("refused"));
+    EXPECT_EQ(valueIn(path, "SELECT DATABASE_VERSION FROM COM_DATABASE").toInt(), 105);
     // Nothing was written into the refused file.
     EXPECT_EQ(rowCount(path, "CON_SYNC_PARAM_CONFIG"), 0);
 
@@ -288,7 +293,9 @@ TEST_F(DataModuleTest, QuantityRowsGetTheConditionOfTheirName)
     execIn(path, "INSERT INTO CON_COLLECTION_QUANTITES (COL_ID, CONDITION) VALUES (1, 'fine (f)')");
     execIn(path, "INSERT INTO CON_COLLECTION_QUANTITES (COL_ID, CONDITION) VALUES (1, 'No such condition')");
     ScriptedWaitUi boxes;
-    ASSERT_TRUE(dm->SetConnection(path));
+    ASSERT_TRUE(dm->SetConnection(path));  // the opening's upgrade fills them already
+    EXPECT_FALSE(boxes.statuses.isEmpty());
+    boxes.statuses.clear();
     UpdateQuantityConditionIds();
     EXPECT_EQ(boxes.statuses, QStringList{"Updating Database..."});
     const QVariant fineId = valueIn(path, "SELECT ID FROM CON_CONDITIONS WHERE NAME = 'Fine (F)'");

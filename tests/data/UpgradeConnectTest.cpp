@@ -1,0 +1,48 @@
+// The upgrade as part of opening a database through the database module.
+
+#include "DataModuleZentaroTestSupport.h"
+#include "data/UpgradeFixtures.h"
+#include "data/ZentaroDataBaseUpgrade.h"
+
+using namespace upgradefixtures;
+
+TEST_F(DataModuleTest, OpeningAnOlderFileUpgradesItAndAFailedMoveIsFinishedAtTheNextOpening)
+{
+    const QString path = dbPath(QStringLiteral("old.fdb"));
+    QFile seed(tempPath("DatabaseInfo.dat"));
+    ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
+    seed.write("");
+    seed.close();
+    SetUpgradeSeedFile(seed.fileName());
+    struct Restore { ~Restore() { SetUpgradeSeedFile(QString()); } } restore;
+    {
+        auto att = CreateOldDatabase(path, 101);
+        // The sellers cannot be written: the move of the old item columns fails.
+        fb::runScript(*att, "CREATE TABLE CON_PEOPLE (ID INTEGER NOT NULL, NAME VARCHAR(200), ADDRESS VARCHAR(4000), "
+                            "PHONE VARCHAR(50), EMAIL VARCHAR(500), NOTE VARCHAR(4000));\n"
+                            "CREATE EXCEPTION E_REFUSED 'refused';\n"
+                            "SET TERM ^ ;\nCREATE TRIGGER REFUSE_PEOPLE FOR CON_PEOPLE BEFORE INSERT AS "
+                            "BEGIN EXCEPTION E_REFUSED; END^\nSET TERM ; ^\n",
+                      true);
+    }
+    EXPECT_FALSE(dm->SetConnection(path));
+    EXPECT_FALSE(dm->FDConnection1->connected());
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.shown()[0].text.startsWith("Error at Opening Database.\r\nError Message: Error at Applying Data."))
+        << messages.shown()[0].text.toStdString();
+    EXPECT_EQ(valueIn(path, "SELECT DATABASE_VERSION FROM COM_DATABASE").toInt(), 102);
+    EXPECT_TRUE(TableColumnNames(*attach(path), "CON_COLLECTION").contains("CONDITION"));
+
+    execIn(path, "DROP TRIGGER REFUSE_PEOPLE");
+    messages.clear();
+    ASSERT_TRUE(dm->SetConnection(path)) << messages.texts().join('\n').toStdString();
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.texts().join('\n').toStdString();
+    EXPECT_EQ(dm->tabDatabaseInfo->fieldByName("DATABASE_VERSION").asInteger(), 110);
+    EXPECT_EQ(dm->FDatabaseID.size(), 36);
+    EXPECT_FALSE(TableColumnNames(dm->FDConnection1->attachment(), "CON_COLLECTION").contains("CONDITION"));
+    EXPECT_EQ(dm->FDConnection1->execSQLScalar("SELECT COUNT(*) FROM CON_COLLECTION_QUANTITES WHERE COL_ID = 2").toInt(), 2);
+    // The condition references that exact names did not give are filled case-insensitively.
+    EXPECT_EQ(dm->FDConnection1->execSQLScalar("SELECT COUNT(*) FROM CON_COLLECTION_QUANTITES "
+                                               "WHERE CONDITION = 'Very Good (VG)' AND CON_ID = 7").toInt(), 2);
+    EXPECT_EQ(dm->tabSynchroParameters->recordCount(), 1);
+}
