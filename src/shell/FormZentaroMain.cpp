@@ -3,6 +3,8 @@
 #include "ui_FormZentaroMain.h"
 
 #include "data/DataModuleZentaro.h"
+#include "data/DataModuleZentaroList.h"
+#include "data/DataModuleZentaroTemp.h"
 #include "data/ZentaroKnownDatabases.h"
 #include "framework/DataModuleHalvard.h"
 #include "framework/HvxFunctions.h"
@@ -158,6 +160,12 @@ void TfrmZentaroMain::FormCreate()
 void TfrmZentaroMain::InitApplication()
 {
     LoadApplicationSettings();
+    // The lookup lists of the open database (nothing opens while no database is open).
+    if (DMZentaroList)
+        DMZentaroList->SetDataSetApplicationStart();
+    // The working datasets live as long as the window.
+    if (!DMZentaroTemp)
+        new TDMZentaroTemp(this);
     SetFormPosition();
     ResetStateFlags();
     ApplySkin();

@@ -2,6 +2,7 @@
 
 #include "MainWindowTestPages.h"
 
+#include "data/DataModuleZentaroTemp.h"
 #include "framework/DataModuleHalvard.h"
 #include "framework/HvxSettings.h"
 #include "platform/text/Translation.h"
@@ -220,6 +221,13 @@ TEST_F(MainWindowTest, BackstageNavigationStatusBarProgressStripAndTimers)
         EXPECT_FALSE(t.timer->isActive());
     }
     EXPECT_EQ(HvxTDIHost(), static_cast<HvxTDIMainForm*>(w.get()));
+
+    // The working datasets live as long as the window.
+    ASSERT_NE(DMZentaroTemp, nullptr);
+    EXPECT_EQ(DMZentaroTemp->parent(), w.get());
+    w.reset();
+    EXPECT_EQ(DMZentaroTemp, nullptr);
+    EXPECT_EQ(HvxTDIHost(), nullptr);
 }
 
 // ---- Module pages and navigation --------------------------------------------------------
