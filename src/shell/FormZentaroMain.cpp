@@ -582,6 +582,8 @@ void TfrmZentaroMain::createProgressStrip()
         img->setFixedSize(32, 32);
         img->setScaledContents(true);
         img->hide();
+        // Beside the progress bar, before the remaining time.
+        ui->layQAPIProgress->insertWidget(ui->layQAPIProgress->indexOf(ui->labRemainingTime), img);
         imgProgress.append(img);
     }
 }
