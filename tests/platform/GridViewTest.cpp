@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QScrollBar>
 #include <QScroller>
 #include <QSemaphore>
@@ -199,7 +200,7 @@ TEST_F(GridLayoutFile, ALayoutSurvivesSaveAndRestoreInAnotherGrid)
         g.grid.setColumnWidth("NAME", 260);
         g.grid.setSortIndicator("NAME", Qt::DescendingOrder);
         g.grid.setRowHeight(80);
-        g.grid.cardDelegate()->setCardWidth(180);
+        g.grid.setCardWidth(180);
         g.grid.setMode(GridView::Cards);
         IniFile ini(path);
         g.grid.saveLayout(ini, "tvListDetails");
@@ -218,6 +219,7 @@ TEST_F(GridLayoutFile, ALayoutSurvivesSaveAndRestoreInAnotherGrid)
     EXPECT_EQ(g.grid.sortOrder(), Qt::DescendingOrder);
     EXPECT_EQ(g.grid.tableView()->horizontalHeader()->sortIndicatorSection(), 1);
     EXPECT_EQ(g.grid.rowHeight(), 80);
+    EXPECT_EQ(g.grid.cardWidth(), 180);
     EXPECT_EQ(g.grid.cardDelegate()->cardWidth(), 180);
     EXPECT_EQ(g.grid.mode(), GridView::Cards);
 
@@ -264,7 +266,7 @@ TEST(GridView, CardModeSharesTheCurrentRowAndLaysOutCards)
                                     {1, "Name", 1, nullptr},
                                     {2, "Year", 1, nullptr},
                                     {4, "Status", 1, marks}});
-    g.grid.cardDelegate()->setCardWidth(200);
+    g.grid.setCardWidth(200);
     g.grid.show();
     QSignalSpy rows(&g.grid, &GridView::currentRowChanged);
     g.grid.setCurrentRow(1234);
@@ -617,4 +619,58 @@ TEST(GridView, FooterHoldsATextPerColumn)
     EXPECT_NE(footer->grab().toImage(), withText);
     g.grid.setFooterVisible(false);
     EXPECT_FALSE(footer->isVisible());
+}
+
+TEST(GridView, TheColumnChooserShowsAndHidesCustomizableColumns)
+{
+    Grid g;
+    g.grid.setColumnCustomizable("STATUS", false);  // a hidden helper column the user never sees
+    g.grid.setColumnVisible("YEAR", false);
+    QSignalSpy changed(&g.grid, &GridView::layoutChanged);
+    std::unique_ptr<QMenu> menu(g.grid.createColumnMenu());
+    QStringList names;
+    for (QAction* a : menu->actions())
+        names.append(a->objectName());
+    EXPECT_EQ(names, (QStringList{"ID", "NAME", "YEAR", "IMAGE_FRONT"}));
+    QAction* year = menu->actions().at(2);
+    EXPECT_EQ(year->text(), "Year");
+    EXPECT_FALSE(year->isChecked());
+    year->trigger();
+    EXPECT_TRUE(g.grid.isColumnVisible("YEAR"));
+    menu->actions().at(0)->trigger();
+    EXPECT_FALSE(g.grid.isColumnVisible("ID"));
+    EXPECT_EQ(changed.count(), 2);
+}
+
+TEST(GridView, AutoWidthFitsColumnsAndCardsToTheView)
+{
+    Grid g(500);
+    g.grid.resize(700, 400);
+    g.grid.show();
+    g.grid.setAutoWidth(true);
+    QApplication::processEvents();
+    QTableView* table = g.grid.tableView();
+    int total = 0;
+    for (const QString& key : g.grid.visibleColumns())
+        total += g.grid.columnWidth(key);
+    EXPECT_NEAR(total, table->viewport()->width(), 5);
+    g.grid.setAutoWidth(false);
+    g.grid.setColumnWidth("NAME", 400);
+    EXPECT_EQ(g.grid.columnWidth("NAME"), 400);
+
+    g.grid.setMode(GridView::Cards);
+    g.grid.setCardWidth(200);
+    g.grid.setCardAutoWidth(true);
+    QApplication::processEvents();
+    QListView* cards = g.grid.cardView();
+    const int perLine = cards->viewport()->width() / (200 + 2 * cards->spacing());
+    const QRect first = cards->visualRect(g.model.index(0, 0));
+    const QRect last = cards->visualRect(g.model.index(perLine - 1, 0));
+    EXPECT_GT(first.width(), 200);
+    EXPECT_EQ(first.top(), last.top());               // still that many cards on a line
+    EXPECT_LE(last.right(), cards->viewport()->width());
+    EXPECT_GT(last.right(), cards->viewport()->width() - first.width() / 2);  // and they fill it
+    EXPECT_EQ(g.grid.layoutState().cardWidth, 200);   // the layout keeps the set width
+    g.grid.setCardAutoWidth(false);
+    EXPECT_EQ(g.grid.cardDelegate()->cardWidth(), 200);
 }

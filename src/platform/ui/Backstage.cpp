@@ -188,6 +188,15 @@ void Backstage::hideBackstage()
         hide();
 }
 
+void Backstage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        m_back->setText(tr("Back"));
+        m_back->setToolTip(tr("Back (Esc)"));
+    }
+    QFrame::changeEvent(event);
+}
+
 void Backstage::hideEvent(QHideEvent* event)
 {
     QFrame::hideEvent(event);

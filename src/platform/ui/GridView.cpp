@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -192,10 +193,14 @@ GridView::GridView(QWidget* parent)
     connect(header, &QHeaderView::sectionResized, this, [this] {
         m_bandHeader->update();
         m_footer->update();
-        Q_EMIT layoutChanged();
+        if (!m_changingVisibility)
+            Q_EMIT layoutChanged();
     });
     connect(m_table->horizontalScrollBar(), &QScrollBar::valueChanged, m_bandHeader, qOverload<>(&QWidget::update));
     connect(m_table->horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QHeaderView::customContextMenuRequested, this,
+            [this, header](const QPoint& pos) { showColumnChooser(header->mapToGlobal(pos)); });
     connect(m_table, &QTableView::activated, this, [this](const QModelIndex& i) { Q_EMIT rowActivated(i.row()); });
     m_table->viewport()->installEventFilter(this);
 
@@ -213,6 +218,7 @@ GridView::GridView(QWidget* parent)
     m_cards->verticalScrollBar()->setSingleStep(24);
     m_cards->setMovement(QListView::Static);
     m_cardDelegate = new CardDelegate(this);
+    m_cardDelegate->setCardWidth(m_cardWidth);
     m_cards->setItemDelegate(m_cardDelegate);
     m_cards->viewport()->installEventFilter(this);
     connect(m_cards, &QListView::activated, this, [this](const QModelIndex& i) { Q_EMIT rowActivated(i.row()); });
@@ -334,8 +340,11 @@ void GridView::setColumnVisible(const QString& key, bool visible)
     const int c = columnOf(key);
     if (c < 0 || m_table->isColumnHidden(c) == !visible)
         return;
+    m_changingVisibility = true;
     m_table->setColumnHidden(c, !visible);
+    m_changingVisibility = false;
     m_bandHeader->update();
+    m_footer->update();
     Q_EMIT layoutChanged();
 }
 
@@ -388,6 +397,84 @@ void GridView::setColumnSortable(const QString& key, bool sortable)
 }
 
 bool GridView::isColumnSortable(const QString& key) const { return !m_unsortable.contains(key.toUpper()); }
+
+void GridView::setColumnCustomizable(const QString& key, bool customizable)
+{
+    m_fixed.removeAll(key.toUpper());
+    if (!customizable)
+        m_fixed.append(key.toUpper());
+}
+
+bool GridView::isColumnCustomizable(const QString& key) const { return !m_fixed.contains(key.toUpper()); }
+
+QMenu* GridView::createColumnMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(parent ? parent : this);
+    QHeaderView* header = m_table->horizontalHeader();
+    for (int v = 0; v < header->count(); ++v) {
+        const int c = header->logicalIndex(v);
+        const QString key = columnKey(c);
+        if (!isColumnCustomizable(key))
+            continue;
+        QAction* a = menu->addAction(m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+        a->setObjectName(key);
+        a->setCheckable(true);
+        a->setChecked(!header->isSectionHidden(c));
+        connect(a, &QAction::toggled, this, [this, key](bool on) { setColumnVisible(key, on); });
+    }
+    return menu;
+}
+
+void GridView::showColumnChooser(const QPoint& globalPos)
+{
+    if (!m_model)
+        return;
+    QMenu* menu = createColumnMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPos);
+}
+
+void GridView::setAutoWidth(bool on)
+{
+    m_autoWidth = on;
+    m_table->horizontalHeader()->setSectionResizeMode(on ? QHeaderView::Stretch : QHeaderView::Interactive);
+    m_table->setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+}
+
+void GridView::setCardWidth(int width)
+{
+    if (width <= 0)
+        return;
+    m_cardWidth = width;
+    m_cardDelegate->setCardWidth(width);
+    fitCards();
+    m_cards->doItemsLayout();
+}
+
+int GridView::cardWidth() const { return m_cardWidth; }
+
+void GridView::setCardAutoWidth(bool on)
+{
+    m_cardAutoWidth = on;
+    if (!on)
+        m_cardDelegate->setCardWidth(m_cardWidth);
+    fitCards();
+    m_cards->doItemsLayout();
+}
+
+void GridView::fitCards()
+{
+    if (!m_cardAutoWidth)
+        return;
+    const int spacing = m_cards->spacing();
+    const int room = m_cards->viewport()->width() - spacing;
+    const int perLine = qMax(1, room / (m_cardWidth + 2 * spacing));
+    const int width = qMax(m_cardWidth, room / perLine - 2 * spacing - 1);
+    if (width != m_cardDelegate->cardWidth()) {
+        m_cardDelegate->setCardWidth(width);
+        m_cards->doItemsLayout();
+    }
+}
 
 // ---- sorting ----
 
@@ -496,7 +583,7 @@ GridLayoutState GridView::layoutState() const
     state.sortOrder = m_sortOrder;
     state.mode = m_mode;
     state.rowHeight = rowHeight();
-    state.cardWidth = m_cardDelegate->cardWidth();
+    state.cardWidth = m_cardWidth;
     return state;
 }
 
@@ -536,10 +623,8 @@ void GridView::applyLayoutState(const GridLayoutState& state)
     }
     if (state.rowHeight > 0)
         setRowHeight(state.rowHeight);
-    if (state.cardWidth > 0 && state.cardWidth != m_cardDelegate->cardWidth()) {
-        m_cardDelegate->setCardWidth(state.cardWidth);
-        m_cards->doItemsLayout();
-    }
+    if (state.cardWidth > 0 && state.cardWidth != m_cardWidth)
+        setCardWidth(state.cardWidth);
     m_sortKey = columnOf(state.sortKey) >= 0 ? state.sortKey : QString();
     m_sortOrder = state.sortOrder;
     applySortIndicator();
@@ -606,6 +691,8 @@ bool GridView::restoreLayout(const IniFile& ini, const QString& section)
 
 bool GridView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Resize && watched == m_cards->viewport())
+        fitCards();
     if (event->type() == QEvent::MouseMove) {
         auto* me = static_cast<QMouseEvent*>(event);
         if (watched == m_table->viewport())

@@ -28,6 +28,7 @@ class QAbstractItemModel;
 class QAbstractItemView;
 class QItemSelectionModel;
 class QListView;
+class QMenu;
 class QModelIndex;
 class QStackedWidget;
 class QTableView;
@@ -98,6 +99,22 @@ public:
     void setColumnDelegate(const QString& key, QAbstractItemDelegate* delegate);
     void setColumnSortable(const QString& key, bool sortable);
     bool isColumnSortable(const QString& key) const;
+    // Whether the user may show and hide the column (the column chooser lists it).
+    void setColumnCustomizable(const QString& key, bool customizable);
+    bool isColumnCustomizable(const QString& key) const;
+    // A menu of checkable entries, one per customizable column, that show and hide them; the
+    // header's context menu and the column-chooser command show it.
+    QMenu* createColumnMenu(QWidget* parent = nullptr);
+    void showColumnChooser(const QPoint& globalPos);
+
+    // Columns share the view's width (no horizontal scrolling) instead of keeping their widths.
+    void setAutoWidth(bool on);
+    bool autoWidth() const { return m_autoWidth; }
+    // Cards widen to fill each line of the card view; the set card width is the least width.
+    void setCardAutoWidth(bool on);
+    bool cardAutoWidth() const { return m_cardAutoWidth; }
+    void setCardWidth(int width);
+    int cardWidth() const;
 
     // The sort shown in the header; the caller sorts the data.
     void setSortIndicator(const QString& key, Qt::SortOrder order);
@@ -151,6 +168,7 @@ private:
     void onHeaderClicked(int section);
     void applySortIndicator();
     void updateHover(QAbstractItemView* view, const QPoint& pos);
+    void fitCards();
 
     QAbstractItemModel* m_model = nullptr;
     QStackedWidget* m_stack;
@@ -163,6 +181,11 @@ private:
     Mode m_mode = Table;
     QStringList m_keys;
     QStringList m_unsortable;
+    QStringList m_fixed;  // not customizable
+    bool m_autoWidth = false;
+    bool m_changingVisibility = false;  // one layoutChanged per shown or hidden column
+    bool m_cardAutoWidth = false;
+    int m_cardWidth = 240;
     QString m_sortKey;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     QList<GridBand> m_bands;

@@ -78,6 +78,8 @@ bool NavigationBar::event(QEvent* event)
         if (auto* splitter = qobject_cast<QSplitter*>(parentWidget()))
             if (const int i = splitter->indexOf(this); i >= 0)
                 splitter->setCollapsible(i, false);
+    if (event->type() == QEvent::LanguageChange)
+        m_collapseButton->setToolTip(m_collapsed ? tr("Expand the Navigation Pane") : tr("Minimize the Navigation Pane"));
     return QFrame::event(event);
 }
 

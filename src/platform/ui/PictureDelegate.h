@@ -9,13 +9,15 @@
 // key role) names the picture, the loader fetches and scales it off the user-interface thread,
 // the placeholder shows meanwhile, and the views that painted the cell repaint when it arrives.
 
+#include "platform/ui/ThumbnailLoader.h"
+
 #include <QPixmap>
 #include <QPointer>
 #include <functional>
 #include <QStyledItemDelegate>
 
 class ThumbnailCache;
-class ThumbnailLoader;
+
 
 class PictureDelegate : public QStyledItemDelegate
 {

@@ -422,7 +422,21 @@ QToolButton* Ribbon::setHelpAction(QAction* action)
     return m_helpButton;
 }
 
-void Ribbon::setApplicationButtonText(const QString& text) { m_appButton->setText(text); }
+void Ribbon::setApplicationButtonText(const QString& text)
+{
+    m_appTextSet = true;
+    m_appButton->setText(text);
+}
+
+void Ribbon::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        if (!m_appTextSet)
+            m_appButton->setText(tr("File"));
+        m_minimizeButton->setToolTip(m_minimized ? tr("Expand the Ribbon") : tr("Minimize the Ribbon"));
+    }
+    QFrame::changeEvent(event);
+}
 
 void Ribbon::setBackstage(Backstage* backstage) { m_backstage = backstage; }
 

@@ -146,6 +146,9 @@ Q_SIGNALS:
     void minimizedChanged(bool minimized);
     void applicationButtonClicked();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void onTabClicked(int index);
     void restyle();
@@ -164,5 +167,6 @@ private:
     QString m_scheme;
     int m_style = 1;
     bool m_minimized = false;
+    bool m_appTextSet = false;
     QElapsedTimer m_lastDoubleClick;
 };
