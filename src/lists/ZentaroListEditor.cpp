@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -170,7 +171,10 @@ void TZentaroListEditor::cancelChanges()
 
 bool TZentaroListEditor::IsEditClick(const QModelIndex& AIndex)
 {
-    return AIndex.isValid() && !IsCtrlPressed() && !IsShiftPressed();
+    // The state of the input event being handled, and the keyboard's state now.
+    const Qt::KeyboardModifiers held = QGuiApplication::keyboardModifiers();
+    return AIndex.isValid() && !held.testAnyFlags(Qt::ControlModifier | Qt::ShiftModifier) && !IsCtrlPressed()
+        && !IsShiftPressed();
 }
 
 void TZentaroListEditor::hookAfterScroll(DataSet::Event AEvent)
