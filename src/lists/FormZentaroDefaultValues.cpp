@@ -7,6 +7,7 @@
 #include "platform/ui/Backstage.h"
 #include "platform/ui/Ribbon.h"
 #include "platform/ui/ScrollbarMode.h"
+#include "lists/ZentaroListSources.h"
 #include "ui_FormZentaroDefaultValues.h"
 
 #include <QAction>
@@ -96,6 +97,11 @@ TfrmZentaroDefaultValues::TfrmZentaroDefaultValues(const TZentaroDefaultValuesLo
     retranslate();
     pcMain->setCurrentIndex(0);
     loadValues();
+}
+
+TfrmZentaroDefaultValues::TfrmZentaroDefaultValues(QWidget* parent)
+    : TfrmZentaroDefaultValues(DefaultValuesLookups(), parent)
+{
 }
 
 TfrmZentaroDefaultValues::~TfrmZentaroDefaultValues() = default;

@@ -5,7 +5,7 @@
 // "Personal") and the option "Use in Automatic Import"; "Save and Close" replaces the stored
 // rows, "Cancel and Close" writes nothing, "Clear All" empties every field.
 //
-//   TfrmZentaroDefaultValues dlg(DefaultValuesLookups(), mainWindow);
+//   TfrmZentaroDefaultValues dlg(mainWindow);  // lists of DMZentaroList
 //   dlg.exec();
 
 #include "lists/ZentaroDefaultValues.h"
@@ -42,6 +42,8 @@ class TfrmZentaroDefaultValues : public QDialog
 
 public:
     explicit TfrmZentaroDefaultValues(const TZentaroDefaultValuesLookups& ALookups, QWidget* parent = nullptr);
+    // On the lookup-list module's lists (DefaultValuesLookups).
+    explicit TfrmZentaroDefaultValues(QWidget* parent = nullptr);
     ~TfrmZentaroDefaultValues() override;
 
     Ribbon* dxRibbon = nullptr;

@@ -1,5 +1,7 @@
 #include "lists/FormZentaroListCountry.h"
 
+#include "lists/ZentaroListSources.h"
+
 #include "lists/ZentaroDefaultValues.h"
 
 TfrmZentaroListCountry::TfrmZentaroListCountry(const TZentaroListSource& ASource, QWidget* parent)
@@ -24,4 +26,9 @@ void TfrmZentaroListCountry::saveSteps(TZentaroSave& ASave)
 bool TfrmZentaroListCountry::isInUse(int AID) const
 {
     return TZentaroNameListEditor::isInUse(AID) || DefaultValues::IsCountryDefault(AID);
+}
+
+TfrmZentaroListCountry::TfrmZentaroListCountry(QWidget* parent)
+    : TfrmZentaroListCountry(CountryListSource(), parent)
+{
 }

@@ -5,7 +5,7 @@
 // the same transaction (COU_NAME of CON_COLLECTION). Result Accepted after a successful save,
 // Rejected otherwise; bRename tells whether any country was renamed.
 //
-//   TfrmZentaroListCountry dlg(CountryListSource(), mainWindow);
+//   TfrmZentaroListCountry dlg(mainWindow);   // on DMZentaroList->tabCountry
 //   if (dlg.exec() == QDialog::Accepted && dlg.bRename) ...refresh the active page...
 
 #include "lists/ZentaroNameListEditor.h"
@@ -16,6 +16,8 @@ class TfrmZentaroListCountry : public TZentaroNameListEditor
 
 public:
     explicit TfrmZentaroListCountry(const TZentaroListSource& ASource, QWidget* parent = nullptr);
+    // On the lookup-list module's list (CountryListSource).
+    explicit TfrmZentaroListCountry(QWidget* parent = nullptr);
 
 protected:
     QString captionText() const override { return tr("Country"); }

@@ -3,7 +3,7 @@
 // The keyword editor: the keywords of the open collection (CON_KEYWORDS). Changes stay cached
 // until "Save and close"; result Accepted after a successful save, Rejected otherwise.
 //
-//   TfrmZentaroListKeywords dlg(KeywordsListSource(), mainWindow);
+//   TfrmZentaroListKeywords dlg(mainWindow);  // on DMZentaroList->tabKeywords
 //   if (dlg.exec() == QDialog::Accepted) ...refresh the active page...
 
 #include "lists/ZentaroNameListEditor.h"
@@ -14,6 +14,8 @@ class TfrmZentaroListKeywords : public TZentaroNameListEditor
 
 public:
     explicit TfrmZentaroListKeywords(const TZentaroListSource& ASource, QWidget* parent = nullptr);
+    // On the lookup-list module's list (KeywordsListSource).
+    explicit TfrmZentaroListKeywords(QWidget* parent = nullptr);
 
 protected:
     QString captionText() const override { return tr("Keywords"); }

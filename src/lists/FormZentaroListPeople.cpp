@@ -1,5 +1,7 @@
 #include "lists/FormZentaroListPeople.h"
 
+#include "lists/ZentaroListSources.h"
+
 #include "framework/HvxFunctions.h"
 #include "framework/HvxInteraction.h"
 #include "lists/FormZentaroListPeopleAdd.h"
@@ -281,4 +283,9 @@ void TfrmZentaroListPeople::acnDeleteExecute()
 void TfrmZentaroListPeople::acnCloseExecute()
 {
     reject();
+}
+
+TfrmZentaroListPeople::TfrmZentaroListPeople(QWidget* parent)
+    : TfrmZentaroListPeople(PeopleListSource(), parent)
+{
 }

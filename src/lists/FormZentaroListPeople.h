@@ -6,7 +6,7 @@
 // (letter case ignored). Closing reloads the lookup module's people lists unfiltered. The
 // result is always Rejected ("Close").
 //
-//   TfrmZentaroListPeople dlg(PeopleListSource(), mainWindow);
+//   TfrmZentaroListPeople dlg(mainWindow);    // on DMZentaroList->tabPeople
 //   dlg.exec();
 
 #include "lists/ZentaroListEditor.h"
@@ -28,6 +28,8 @@ class TfrmZentaroListPeople : public TZentaroListEditor
 
 public:
     explicit TfrmZentaroListPeople(const TZentaroListSource& ASource, QWidget* parent = nullptr);
+    // On the lookup-list module's list (PeopleListSource).
+    explicit TfrmZentaroListPeople(QWidget* parent = nullptr);
     ~TfrmZentaroListPeople() override;
 
     // ---- components (object names are the component names)

@@ -209,3 +209,29 @@ TEST_F(DefaultValuesEditorTest, NewItemTakesTheDefaults)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DefaultValuesEditorTest, ListsOfTheLookupModuleOpenOnFirstUse)
+{
+    execIn(path, "UPDATE CON_COLLECTION SET SERIES = NAME || ' series'");
+    TfrmZentaroDefaultValues dlg;  // the lookup module's lists
+    EXPECT_FALSE(DMZentaroList->tabSeries->active());
+    auto* seriesBox = qobject_cast<QComboBox*>(dlg.control("SERIES"));
+    seriesBox->setCurrentText("typed");
+    QFocusEvent focusIn(QEvent::FocusIn);
+    QApplication::sendEvent(seriesBox, &focusIn);
+    EXPECT_TRUE(DMZentaroList->tabSeries->active());
+    QStringList items;
+    for (int i = 0; i < seriesBox->count(); ++i)
+        items << seriesBox->itemText(i);
+    items.sort();
+    EXPECT_EQ(items, (QStringList{"Groschen series", "Schilling series"}));
+    EXPECT_EQ(seriesBox->currentText(), "typed");
+    // The country list shows the countries and keeps their IDs.
+    auto* countryBox = qobject_cast<QComboBox*>(dlg.control("COU_ID"));
+    countryBox->setCurrentIndex(countryBox->findText("Germany"));
+    EXPECT_EQ(dlg.controlValue("COU_ID"), QString::number(idOf("CON_COUNTRY", "Germany")));
+}
+
+} // namespace

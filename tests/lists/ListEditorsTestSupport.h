@@ -5,9 +5,8 @@
 
 #include "data/DataModuleZentaroTestSupport.h"
 
-#include "lists/ZentaroListEditor.h"
-
-#include <QUuid>
+#include "data/DataModuleZentaroList.h"
+#include "lists/ZentaroListSources.h"
 
 class ListEditorTest : public DataModuleTest
 {
@@ -38,69 +37,34 @@ protected:
     }
     void TearDown() override
     {
-        lists.clear();
+        lookupLists.reset();
         DataModuleTest::TearDown();
     }
 
-    // A reference list as the lookup-list module defines it: cached updates, ID from the
-    // generator, a GUID at insert and SYNC = 1 at post.
-    Query* defineList(const QString& name, const QString& table, const QString& sql)
+    // The lookup-list module's lists, opened as after a database was opened.
+    void openLookupLists()
     {
-        auto q = std::make_shared<Query>();
-        q->setObjectName(name);
-        dm->DefineDataSet(*q, table, table + "_ID_GEN", sql);
-        q->afterInsert = [](DataSet& ds) {
-            ds.fieldByName("UNIQUE_GUID").setAsString(QUuid::createUuid().toString().toUpper());
-        };
-        q->beforePost = [](DataSet& ds) { ds.fieldByName("SYNC").setAsInteger(1); };
-        q->open();
-        lists << q;
-        return q.get();
+        lookupLists = std::make_unique<TDMZentaroList>();
+        ASSERT_EQ(DMZentaroList, lookupLists.get());
+        lookupLists->SetDataSetApplicationStart();
     }
-    bool used(const QString& sql, int id)
-    {
-        return !dm->FDCommand1.scalar(sql, {id}).isNull();
-    }
-
     TZentaroListSource countrySource()
     {
-        TZentaroListSource s;
-        s.list = defineList("tabCountry", "CON_COUNTRY", "SELECT * FROM CON_COUNTRY ORDER BY NAME");
-        s.reopen = [q = s.list](const QString&) { q->close(); q->open(); };
-        s.isUsed = [this](int id) { return used("SELECT FIRST 1 ID FROM CON_COLLECTION WHERE COU_ID = ?", id); };
-        return s;
+        if (!lookupLists)
+            openLookupLists();
+        return CountryListSource();
     }
     TZentaroListSource keywordSource()
     {
-        TZentaroListSource s;
-        s.list = defineList("tabKeywords", "CON_KEYWORDS", "SELECT * FROM CON_KEYWORDS ORDER BY NAME");
-        s.reopen = [q = s.list](const QString&) { q->close(); q->open(); };
-        s.isUsed = [this](int id) { return used("SELECT FIRST 1 ID FROM CON_COL_KEY_LINK WHERE KEY_ID = ?", id); };
-        return s;
+        if (!lookupLists)
+            openLookupLists();
+        return KeywordsListSource();
     }
     TZentaroListSource peopleSource()
     {
-        TZentaroListSource s;
-        s.list = defineList("tabPeople", "CON_PEOPLE", "SELECT * FROM CON_PEOPLE ORDER BY NAME");
-        s.reopen = [this, q = s.list](const QString& filter) {
-            QString sql = "SELECT * FROM CON_PEOPLE";
-            QVariantList params;
-            if (!filter.trimmed().isEmpty()) {
-                const QString pattern = "%" + QString(filter).remove(QRegularExpression("^\\s+")) + "%";
-                sql += " WHERE NAME COLLATE UNICODE_CI LIKE ? OR ADDRESS COLLATE UNICODE_CI LIKE ? OR PHONE "
-                       "COLLATE UNICODE_CI LIKE ? OR EMAIL COLLATE UNICODE_CI LIKE ? OR NOTE COLLATE UNICODE_CI LIKE ?";
-                params = {pattern, pattern, pattern, pattern, pattern};
-            }
-            dm->DefineDataSet(*q, "CON_PEOPLE", "CON_PEOPLE_ID_GEN", sql + " ORDER BY NAME");
-            q->setParams(params);
-            q->open();
-        };
-        s.isUsed = [this](int id) {
-            return used("SELECT FIRST 1 ID FROM CON_COLLECTION_PURCHASES WHERE PEO_ID = ?", id)
-                || used("SELECT FIRST 1 ID FROM CON_COLLECTION_SALES WHERE PEO_ID = ?", id);
-        };
-        s.afterClose = [this] { ++peopleListsReloaded; };
-        return s;
+        if (!lookupLists)
+            openLookupLists();
+        return PeopleListSource();
     }
 
     int idOf(const QString& table, const QString& name)
@@ -123,6 +87,5 @@ protected:
     }
 
     QString path;
-    QList<std::shared_ptr<Query>> lists;
-    int peopleListsReloaded = 0;
+    std::unique_ptr<TDMZentaroList> lookupLists;
 };

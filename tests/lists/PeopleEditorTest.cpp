@@ -173,7 +173,9 @@ TEST_F(PeopleEditorTest, ClosingReloadsThePeopleListsUnfiltered)
         dlg.acnCloseExecute();
         EXPECT_EQ(dlg.result(), QDialog::Rejected);
     }
-    EXPECT_EQ(peopleListsReloaded, 1);
+    EXPECT_EQ(DMZentaroList->tabPeople->recordCount(), 6);
+    EXPECT_TRUE(DMZentaroList->tabPeopleInColl->active());
+    EXPECT_EQ(namesOf(*DMZentaroList->tabPeopleSoldToInColl), QStringList{"Bert"});
 }
 
 TEST_F(PeopleEditorTest, DoubleClickEditsOnlyOnADataCellWithoutModifiers)
