@@ -14,6 +14,7 @@ public:
     void setOwner(QWidget* owner) { m_owner = owner; }
 
     QString getOpenFileName(const QString& caption, const QString& startFolder, const QString& filter) override;
+    QString getSaveFileName(const QString& caption, const QString& startFolder, const QString& filter) override;
 
 private:
     QPointer<QWidget> m_owner;

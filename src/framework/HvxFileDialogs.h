@@ -13,6 +13,16 @@ public:
     // An existing file chosen by the user, or the empty text when the dialog was cancelled.
     // filter: Qt's form, e.g. "Zentaro Database (*.fdb)".
     virtual QString getOpenFileName(const QString& caption, const QString& startFolder, const QString& filter) = 0;
+    // A file name to save under, in an existing folder, or the empty text when the dialog was
+    // cancelled. An existing file is offered without asking; the caller decides. The default
+    // answers "cancelled".
+    virtual QString getSaveFileName(const QString& caption, const QString& startFolder, const QString& filter)
+    {
+        (void)caption;
+        (void)startFolder;
+        (void)filter;
+        return QString();
+    }
 };
 
 // The installed dialogs, or the silent stand-in.
