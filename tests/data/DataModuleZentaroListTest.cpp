@@ -183,10 +183,12 @@ TEST_F(LookupListTest, PeopleFilter)
 
 TEST_F(LookupListTest, DistinctValueListsHoldEachValueOnceAndNoEmptyOnes)
 {
+    conn().startTransaction();
     for (int i = 0; i < 100; ++i)
         exec("INSERT INTO CON_COLLECTION (NAME, SERIES, MINT, DENOMINATION, DENOMINATION_SORT) VALUES (?, ?, ?, ?, ?)",
              {QString("Coin %1").arg(i), i % 2 ? "Euro coins" : "", i % 3 ? QVariant("Vienna") : QVariant(),
               QStringList{"1 Cent", "2 Cent", "10 Cent", "1 Euro"}[i % 4], QList<double>{0.01, 0.02, 0.10, 1.0}[i % 4]});
+    conn().commit();
     exec("INSERT INTO CON_COLLECTION (NAME, SERIES) VALUES ('blank', '   ')");
     exec("INSERT INTO CON_COLLECTION (NAME, SERIES, DENOMINATION, DENOMINATION_SORT) VALUES ('x', 'EURO COINS', '2 Cent', 0.5)");
 
