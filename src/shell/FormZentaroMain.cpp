@@ -134,6 +134,15 @@ TfrmZentaroMain::TfrmZentaroMain(QWidget* parent) : QMainWindow(parent), ui(new 
             pcFormsChange();
     });
 
+    // A module whose page is not part of the program cannot be chosen.
+    static const char* const moduleActions[] = {"acnModuleHome", "acnModuleCollection", "acnModuleStatistics"};
+    for (int i = 0; i < ZentaroModuleCount; ++i) {
+        const bool available = ZentaroModulePageClass(TZentaroModule(i)).isValid();
+        action(QString::fromLatin1(moduleActions[i]))->setEnabled(available);
+        if (QToolButton* b = NavBar->groupButton(groupName(TZentaroModule(i))))
+            b->setEnabled(available);
+    }
+
     retranslateUi();
     HvxTDISetMainForm(this);
     FormCreate();
@@ -707,8 +716,11 @@ void TfrmZentaroMain::showEvent(QShowEvent* event)
 void TfrmZentaroMain::FormShow()
 {
     if (!Settings->StartHomeModule) {
+        const int start = Settings->StartModule;
+        const bool available = start >= 0 && start < ZentaroModuleCount
+            && ZentaroModulePageClass(TZentaroModule(start)).isValid();
         const QSignalBlocker block(NavBar);
-        NavBar->setActiveGroupIndex(Settings->StartModule);
+        NavBar->setActiveGroupIndex(available ? start : int(TZentaroModule::Home));
     }
     NavBarActiveGroupChanged();
     tmrOnShow->stop();
@@ -957,15 +969,22 @@ void TfrmZentaroMain::SetActiveGroup(QWidget* AForm)
         NavBar->setActiveGroup(groupName(TZentaroModule::Home));
     }
 
-    if (FRibbonChange) {
-        RibbonTab* tab = Ribbon->tab(ribbonTabName(tabModule));
-        Ribbon->setTabVisible(tab, true);
-        Ribbon->setCurrentTab(tab);
-        // The tab row takes the width of the tabs now shown.
-        if (auto* bar = Ribbon->findChild<QTabBar*>(QStringLiteral("ribbonTabBar"))) {
-            bar->updateGeometry();
-            bar->adjustSize();
-        }
+    if (FRibbonChange)
+        showModuleRibbonTab(tabModule);
+}
+
+void TfrmZentaroMain::showModuleRibbonTab(TZentaroModule AModule)
+{
+    for (int i = 0; i < ZentaroModuleCount; ++i)
+        if (i != int(AModule))
+            Ribbon->setTabVisible(Ribbon->tab(ribbonTabName(TZentaroModule(i))), false);
+    RibbonTab* tab = Ribbon->tab(ribbonTabName(AModule));
+    Ribbon->setTabVisible(tab, true);
+    Ribbon->setCurrentTab(tab);
+    // The tab row takes the width of the tabs now shown.
+    if (auto* bar = Ribbon->findChild<QTabBar*>(QStringLiteral("ribbonTabBar"))) {
+        bar->updateGeometry();
+        bar->adjustSize();
     }
 }
 

@@ -200,6 +200,8 @@ private:
     void bindPageActions(TZentaroModule AModule, QWidget* APage);
     // Groups of a module tab stay hidden until a page gives them a command.
     void hideEmptyGroups();
+    // Shows the module's ribbon tab alone beside "Data" and makes it current.
+    void showModuleRibbonTab(TZentaroModule AModule);
 
     Ui::TfrmZentaroMain* ui;
     bool FRibbonChange = true;

@@ -310,6 +310,26 @@ TEST_F(MainWindowTest, ChoosingAGroupCreatesItsPageOnceAndShowsOnlyItsRibbonTab)
     EXPECT_EQ(coll->plainActivations, 3);
 }
 
+TEST_F(MainWindowTest, AModuleWithoutAPageCannotBeChosen)
+{
+    w.reset();
+    ClearZentaroModulePages();
+    RegisterZentaroModulePage<TestHomePage>(TZentaroModule::Home);
+    Settings->StartHomeModule = false;
+    Settings->StartModule = 1;
+    w = std::make_unique<TfrmZentaroMain>();
+    w->show();
+    EXPECT_EQ(w->NavBar->activeGroup(), "nbgHome");
+    EXPECT_EQ(TestHomePage::created, 1);
+    EXPECT_EQ(visibleRibbonTabs(), QStringList({"rtModulHome", "rtData"}));
+    EXPECT_TRUE(w->action("acnModuleHome")->isEnabled());
+    EXPECT_TRUE(w->NavBar->groupButton("nbgHome")->isEnabled());
+    for (const char* name : {"acnModuleCollection", "acnModuleStatistics"})
+        EXPECT_FALSE(w->action(name)->isEnabled()) << name;
+    for (const char* name : {"nbgCollections", "nbgStatistics"})
+        EXPECT_FALSE(w->NavBar->groupButton(name)->isEnabled()) << name;
+}
+
 TEST_F(MainWindowTest, CollectionCommandsJoinTheRibbonWhenItsPageOpens)
 {
     w->show();
