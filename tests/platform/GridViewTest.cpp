@@ -1,6 +1,8 @@
 // The data grid: columns by key, sort requests, layouts in ini files, card mode, status marks,
 // pictures from a small cache, type-to-find and scroll-bar modes.
 
+#include "platform/data/DataSetModel.h"
+#include "platform/data/MemDataSet.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/CardDelegate.h"
 #include "platform/ui/GridView.h"
@@ -673,4 +675,34 @@ TEST(GridView, AutoWidthFitsColumnsAndCardsToTheView)
     EXPECT_EQ(g.grid.layoutState().cardWidth, 200);   // the layout keeps the set width
     g.grid.setCardAutoWidth(false);
     EXPECT_EQ(g.grid.cardDelegate()->cardWidth(), 200);
+}
+
+TEST_F(GridLayoutFile, OverADataSetModelColumnsAreKeyedByFieldNameNotCaption)
+{
+    MemDataSet items;
+    items.addFieldDef("ID", DataType::Integer);
+    items.addFieldDef("NAME", DataType::String, 40);
+    items.addFieldDef("YEAR", DataType::Integer);
+    items.createDataSet();
+    items.fieldByName("NAME").setDisplayLabel("Name");
+    items.appendRecord({1, "Crown", 1900});
+    DataSetModel model(&items);
+    const QString path = tempPath("GridCustom_2023.ini");
+    {
+        GridView grid;
+        grid.setModel(&model);
+        EXPECT_EQ(grid.columnKeys(), (QStringList{"ID", "NAME", "YEAR"}));
+        grid.setColumnVisible("YEAR", false);
+        IniFile ini(path);
+        grid.saveLayout(ini, "tvListDetails");
+        ini.updateFile();
+    }
+    // A translated caption does not lose the layout.
+    items.fieldByName("NAME").setDisplayLabel("Nom");
+    IniFile ini(path);
+    EXPECT_TRUE(ini.valueExists("tvListDetails", "Column.NAME"));
+    GridView grid;
+    grid.setModel(&model);
+    grid.restoreLayout(ini, "tvListDetails");
+    EXPECT_EQ(grid.visibleColumns(), (QStringList{"ID", "NAME"}));
 }

@@ -146,6 +146,10 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
 
 QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    // A column's field name, so views key their saved layouts by field, not by caption.
+    if (role == FieldNameRole && orientation == Qt::Horizontal && m_ds && section >= 0
+        && section < int(m_columns.size()))
+        return m_ds->field(m_columns[size_t(section)]).fieldName();
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Vertical)

@@ -227,7 +227,21 @@ GridView::GridView(QWidget* parent)
 
 void GridView::setModel(QAbstractItemModel* model)
 {
+    for (const auto& c : m_modelConnections)
+        disconnect(c);
+    m_modelConnections.clear();
     m_model = model;
+    if (model) {
+        // Columns may come and go with a reset: the sort mark follows its key, not its place.
+        auto refresh = [this] {
+            applySortIndicator();
+            m_bandHeader->update();
+            m_footer->update();
+        };
+        m_modelConnections.push_back(connect(model, &QAbstractItemModel::modelReset, this, refresh));
+        m_modelConnections.push_back(connect(model, &QAbstractItemModel::columnsInserted, this, refresh));
+        m_modelConnections.push_back(connect(model, &QAbstractItemModel::columnsRemoved, this, refresh));
+    }
     m_table->setModel(model);
     QItemSelectionModel* old = m_cards->selectionModel();
     m_cards->setModel(model);

@@ -171,6 +171,7 @@ private:
     void fitCards();
 
     QAbstractItemModel* m_model = nullptr;
+    std::vector<QMetaObject::Connection> m_modelConnections;
     QStackedWidget* m_stack;
     QWidget* m_tablePage;
     QTableView* m_table;
