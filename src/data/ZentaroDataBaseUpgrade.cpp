@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QDebug>
+#include <QHash>
 #include <QSet>
 
 #include <array>
@@ -261,36 +262,45 @@ bool MoveOldItemColumns(fb::Attachment& att)
             box->step();
         }
 
-        // Sellers: one person per distinct name (exact case), in the order of the first item
-        // that names them; a purchase refers to the person of its name made by this move.
-        const int peopleBefore =
-            att.queryValue(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM CON_PEOPLE"), {}, tx.get()).toInt();
-        QString person = QStringLiteral("CAST(NULL AS INTEGER)");
-        if (present.contains("PURCHASE_FROM")) {
-            att.execute(QStringLiteral("INSERT INTO CON_PEOPLE (NAME) "
-                                       "SELECT N FROM (SELECT TRIM(C.PURCHASE_FROM) COLLATE UTF8 AS N, MIN(C.ID) AS FIRST_ID "
-                                       "FROM CON_COLLECTION C WHERE %1 AND TRIM(C.PURCHASE_FROM) <> '' "
-                                       "GROUP BY 1) ORDER BY FIRST_ID")
-                            .arg(purchaseWhere),
-                        {}, tx.get());
-            person = QStringLiteral("(SELECT MIN(P.ID) FROM CON_PEOPLE P WHERE P.ID > %1 AND "
-                                    "P.NAME COLLATE UTF8 = TRIM(C.PURCHASE_FROM) COLLATE UTF8)")
-                         .arg(peopleBefore);
-        }
+        // Purchases, and their sellers: one person per distinct name (exact case), made in the
+        // order of the first item that names them; a purchase refers to the person of its name
+        // made by this move. The names are matched here, not by the engine, which would compare
+        // every purchase with every person.
+        const auto purchases = att.queryRows(
+            QStringLiteral("SELECT C.ID, %1, %2, %3, %4 FROM CON_COLLECTION C WHERE %5")
+                    .arg(present.contains("PURCHASE_DATE") ? QStringLiteral("C.PURCHASE_DATE")
+                                                           : QStringLiteral("CAST(NULL AS DATE)"),
+                         col("PURCHASE_VALUE"), col("PURCHASE_QUANTITY"), text("PURCHASE_FROM"), purchaseWhere)
+                + order,
+            {}, tx.get());
         box->step();
-
-        const QString value = QStringLiteral("COALESCE(%1, 0)").arg(col("PURCHASE_VALUE"));
-        const QString quantity = QStringLiteral("COALESCE(%1, 0)").arg(col("PURCHASE_QUANTITY"));
-        att.execute(QStringLiteral("INSERT INTO CON_COLLECTION_PURCHASES (COL_ID, PURCHASE_DATE, PURCHASE_VALUE, "
-                                   "PURCHASE_QUANTITY, PURCHASE_SUM, PEO_ID) "
-                                   "SELECT C.ID, %1, %2, %3, "
-                                   "CASE WHEN %2 > 0 THEN (CASE WHEN %3 > 0 THEN %3 * %2 ELSE %2 END) END, %4 "
-                                   "FROM CON_COLLECTION C WHERE %5")
-                        .arg(present.contains("PURCHASE_DATE") ? QStringLiteral("C.PURCHASE_DATE")
-                                                               : QStringLiteral("CAST(NULL AS DATE)"),
-                             value, quantity, person, purchaseWhere)
-                        + order,
-                    {}, tx.get());
+        QHash<QString, qint64> people;
+        fb::Statement addPerson(att, QStringLiteral("INSERT INTO CON_PEOPLE (ID, NAME) VALUES (?, ?)"), tx.get());
+        fb::Statement addPurchase(att, QStringLiteral("INSERT INTO CON_COLLECTION_PURCHASES (COL_ID, PURCHASE_DATE, "
+                                                      "PURCHASE_VALUE, PURCHASE_QUANTITY, PURCHASE_SUM, PEO_ID) "
+                                                      "VALUES (?, ?, ?, ?, ?, ?)"),
+                                  tx.get());
+        for (const QVariantList& p : purchases) {
+            const double value = p.value(2).isNull() ? 0.0 : p.value(2).toDouble();
+            const int quantity = p.value(3).isNull() ? 0 : p.value(3).toInt();
+            QVariant sum;
+            if (value > 0)
+                sum = quantity > 0 ? quantity * value : value;
+            QVariant person;
+            const QString name = p.value(4).toString();
+            if (!name.isEmpty()) {
+                auto it = people.constFind(name);
+                if (it == people.constEnd()) {
+                    const qint64 id = att.generatorNext(QStringLiteral("CON_PEOPLE_ID_GEN"), 1, tx.get());
+                    addPerson.bindAll({id, name});
+                    addPerson.execute(*tx);
+                    it = people.insert(name, id);
+                }
+                person = *it;
+            }
+            addPurchase.bindAll({p.value(0), p.value(1), value, quantity, sum, person});
+            addPurchase.execute(*tx);
+        }
         box->step();
 
         // The old columns go with the move, so they are either all moved and gone or all kept.
@@ -381,45 +391,32 @@ QString step106Script()
     }
     for (const QString& t : SyncDeleteLogTables())
         s += SyncDeleteTriggerScript(t);
-    for (const char* t : {"CON_COLLECTION", "CON_QUANTITES", "CON_PEOPLE", "CON_CONDITIONS"})
+    // The row flags and the quantities of purchases and sales without one are written by the
+    // data pass, together with the identities, so each large table is rewritten once.
+    for (const char* t : {"CON_QUANTITES", "CON_PEOPLE", "CON_CONDITIONS"})
         s += QStringLiteral("UPDATE %1 SET SYNC = 1;\n").arg(QString::fromLatin1(t));
     for (const char* t : {"CON_COUNTRY", "CON_KEYWORDS", "CON_STATUS"})
         s += QStringLiteral("UPDATE %1 SET SYNC = 1 WHERE SYS IS DISTINCT FROM 1;\n").arg(QString::fromLatin1(t));
-    s += QStringLiteral("UPDATE CON_COLLECTION_PURCHASES SET PURCHASE_QUANTITY = 1 "
-                        "WHERE PURCHASE_QUANTITY = 0 AND PURCHASE_VALUE <> 0;\n");
-    s += QStringLiteral("UPDATE CON_COLLECTION_SALES SET SALE_QUANTITY = 1 WHERE SALE_QUANTITY = 0 AND SALE_VALUE <> 0;\n");
     return s;
 }
 
-// CATALOG_NUMBER_K: the first run of digits of CATALOG_NUMBER when it has 1 to 9 digits, else -1.
-const char* const kCatalogNumberKeys = R"(EXECUTE BLOCK AS
-  DECLARE ITEM INTEGER;
-  DECLARE NUMBER_TEXT VARCHAR(400) CHARACTER SET UTF8;
+// Every item is flagged for synchronisation and, when it has a catalogue number, gets
+// CATALOG_NUMBER_K: the first run of plain digits (compared binary) when it has 1 to 9 digits,
+// else -1.
+const char* const kItemFlagsAndNumberKeys = R"(EXECUTE BLOCK AS
   DECLARE DIGITS VARCHAR(400) CHARACTER SET UTF8;
-  DECLARE CH VARCHAR(1) CHARACTER SET UTF8;
-  DECLARE I INTEGER;
-  DECLARE N INTEGER;
+  DECLARE HAS_NUMBER SMALLINT;
 BEGIN
-  FOR SELECT ID, CATALOG_NUMBER FROM CON_COLLECTION
-      WHERE CATALOG_NUMBER IS NOT NULL AND TRIM(CATALOG_NUMBER) <> ''
-      INTO :ITEM, :NUMBER_TEXT DO
-  BEGIN
-    DIGITS = '';
-    I = 1;
-    N = CHAR_LENGTH(NUMBER_TEXT);
-    WHILE (I <= N) DO
-    BEGIN
-      CH = SUBSTRING(NUMBER_TEXT FROM I FOR 1);
-      IF (ASCII_VAL(CH) BETWEEN 48 AND 57) THEN
-        DIGITS = DIGITS || CH;
-      ELSE IF (DIGITS <> '') THEN
-        LEAVE;
-      I = I + 1;
-    END
+  FOR SELECT SUBSTRING(CATALOG_NUMBER COLLATE UTF8 SIMILAR '[^0-9]*#"[0-9]+#"([^0-9]%)?' ESCAPE '#') AS DIGITS,
+             IIF(TRIM(CATALOG_NUMBER) <> '', 1, 0) AS HAS_NUMBER
+      FROM CON_COLLECTION
+      INTO :DIGITS, :HAS_NUMBER AS CURSOR ITEMS DO
     UPDATE CON_COLLECTION
-      SET CATALOG_NUMBER_K = IIF(CHAR_LENGTH(:DIGITS) BETWEEN 1 AND 9, CAST(:DIGITS AS INTEGER), -1)
-      WHERE ID = :ITEM;
-  END
+      SET SYNC = 1,
+          CATALOG_NUMBER_K = IIF(:HAS_NUMBER = 1,
+                                 IIF(CHAR_LENGTH(:DIGITS) BETWEEN 1 AND 9, CAST(:DIGITS AS INTEGER), -1),
+                                 CATALOG_NUMBER_K)
+      WHERE CURRENT OF ITEMS;
 END)";
 
 void step106DataPass(fb::Attachment& att)
@@ -430,8 +427,8 @@ void step106DataPass(fb::Attachment& att)
         return att.queryValue(sql, params, tx.get());
     };
     try {
-        // 1. number keys of the catalogue numbers
-        exec(QString::fromLatin1(kCatalogNumberKeys));
+        // 1. number keys of the catalogue numbers (and the items' synchronisation flag)
+        exec(QString::fromLatin1(kItemFlagsAndNumberKeys));
 
         // 2., 3. condition references (exact names) and identities of the quantity rows and
         // of the quantity template
@@ -471,7 +468,12 @@ void step106DataPass(fb::Attachment& att)
         }
 
         // 5. identities of purchases, sales, keyword links and pictures
-        for (const char* t : {"CON_COLLECTION_PURCHASES", "CON_COLLECTION_SALES", "CON_COL_KEY_LINK", "CON_IMAGE"})
+        // (a purchase or sale with a value but quantity 0 counts one piece)
+        exec(QStringLiteral("UPDATE CON_COLLECTION_PURCHASES SET UNIQUE_GUID = %1, PURCHASE_QUANTITY = "
+                            "IIF(PURCHASE_QUANTITY = 0 AND PURCHASE_VALUE <> 0, 1, PURCHASE_QUANTITY)").arg(kNewGuid));
+        exec(QStringLiteral("UPDATE CON_COLLECTION_SALES SET UNIQUE_GUID = %1, SALE_QUANTITY = "
+                            "IIF(SALE_QUANTITY = 0 AND SALE_VALUE <> 0, 1, SALE_QUANTITY)").arg(kNewGuid));
+        for (const char* t : {"CON_COL_KEY_LINK", "CON_IMAGE"})
             exec(QStringLiteral("UPDATE %1 SET UNIQUE_GUID = %2").arg(QString::fromLatin1(t), kNewGuid));
 
         // 6. statuses: the system rows by SYS_INDEX keep the same identity in every database
