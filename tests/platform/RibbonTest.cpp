@@ -241,7 +241,8 @@ TEST(Backstage, OpensOverTheWindowClosesWithEscAndRunsCommandsAfterClosing)
     EXPECT_EQ(pageSpy.count(), 1);
     EXPECT_FALSE(view->setCurrentPage("nope"));
 
-    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : view, Qt::Key_Escape);
+    EXPECT_TRUE(view->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == view);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_FALSE(view->isOpen());
 
     // A command closes the view before its action runs.

@@ -49,6 +49,7 @@ Backstage::Backstage(QWidget* host)
 {
     setObjectName(QStringLiteral("BackstageView"));
     setAutoFillBackground(true);
+    setFocusPolicy(Qt::StrongFocus);  // takes the focus when opened, so Esc reaches it
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
