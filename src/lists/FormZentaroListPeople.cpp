@@ -105,6 +105,7 @@ TfrmZentaroListPeople::TfrmZentaroListPeople(const TZentaroListSource& ASource, 
 
     connect(dbeFilterString, &TZentaroSearchBox::searchRequested, this, &TfrmZentaroListPeople::dbeFilterStringSearch);
     connect(dbeFilterString, &TZentaroSearchBox::clearRequested, this, &TfrmZentaroListPeople::dbeFilterStringClear);
+    connect(dbeFilterString, &TZentaroSearchBox::left, this, &TfrmZentaroListPeople::dbeFilterStringExit);
 
     setupGrid(dbgPeople, {QStringLiteral("NAME"), QStringLiteral("EMAIL"), QStringLiteral("PHONE"),
                           QStringLiteral("ADDRESS")});
@@ -221,6 +222,18 @@ void TfrmZentaroListPeople::dbeFilterStringClear()
         OpenPeopleList();
     }
     dbgPeople->setFocus();
+}
+
+void TfrmZentaroListPeople::dbeFilterStringExit()
+{
+    const QString text = dbeFilterString->text();
+    if (!text.trimmed().isEmpty() || FFilterString.isEmpty()) {
+        if (FFilterString != text)
+            FFilterString = text;
+    } else {
+        dbeFilterString->clear();
+        FFilterString.clear();
+    }
 }
 
 void TfrmZentaroListPeople::editInDialog()

@@ -58,6 +58,9 @@ public Q_SLOTS:
     void dbeFilterStringSearch();
     // The clear button: every person again.
     void dbeFilterStringClear();
+    // Leaving the box takes its text as the search text without searching; an emptied box
+    // drops the search text in force (the list is not read again).
+    void dbeFilterStringExit();
 
 protected:
     void showEvent(QShowEvent* event) override;

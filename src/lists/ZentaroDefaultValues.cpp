@@ -96,6 +96,14 @@ Query& table()
     return t;
 }
 
+bool countryExists(const QVariant& AID)
+{
+    bool ok = false;
+    const int id = AID.toString().trimmed().toInt(&ok);
+    return ok && DMZentaro->FDConnection1->connected()
+        && !DMZentaro->FDCommand1.scalar(QStringLiteral("SELECT ID FROM CON_COUNTRY WHERE ID = ?"), {id}).isNull();
+}
+
 bool isItemRow(DataSet& ds)
 {
     return ds.fieldByName(QStringLiteral("TABLE_NAME")).asString() == QLatin1String(kTable);
@@ -201,8 +209,13 @@ void ApplyDefaultValues(DataSet& ARow, bool AMultiInsert)
         Field* f = ARow.findField(name);
         if (!f)
             continue;
+        const QVariant value = t.valueAt(row, valueCol);
+        // A country that no longer exists would make the new item unsaveable (the country
+        // key of the items refers to CON_COUNTRY): such a default selects nothing.
+        if (name == QLatin1String("COU_ID") && !countryExists(value))
+            continue;
         try {
-            f->setValue(t.valueAt(row, valueCol));
+            f->setValue(value);
         } catch (const DataSetError&) {
             // A value the column cannot take leaves the column as it is.
         }

@@ -70,5 +70,6 @@ bool IsCountryDefault(int AID);
 // Writes the default values into the current (inserted) row of an item dataset. With
 // AMultiInsert (items inserted in bulk from the web-catalog results) only when the option row
 // holds "-1". Later rows win over earlier ones for one column; a row naming a column the
-// dataset lacks, or a value the column cannot take, is passed over.
+// dataset lacks, a value the column cannot take, or a country that no longer exists, is passed
+// over.
 void ApplyDefaultValues(DataSet& ARow, bool AMultiInsert = false);

@@ -64,6 +64,7 @@ void TZentaroSearchBox::focusInEvent(QFocusEvent* event)
 void TZentaroSearchBox::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
+    Q_EMIT left();
     if (text().trimmed().isEmpty())
         clear();
     updatePrompt();

@@ -68,6 +68,8 @@ Q_SIGNALS:
     void searchRequested();
     // The clear button (the box is empty again).
     void clearRequested();
+    // The focus left the box (before a blank text is dropped and the prompt shows again).
+    void left();
 
 protected:
     void focusInEvent(QFocusEvent* event) override;

@@ -176,7 +176,7 @@ TEST_F(DefaultValuesEditorTest, NewItemTakesTheDefaults)
 {
     DefaultValues::Save("test", {{"USE_IN_AUTOMATIC_IMPORT", "0"},
                                  {"NAME", "Krone"},
-                                 {"COU_ID", "7"},
+                                 {"COU_ID", QString::number(idOf("CON_COUNTRY", "Zembla"))},
                                  {"FIRST_ISSUED_DATE", "1925-03-01"},
                                  {"MINTAGE", "not a number"},
                                  {"NO_SUCH_COLUMN", "x"}});
@@ -196,16 +196,18 @@ TEST_F(DefaultValuesEditorTest, NewItemTakesTheDefaults)
     item.append();
     ApplyDefaultValues(item, false);
     EXPECT_EQ(item.fieldByName("NAME").asString(), "Krone");
-    EXPECT_EQ(item.fieldByName("COU_ID").asInteger(), 7);
+    EXPECT_EQ(item.fieldByName("COU_ID").asInteger(), idOf("CON_COUNTRY", "Zembla"));
     EXPECT_EQ(item.fieldByName("FIRST_ISSUED_DATE").asDate(), QDate(1925, 3, 1));
     EXPECT_TRUE(item.fieldByName("MINTAGE").isNull());
     item.cancel();
     EXPECT_FALSE(dm->tabDefaultValues->filtered());
 
-    DefaultValues::Save("test", {{"USE_IN_AUTOMATIC_IMPORT", "-1"}, {"NAME", "Krone"}});
+    // A default country that was deleted meanwhile selects nothing.
+    DefaultValues::Save("test", {{"USE_IN_AUTOMATIC_IMPORT", "-1"}, {"NAME", "Krone"}, {"COU_ID", "999999"}});
     item.append();
     ApplyDefaultValues(item, true);
     EXPECT_EQ(item.fieldByName("NAME").asString(), "Krone");
+    EXPECT_TRUE(item.fieldByName("COU_ID").isNull());
 }
 
 } // namespace

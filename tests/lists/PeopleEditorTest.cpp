@@ -3,6 +3,7 @@
 #include "lists/FormZentaroListPeople.h"
 #include "lists/FormZentaroListPeopleAdd.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -75,7 +76,11 @@ TEST_F(PeopleEditorTest, SearchFindsTheTextInAllFiveColumnsWithoutRegardToCase)
 TEST_F(PeopleEditorTest, TypingAloneDoesNotFilterAndBlankSearchListsEveryone)
 {
     TfrmZentaroListPeople dlg(source);
+    dlg.show();
+    dlg.dbeFilterString->setFocus();
     dlg.dbeFilterString->setText("eve");
+    QFocusEvent focusOut(QEvent::FocusOut);
+    QApplication::sendEvent(dlg.dbeFilterString, &focusOut);  // leaving the box
     EXPECT_EQ(dlg.list()->recordCount(), 6);
     dlg.dbeFilterString->setText("   ");
     dlg.dbeFilterString->searchAction()->trigger();
