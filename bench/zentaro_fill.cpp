@@ -1,7 +1,7 @@
 // Creates a collection database with the program's own creation code and fills it with
 // generated items, for benchmarks and checks. Prints the time of each step.
 //
-//   zentaro_fill <database.fdb> [--items N] [--seed] [--samples] [--pictures] [--resource DIR]
+//   zentaro_fill <database.fdb> [--items N] [--seed] [--samples] [--pictures] [--browser] [--resource DIR]
 //
 //   --items N      generated items (default 0): each with two quantity rows, a purchase, a
 //                  sale for every fifth item, one to three keyword links and one or two status
@@ -9,6 +9,10 @@
 //   --seed         fill the lookup lists from DatabaseInfo.dat (countries, keywords, names)
 //   --samples      add the sample items of SampleData.dat
 //   --pictures     give every generated item a front picture in both sizes
+//   --browser      the collection browser's benchmark mix instead: per item on average 1.5
+//                  quantity rows, 0.3 purchases, 0.2 sales, 2 status links and 1 keyword
+//                  link; with --pictures front and back pictures of about 40 KB (small) and
+//                  150 KB (large)
 //   --resource DIR where DatabaseInfo.dat and SampleData.dat lie (default: Resource beside
 //                  this program, else the source tree's Resource folder)
 //
@@ -60,6 +64,28 @@ QByteArray picture(int size)
     buffer.open(QIODevice::WriteOnly);
     img.save(&buffer, "JPEG", 80);
     return bytes;
+}
+
+// A JPEG of about the given size: a coin on a grainy background (grain keeps the bytes up).
+QByteArray pictureOfSize(int targetBytes)
+{
+    QRandomGenerator rnd(4711);
+    for (int side = 160;; side += 40) {
+        QImage img(side, side, QImage::Format_RGB32);
+        for (int y = 0; y < side; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+            for (int x = 0; x < side; ++x) {
+                const int n = int(rnd.bounded(90));
+                line[x] = qRgb(150 + n, 120 + n, 60 + n / 2);
+            }
+        }
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        img.save(&buffer, "JPEG", 85);
+        if (bytes.size() >= targetBytes || side > 4000)
+            return bytes;
+    }
 }
 
 QString resourceFolder(const QString& given)
@@ -182,6 +208,116 @@ void fill(fb::Attachment& att, int items, bool withPictures)
     tx->commit();
 }
 
+// The collection browser's benchmark mix (see --browser).
+void fillBrowser(fb::Attachment& att, int items, bool withPictures)
+{
+    QRandomGenerator rnd(20261217);
+    QVector<int> countries = ids(att, QStringLiteral("SELECT ID FROM CON_COUNTRY"));
+    if (countries.isEmpty()) {
+        for (const char* name : {"Austria", "France", "Germany", "Italy", "Japan", "Slovenia", "Spain", "Sweden"})
+            att.execute(QStringLiteral("INSERT INTO CON_COUNTRY (NAME, NAME_EN, SYS) VALUES (?, ?, 0)"),
+                        {QString::fromLatin1(name), QString::fromLatin1(name)});
+        countries = ids(att, QStringLiteral("SELECT ID FROM CON_COUNTRY"));
+    }
+    QVector<int> keywords = ids(att, QStringLiteral("SELECT ID FROM CON_KEYWORDS"));
+    if (keywords.isEmpty()) {
+        for (int i = 1; i <= 20; ++i)
+            att.execute(QStringLiteral("INSERT INTO CON_KEYWORDS (NAME, NAME_EN, SYS) VALUES (?, ?, 0)"),
+                        {QStringLiteral("Theme %1").arg(i), QStringLiteral("Theme %1").arg(i)});
+        keywords = ids(att, QStringLiteral("SELECT ID FROM CON_KEYWORDS"));
+    }
+    QHash<int, QString> countryNames;
+    for (const QVariantList& r : att.queryRows(QStringLiteral("SELECT ID, NAME FROM CON_COUNTRY")))
+        countryNames.insert(r[0].toInt(), r[1].toString());
+    QVector<int> people;
+    for (int i = 1; i <= 5; ++i) {
+        att.execute(QStringLiteral("INSERT INTO CON_PEOPLE (UNIQUE_GUID, NAME) VALUES (?, ?)"),
+                    {guid(), QStringLiteral("Dealer %1").arg(i)});
+        people << att.queryValue(QStringLiteral("SELECT MAX(ID) FROM CON_PEOPLE")).toInt();
+    }
+    const QVector<int> statuses = ids(att, QStringLiteral("SELECT ID FROM CON_STATUS WHERE IS_GROUP = 0 ORDER BY ID"));
+    const QStringList denominations = {"1", "2", "5", "10", "20", "50", "100", "1/2", "1,000", "25"};
+    const QStringList compositions = {"Copper-nickel", "Bronze", "Silver", "Gold", "Bimetallic", "Aluminium"};
+    const QStringList mints = {"Paris", "Vienna", "Berlin", "Rome", "Osaka", "Madrid", "Stockholm"};
+    const QByteArray small = withPictures ? pictureOfSize(40 * 1024) : QByteArray();
+    const QByteArray large = withPictures ? pictureOfSize(150 * 1024) : QByteArray();
+    if (withPictures)
+        std::printf("pictures: small %lld bytes, large %lld bytes\n", qlonglong(small.size()), qlonglong(large.size()));
+
+    auto tx = att.startTransaction(fb::TxMode::ReadWrite);
+    const qint64 lastId = att.generatorNext(QStringLiteral("CON_COLLECTION_ID_GEN"), items, tx.get());
+    const qint64 firstId = lastId - items + 1;
+    fb::Statement item(att, QStringLiteral(
+        "INSERT INTO CON_COLLECTION (ID, NAME, NAME_SORT, COU_ID, COU_NAME, SERIES, SERIES_SORT, ISSUED_YEAR, "
+        "FIRST_ISSUED_YEAR, LAST_ISSUED_YEAR, DENOMINATION, DENOMINATION_SORT, CURRENCY, MINT, MINTAGE, COMPOSITION, "
+        "WEIGHT, DIAMETER, CATALOG_NUMBER, CATALOG_NUMBER_K, UNIQUE_NUMBER, UNIQUE_GUID, IMAGE_FRONT_SMALL, "
+        "IMAGE_FRONT_LARGE, IMAGE_BACK_SMALL, IMAGE_BACK_LARGE, RECORD_ADDED, SYNC) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"), tx.get());
+    fb::Statement quantity(att, QStringLiteral(
+        "INSERT INTO CON_COLLECTION_QUANTITES (UNIQUE_GUID, COL_ID, CON_ID, CONDITION, QUANTITY_HAVE, "
+        "QUANTITY_WISH, QUANTITY_TRADE, QUANTITY_SELL, VALUE_SELL, VALUE_PRICE, VALUE_ESTIMATE_VALUE, "
+        "VALUE_CATALOG, LOCATION_ALBUM, LOCATION1, SYNC) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"), tx.get());
+    fb::Statement purchase(att, QStringLiteral(
+        "INSERT INTO CON_COLLECTION_PURCHASES (UNIQUE_GUID, COL_ID, PURCHASE_DATE, PURCHASE_VALUE, "
+        "PURCHASE_QUANTITY, PURCHASE_SUM, PEO_ID, CON_ID, SYNC) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1)"), tx.get());
+    fb::Statement sale(att, QStringLiteral(
+        "INSERT INTO CON_COLLECTION_SALES (UNIQUE_GUID, COL_ID, SALE_DATE, SALE_VALUE, SALE_QUANTITY, "
+        "SALE_SUM, PEO_ID, CON_ID, SYNC) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1)"), tx.get());
+    fb::Statement keyLink(att, QStringLiteral(
+        "INSERT INTO CON_COL_KEY_LINK (UNIQUE_GUID, KEY_ID, COL_ID, SYNC) VALUES (?, ?, ?, 1)"), tx.get());
+    fb::Statement statusLink(att, QStringLiteral(
+        "INSERT INTO CON_COL_STA_LINK (UNIQUE_GUID, COL_ID, STA_ID, SYNC) VALUES (?, ?, ?, 1)"), tx.get());
+
+    const QDateTime added(QDate(2024, 1, 1), QTime(0, 0));
+    for (int i = 0; i < items; ++i) {
+        const qint64 id = firstId + i;
+        const int country = countries[rnd.bounded(countries.size())];
+        const int year = 1800 + rnd.bounded(225);
+        const QString denomination = denominations[rnd.bounded(denominations.size())];
+        const QString name = QStringLiteral("%1 Units %2").arg(denomination).arg(rnd.bounded(5000));
+        const int km = 1 + rnd.bounded(20000);
+        const QString series = QStringLiteral("Series %1").arg(rnd.bounded(400));
+        const QVariant picSmall = withPictures ? QVariant(small) : QVariant();
+        const QVariant picLarge = withPictures ? QVariant(large) : QVariant();
+        item.bindAll({id, name, name, country, countryNames.value(country), series, series, year, year,
+                      year + rnd.bounded(5), denomination, double(1 + rnd.bounded(100)), QStringLiteral("Units"),
+                      mints[rnd.bounded(mints.size())], qlonglong(rnd.bounded(1000000)),
+                      compositions[rnd.bounded(compositions.size())], QStringLiteral("%1 g").arg(1 + rnd.bounded(30)),
+                      QStringLiteral("%1 mm").arg(15 + rnd.bounded(25)), QStringLiteral("KM# %1").arg(km), km,
+                      int(100000 + i), guid(), picSmall, picLarge, picSmall, picLarge, added.addDays(i % 700)});
+        item.execute(*tx);
+        // 1.5 quantity rows: one, and a second for every other item.
+        for (int q = 0; q < (i % 2 == 0 ? 2 : 1); ++q) {
+            const int condition = q == 0 ? 2 : 4;
+            const int have = q == 0 ? 1 + rnd.bounded(3) : 0;
+            const int sell = rnd.bounded(4) == 0 ? 1 : 0;
+            quantity.bindAll({guid(), id, condition, QString::fromLatin1(DefaultConditionNames[condition - 1]), have,
+                              q == 0 ? 0 : 1, rnd.bounded(2), sell, double(rnd.bounded(20000)) / 100.0,
+                              double(rnd.bounded(5000)) / 100.0, double(rnd.bounded(8000)) / 100.0,
+                              double(rnd.bounded(9000)) / 100.0, QStringLiteral("Album %1").arg(1 + i % 12),
+                              QStringLiteral("Box %1").arg(1 + i % 7)});
+            quantity.execute(*tx);
+        }
+        const QDate bought = QDate(2015, 1, 1).addDays(rnd.bounded(3000));
+        const double price = double(rnd.bounded(10000)) / 100.0;
+        if (i % 10 < 3) {  // 0.3 purchases
+            purchase.bindAll({guid(), id, bought, price, 1, price, people[i % people.size()], 2});
+            purchase.execute(*tx);
+        }
+        if (i % 5 == 1) {  // 0.2 sales
+            sale.bindAll({guid(), id, bought.addDays(200), price * 1.2, 1, price * 1.2, people[(i + 2) % people.size()], 4});
+            sale.execute(*tx);
+        }
+        keyLink.bindAll({guid(), keywords[i % keywords.size()], id});
+        keyLink.execute(*tx);
+        for (int s = 0; s < 2 && !statuses.isEmpty(); ++s) {  // 2 status links
+            statusLink.bindAll({guid(), id, statuses[(i + s * 3) % statuses.size()]});
+            statusLink.execute(*tx);
+        }
+    }
+    tx->commit();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -200,7 +336,8 @@ int main(int argc, char** argv)
     const QCommandLineOption picturesOption(QStringLiteral("pictures"), QStringLiteral("Pictures for generated items."));
     const QCommandLineOption resourceOption(QStringLiteral("resource"), QStringLiteral("Folder of the seed files."),
                                             QStringLiteral("DIR"));
-    parser.addOptions({itemsOption, seedOption, samplesOption, picturesOption, resourceOption});
+    const QCommandLineOption browserOption(QStringLiteral("browser"), QStringLiteral("The collection browser's benchmark mix."));
+    parser.addOptions({itemsOption, seedOption, samplesOption, picturesOption, browserOption, resourceOption});
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
         parser.showHelp(2);
@@ -233,7 +370,10 @@ int main(int argc, char** argv)
         }
         if (items > 0) {
             timer.restart();
-            fill(*att, items, parser.isSet(picturesOption));
+            if (parser.isSet(browserOption))
+                fillBrowser(*att, items, parser.isSet(picturesOption));
+            else
+                fill(*att, items, parser.isSet(picturesOption));
             report("generated items", timer, QStringLiteral("%1 items").arg(items));
         }
         const qint64 count = att->queryValue(QStringLiteral("SELECT REC_COUNT FROM CON_STATISTICS WHERE ID = 1")).toLongLong();

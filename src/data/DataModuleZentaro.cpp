@@ -1,6 +1,7 @@
 #include "data/DataModuleZentaro.h"
 
 #include "data/ZentaroDataBaseUpgrade.h"
+#include "data/ZentaroIndexStatistics.h"
 #include "data/ZentaroKnownDatabases.h"
 #include "data/ZentaroSchemaServices.h"
 #include "framework/HvxFunctions.h"
@@ -223,6 +224,7 @@ void TDMZentaro::FDConnection1AfterConnect()
 {
     SetDataSetDatabaseInfo();
     UpgradeDatabaseToCurrentVersion();
+    RefreshIndexStatistics();
     UpdateDatabaseLastRun();
     SetDataSetStatistics();
     SetDataSetDefaultValues();
@@ -231,6 +233,16 @@ void TDMZentaro::FDConnection1AfterConnect()
     FDatabaseID = tabDatabaseInfo->active() && !tabDatabaseInfo->isEmpty()
         ? tabDatabaseInfo->fieldByName(QStringLiteral("DATABASE_GUID")).asString().trimmed()
         : QString();
+}
+
+void TDMZentaro::RefreshIndexStatistics()
+{
+    // Only a help to the engine's plans: a failure leaves the database usable as it was.
+    try {
+        RefreshIndexStatisticsWhenStale(FDConnection1->attachment());
+    } catch (const std::exception& e) {
+        qWarning("index statistics not recomputed: %s", e.what());
+    }
 }
 
 void TDMZentaro::UpgradeDatabaseToCurrentVersion()

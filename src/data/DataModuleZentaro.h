@@ -162,6 +162,9 @@ public:
     void UpgradeDatabaseToCurrentVersion();
     // The schema version the program expects (TSettings::DatabaseVersion, 110 when unset).
     static int ExpectedDatabaseVersion();
+    // Recomputes the index statistics when those of the item keys are stale
+    // (data/ZentaroIndexStatistics.h); part of the connect sequence.
+    void RefreshIndexStatistics();
 
     // The reconcile handler of every cached-update query: one line per refused row in
     // FReconcileErrors; the row stays pending and counts as failed.

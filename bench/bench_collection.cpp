@@ -1,0 +1,136 @@
+// Times the collection browser's main list on a collection made by zentaro_fill --browser:
+// opening the database (with the index-statistics step), the first page unfiltered in the
+// default sort, the last page, a sort by a computed column (SUM_VALUE_SELL) and a "contains"
+// search over all fields. Each figure is the time until the page's rows are in memory, and the
+// process's peak memory so far (getrusage ru_maxrss).
+//
+//   bench_collection <database.fdb> [--sort KEY] [--search TEXT] [--worker]
+
+#include "collection/FormZentaroCollection.h"
+#include "data/DataModuleZentaro.h"
+#include "data/ZentaroIndexStatistics.h"
+#include "framework/HvxSettings.h"
+#include "platform/data/Query.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSpinBox>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+
+namespace {
+
+double peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;  // kilobytes on Linux
+}
+
+void report(const char* step, qint64 nanoseconds, int rows)
+{
+    std::printf("%-40s %9.1f ms  %6d rows  peak %7.1f MB\n", step, nanoseconds / 1e6, rows, peakMegabytes());
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Times the collection browser's main list."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("database"), QStringLiteral("A collection made by zentaro_fill."));
+    const QCommandLineOption sortOption(QStringLiteral("sort"), QStringLiteral("The default sort key."),
+                                        QStringLiteral("KEY"), QStringLiteral("NAME"));
+    const QCommandLineOption searchOption(QStringLiteral("search"), QStringLiteral("The text searched in all fields."),
+                                          QStringLiteral("TEXT"), QStringLiteral("Units 42"));
+    const QCommandLineOption workerOption(QStringLiteral("worker"), QStringLiteral("Open through the worker thread."));
+    parser.addOptions({sortOption, searchOption, workerOption});
+    parser.process(app);
+    if (parser.positionalArguments().size() != 1)
+        parser.showHelp(2);
+    const QString path = QFileInfo(parser.positionalArguments().first()).absoluteFilePath();
+
+    Settings->PageSize = 1000;
+    Settings->MultiTreating = parser.isSet(workerOption);
+    std::printf("baseline                                                           peak %7.1f MB\n", peakMegabytes());
+
+    TDMZentaro dm;
+    try {
+        QElapsedTimer timer;
+        timer.start();
+        {
+            auto att = fb::Attachment::attach(TDMZentaro::ConnectParamsFor(path));
+            std::printf("item key statistics before opening: %.0f\n", CollectionKeyStatistics(*att));
+        }
+        timer.restart();
+        if (!dm.SetConnection(path)) {
+            std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
+            return 1;
+        }
+        report("open (connect sequence)", timer.nsecsElapsed(), 0);
+        std::printf("item key statistics after opening: %.0f\n",
+                    CollectionKeyStatistics(dm.FDConnection1->attachment()));
+
+        TfrmZentaroCollection page;
+        page.FSortFields = {parser.value(sortOption)};
+        page.FSortAscFields = page.FSortFields;
+
+        timer.restart();
+        page.SetDataSetMain(true, -1);
+        report("first page, default sort", timer.nsecsElapsed(), page.tabCollectionList->recordCount());
+
+        timer.restart();
+        page.SetDataSetMain(true, -1);
+        report("first page again (warm)", timer.nsecsElapsed(), page.tabCollectionList->recordCount());
+
+        const int count = page.FRecCount;
+        page.dbeParItemsFrom->setValue(qMax(0, count - 1000));
+        page.dbeParItemsTo->setValue(qMax(0, count - 1000) + 1000);
+        timer.restart();
+        page.SetDataSetMain(false, -1);
+        report("last page, default sort", timer.nsecsElapsed(), page.tabCollectionList->recordCount());
+
+        page.dbeParItemsFrom->setValue(0);
+        page.dbeParItemsTo->setValue(1000);
+        page.FSortFields = {QStringLiteral("SUM_VALUE_SELL")};
+        page.FSortDescFields = {QStringLiteral("SUM_VALUE_SELL")};
+        timer.restart();
+        page.SetDataSetMain(false, -1);
+        report("first page, by SUM_VALUE_SELL desc", timer.nsecsElapsed(), page.tabCollectionList->recordCount());
+
+        page.FSortFields = {parser.value(sortOption)};
+        page.FSortDescFields.clear();
+        page.FFilterState.searchField = 0;
+        page.FFilterState.searchMode = csmContains;
+        page.FFilterState.searchText = parser.value(searchOption);
+        timer.restart();
+        page.SetDataSetMain(true, -1);
+        report("search all fields, contains", timer.nsecsElapsed(), page.tabCollectionList->recordCount());
+        std::printf("  (%d items match)\n", page.FRecCount);
+
+        // One page's pictures, read as the grid asks for them.
+        page.FFilterState.searchText.clear();
+        page.SetDataSetMain(true, -1);
+        timer.restart();
+        qint64 bytes = 0;
+        Query& q = *page.tabCollectionList;
+        int n = 0;
+        for (q.first(); !q.eof() && n < 40; q.next(), ++n)
+            bytes += q.fieldByName(QStringLiteral("IMAGE_FRONT_SMALL")).asBytes().size();
+        report("40 small front pictures read", timer.nsecsElapsed(), n);
+        std::printf("  (%.1f KB read)\n", bytes / 1024.0);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
