@@ -1,5 +1,6 @@
 #include "data/ZentaroDataBaseRepair.h"
 
+#include "data/DataModuleZentaro.h"
 #include "data/ZentaroDataBaseScripts.h"
 #include "framework/HvxInteraction.h"
 #include "framework/HvxWaitBoxes.h"
@@ -190,4 +191,24 @@ RepairResult RepairDatabaseStructure(fb::Attachment& att, const RepairOptions& o
     if (upgradeError)
         throw *upgradeError;
     return result;
+}
+
+void RepairDatabaseStructure(int AHoldMilliseconds)
+{
+    if (!DMZentaro || !DMZentaro->FDConnection1->connected())
+        return;
+    RepairOptions options;
+    options.upgrade = DatabaseUpgradeOptions::fromSettings();
+    options.holdMilliseconds = AHoldMilliseconds;
+    struct Reload
+    {
+        ~Reload()
+        {
+            try {
+                DMZentaro->SetDataSetDatabaseInfo();
+            } catch (...) {
+            }
+        }
+    } reload;
+    RepairDatabaseStructure(DMZentaro->FDConnection1->attachment(), options);
 }

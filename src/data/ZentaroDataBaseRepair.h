@@ -55,3 +55,8 @@ struct RepairOptions
 // Throws DatabaseUpgradeError when the upgrade before it could not complete, fb::Error when the
 // system tables cannot be read.
 RepairResult RepairDatabaseStructure(fb::Attachment& att, const RepairOptions& options);
+
+// The repair of the database open on the main connection of the database module (does nothing
+// while none is open); the database facts are reloaded afterwards. The box stays up for
+// AHoldMilliseconds after the work.
+void RepairDatabaseStructure(int AHoldMilliseconds = 2000);

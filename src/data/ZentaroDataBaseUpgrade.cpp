@@ -1,5 +1,6 @@
 #include "data/ZentaroDataBaseUpgrade.h"
 
+#include "data/DataModuleZentaro.h"
 #include "data/ZentaroDataBaseManagment.h"
 #include "data/ZentaroDataBaseScripts.h"
 #include "framework/HvxInteraction.h"
@@ -685,4 +686,10 @@ bool UpgradeDatabase(fb::Attachment& att, const DatabaseUpgradeOptions& options)
     if (AddMissingDatabaseFactColumns(att))
         changed = true;
     return changed;
+}
+
+void UpgradeDatabase()
+{
+    if (DMZentaro)
+        DMZentaro->UpgradeDatabaseToCurrentVersion();
 }

@@ -88,3 +88,8 @@ bool AddMissingDatabaseFactColumns(fb::Attachment& att);
 
 // The names of the columns of a table, as the engine lists them (empty for a missing table).
 QStringList TableColumnNames(fb::Attachment& att, const QString& table);
+
+// The upgrade of the database open on the main connection of the database module, as every
+// opening runs it (TDMZentaro::UpgradeDatabaseToCurrentVersion): does nothing while none is
+// open; raises EDatabaseVersionError with the reason when the file cannot reach the version.
+void UpgradeDatabase();

@@ -2,6 +2,7 @@
 
 #include "DataModuleZentaroTestSupport.h"
 #include "data/UpgradeFixtures.h"
+#include "data/ZentaroDataBaseRepair.h"
 #include "data/ZentaroDataBaseUpgrade.h"
 
 using namespace upgradefixtures;
@@ -45,4 +46,18 @@ TEST_F(DataModuleTest, OpeningAnOlderFileUpgradesItAndAFailedMoveIsFinishedAtThe
     EXPECT_EQ(dm->FDConnection1->execSQLScalar("SELECT COUNT(*) FROM CON_COLLECTION_QUANTITES "
                                                "WHERE CONDITION = 'Very Good (VG)' AND CON_ID = 7").toInt(), 2);
     EXPECT_EQ(dm->tabSynchroParameters->recordCount(), 1);
+}
+
+TEST_F(DataModuleTest, RepairOfTheOpenDatabaseAddsWhatIsMissingAndReloadsTheFacts)
+{
+    RepairDatabaseStructure(0);  // nothing open: nothing happens
+    const QString path = newDatabase();
+    execIn(path, "ALTER TABLE CON_COLLECTION DROP NGC_CODE");
+    ASSERT_TRUE(dm->SetConnection(path));
+    dm->tabDatabaseInfo->close();
+    RepairDatabaseStructure(0);
+    EXPECT_TRUE(TableColumnNames(dm->FDConnection1->attachment(), "CON_COLLECTION").contains("NGC_CODE"));
+    EXPECT_TRUE(dm->tabDatabaseInfo->active());
+    EXPECT_EQ(dm->tabDatabaseInfo->fieldByName("DATABASE_VERSION").asInteger(), 110);
+    EXPECT_TRUE(messages.shown().isEmpty());
 }
