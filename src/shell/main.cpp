@@ -1,7 +1,27 @@
-#include <cstdio>
+// The program: one instance per user, then the start in its order (shell/ZentaroStart.h).
 
-int main()
+#include "platform/ui/MessageDialogs.h"
+#include "shell/ZentaroSingleInstance.h"
+#include "shell/ZentaroStart.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
 {
-    std::fputs("Zentaro: the main window is not built yet; the foundation is reached through its tests.\n", stderr);
-    return 1;
+    QApplication app(argc, argv);
+    // The application name stays the program file's name: the lock file of the single-instance
+    // guard compares it with the name of the process that holds the lock.
+    TSingleInstanceGuard guard;
+    if (!guard.tryAcquire()) {
+        // Another run holds the lock: it brings its window to the front; nothing else happens here.
+        guard.notifyRunningInstance();
+        return 0;
+    }
+
+    QuitOnTerminationSignals();
+    QtMessageService messages;
+    SetMessageService(&messages);
+    const int result = RunZentaro(app);
+    SetMessageService(nullptr);
+    return result;
 }
