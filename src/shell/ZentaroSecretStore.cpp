@@ -25,9 +25,14 @@ ISecretStore::Status runJob(QKeychain::Job& job)
         return ISecretStore::Status::Ok;
     case QKeychain::EntryNotFound:
         return ISecretStore::Status::NotFound;
-    default:
-        qWarning("Secret store: %s", qPrintable(job.errorString()));
+    default: {
+        // Said once: without a store every call fails the same way.
+        static bool reported = false;
+        if (!reported)
+            qWarning("Secret store: %s", qPrintable(job.errorString()));
+        reported = true;
         return ISecretStore::Status::Unavailable;
+    }
     }
 }
 
