@@ -45,12 +45,12 @@ void AddMissingColumn(QString& AScript, const QStringList& AQuery, const QString
 {
     if (AQuery.contains(AColumn))
         return;
-    const QString collation = AType.contains(QStringLiteral("VARCHAR"))
-        ? QStringLiteral(" CHARACTER SET UTF8 COLLATE UNICODE_CI ")
-        : QString();
-    const QString notNull = ANullable ? QString() : QStringLiteral(" NOT NULL ");
+    // The engine wants NOT NULL between the character set and the collation.
+    const bool text = AType.contains(QStringLiteral("VARCHAR"));
+    const QString notNull = ANullable ? QString() : QStringLiteral(" NOT NULL");
     AScript += QStringLiteral("ALTER TABLE ") + ATable + QStringLiteral(" ADD ") + AColumn + QLatin1Char(' ') + AType
-             + QLatin1Char(' ') + collation + QLatin1Char(' ') + notNull + QStringLiteral(";\n");
+             + (text ? QStringLiteral(" CHARACTER SET UTF8") + notNull + QStringLiteral(" COLLATE UNICODE_CI") : notNull)
+             + QStringLiteral(";\n");
 }
 
 const QStringList& RepairTableOrder()

@@ -18,7 +18,7 @@
 #include <QString>
 #include <QStringList>
 
-// Appends "ALTER TABLE ATable ADD AColumn AType [CHARACTER SET UTF8 COLLATE UNICODE_CI] [NOT NULL];"
+// Appends "ALTER TABLE ATable ADD AColumn AType [CHARACTER SET UTF8] [NOT NULL] [COLLATE UNICODE_CI];"
 // to AScript unless AColumn is among AQuery (the table's column names, exact match). Text
 // columns get the character set and collation; ANullable false adds NOT NULL.
 void AddMissingColumn(QString& AScript, const QStringList& AQuery, const QString& ATable, const QString& AColumn,

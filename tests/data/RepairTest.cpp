@@ -164,3 +164,20 @@ TEST_F(RepairTest, FileThatCannotBeUpgradedIsCompletedButKeepsItsVersion)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AddMissingColumnTest, AppendsOnlyMissingColumnsInTheEnginesOrder)
+{
+    QString script;
+    AddMissingColumn(script, {"ID", "NAME"}, "CON_X", "NAME", "VARCHAR(10)", true);
+    EXPECT_TRUE(script.isEmpty());
+    AddMissingColumn(script, {"ID", "NAME"}, "CON_X", "name", "VARCHAR(10)", false);
+    AddMissingColumn(script, {"ID", "NAME"}, "CON_X", "POS", "INTEGER", false);
+    AddMissingColumn(script, {"ID", "NAME"}, "CON_X", "SYS", "SMALLINT DEFAULT 0", true);
+    EXPECT_EQ(script, "ALTER TABLE CON_X ADD name VARCHAR(10) CHARACTER SET UTF8 NOT NULL COLLATE UNICODE_CI;\n"
+                      "ALTER TABLE CON_X ADD POS INTEGER NOT NULL;\n"
+                      "ALTER TABLE CON_X ADD SYS SMALLINT DEFAULT 0;\n");
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include "framework/HvxWaitBoxes.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -189,21 +190,29 @@ TEST_P(FullUpgradeTest, EndsAtVersion110WithTheDataCarriedOver)
     EXPECT_FALSE(UpgradeDatabase(*att, options));
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, FullUpgradeTest, ::testing::Range(100, 110));
-
-TEST_F(UpgradeTest, UpgradedFileHasTheSchemaOfANewFileExceptTheAcceptedDifferences)
+// The schema of a new file, made once per test program.
+const SchemaSnapshot& newFileSchema()
 {
-    auto att = fixture(100);
+    static const SchemaSnapshot snapshot = [] {
+        QTemporaryDir dir;
+        CreateDatabaseOptions create;
+        create.facts = NewDatabaseFacts::make();
+        const QString path = QDir(dir.path()).filePath("new.fdb");
+        CreateDatabaseFile(path, create);
+        fb::ConnectParams params;
+        params.database = path;
+        auto fresh = fb::Attachment::attach(params);
+        return TakeSnapshot(*fresh);
+    }();
+    return snapshot;
+}
+
+TEST_P(FullUpgradeTest, EndsWithTheSchemaOfANewFileExceptTheAcceptedDifferences)
+{
+    auto att = fixture(GetParam());
     UpgradeDatabase(*att, options);
     const SchemaSnapshot got = TakeSnapshot(*att);
-
-    CreateDatabaseOptions create;
-    create.facts = NewDatabaseFacts::make();
-    CreateDatabaseFile(dbPath("new.fdb"), create);
-    fb::ConnectParams params;
-    params.database = dbPath("new.fdb");
-    auto fresh = fb::Attachment::attach(params);
-    const SchemaSnapshot want = TakeSnapshot(*fresh);
+    const SchemaSnapshot& want = newFileSchema();
 
     EXPECT_EQ(got.tables, want.tables);
     EXPECT_EQ(got.generators, want.generators);
@@ -234,6 +243,8 @@ TEST_F(UpgradeTest, UpgradedFileHasTheSchemaOfANewFileExceptTheAcceptedDifferenc
     EXPECT_EQ(names(Missing(want.columns, got.columns)), accepted) << Missing(want.columns, got.columns).join("\n").toStdString();
     EXPECT_EQ(names(Missing(got.columns, want.columns)), accepted);
 }
+
+INSTANTIATE_TEST_SUITE_P(Versions, FullUpgradeTest, ::testing::Range(100, 110));
 
 TEST_F(UpgradeTest, ShowsItsWorkInTheBoxes)
 {
@@ -332,7 +343,11 @@ TEST_F(UpgradeTest, CurrentFileOnlyGetsTheMissingFactColumns)
     fb::ConnectParams params;
     params.database = dbPath();
     auto att = fb::Attachment::attach(params);
+    RecordingWaitUi ui;
+    SetWaitUi(&ui);
     EXPECT_FALSE(UpgradeDatabase(*att, options));
+    SetWaitUi(nullptr);
+    EXPECT_TRUE(ui.shown.isEmpty()) << ui.shown.join(", ").toStdString();
 
     att->execute("ALTER TABLE COM_DATABASE DROP LOOKUP_LAST_UPDATE");
     EXPECT_TRUE(UpgradeDatabase(*att, options));
