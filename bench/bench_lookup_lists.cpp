@@ -131,6 +131,24 @@ int main(int argc, char** argv)
         std::printf("%-36s %8d %10.1f  %s\n", c.name, c.list->recordCount(), best, qPrintable(check));
     }
     std::printf("\nall lists one after the other: %.1f ms; SetDataSetApplicationStart: %.1f ms\n", total, startBest);
+
+    // Every list open, then reopened after a bulk change: one pass per table for the value lists.
+    QList<Query*> valueLists;
+    for (const ListCase& c : cases)
+        if (!c.valueField.isEmpty())
+            valueLists << c.list;
+    double together = 1e9;
+    double tagsDoDefault = 1e9;
+    for (int r = 0; r < runs; ++r) {
+        timer.start();
+        lists.OpenValueListsTogether(valueLists);
+        together = std::min(together, timer.nsecsElapsed() / 1e6);
+        timer.start();
+        lists.SetDataSetTagsDoDefault();
+        tagsDoDefault = std::min(tagsDoDefault, timer.nsecsElapsed() / 1e6);
+    }
+    std::printf("the %lld value lists opened together: %.1f ms; SetDataSetTagsDoDefault with every list open: %.1f ms\n",
+                qlonglong(valueLists.size()), together, tagsDoDefault);
     std::printf("distinct-value lists with problems: %d\n", problems);
     return problems ? 3 : 0;
 }

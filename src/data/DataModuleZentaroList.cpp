@@ -8,6 +8,10 @@
 #include "framework/HvxSettings.h"
 
 #include <QHash>
+#include <QMap>
+
+#include <algorithm>
+#include <tuple>
 
 #include <utility>
 
@@ -542,10 +546,15 @@ void TDMZentaroList::SetDataSetApplicationStart()
     SetDataSetCertifiedBy(false);
 }
 
-void TDMZentaroList::SetDataSetTagsDoDefault()
+TDMZentaroList::Setter TDMZentaroList::setterOf(const Query* AList) const
 {
-    using Setter = void (TDMZentaroList::*)(bool);
-    const std::pair<Query*, Setter> lists[] = {
+    const std::pair<const Query*, Setter> lists[] = {
+        {tabCountry, &TDMZentaroList::SetDataSetCountry},
+        {tabKeywords, &TDMZentaroList::SetDataSetKeywords},
+        {tabCondition, &TDMZentaroList::SetDataSetCondition},
+        {tabCountrySys, &TDMZentaroList::SetDataSetCountrySys},
+        {tabKeywordsSys, &TDMZentaroList::SetDataSetKeywordsSys},
+        {tabStatusSys, &TDMZentaroList::SetDataSetStatusSys},
         {tabCountryInColl, &TDMZentaroList::SetDataSetCountryInColl},
         {tabKeywordsInColl, &TDMZentaroList::SetDataSetKeywordsInColl},
         {tabPeoplePurchaseFromInColl, &TDMZentaroList::SetDataSetPeoplePurchaseFromInColl},
@@ -570,11 +579,120 @@ void TDMZentaroList::SetDataSetTagsDoDefault()
         {tabCertifiedBy, &TDMZentaroList::SetDataSetCertifiedBy},
         {tabMotifObverse, &TDMZentaroList::SetDataSetMotifObverse},
         {tabMotifReverse, &TDMZentaroList::SetDataSetMotifReverse},
-        {tabCondition, &TDMZentaroList::SetDataSetCondition},
     };
     for (const auto& [list, setter] : lists)
-        if (list->active())
+        if (list == AList)
+            return setter;
+    return nullptr;
+}
+
+bool TDMZentaroList::valueListColumn(const Query* AList, QString& ATable, QString& AColumn) const
+{
+    const std::tuple<const Query*, const char*, const char*> lists[] = {
+        {tabSeries, "CON_COLLECTION", "SERIES"},
+        {tabCurrency, "CON_COLLECTION", "CURRENCY"},
+        {tabDistribution, "CON_COLLECTION", "DISTRIBUTION"},
+        {tabMint, "CON_COLLECTION", "MINT"},
+        {tabComposition, "CON_COLLECTION", "COMPOSITION"},
+        {tabCompositionDetails, "CON_COLLECTION", "COMPOSITION_DETAILS"},
+        {tabEdge, "CON_COLLECTION", "EDGE"},
+        {tabRim, "CON_COLLECTION", "RIM"},
+        {tabShape, "CON_COLLECTION", "SHAPE"},
+        {tabOrientation, "CON_COLLECTION", "ORIENTATION"},
+        {tabMotifObverse, "CON_COLLECTION", "MOTIF_OBVERSE"},
+        {tabMotifReverse, "CON_COLLECTION", "MOTIF_REVERSE"},
+        {tabGroup, "CON_COLLECTION", "GROUP_NAME"},
+        {tabCustom3, "CON_COLLECTION", "CUSTOM3"},
+        {tabConditionInColl, "CON_COLLECTION_QUANTITES", "CONDITION"},
+        {tabAlbum, "CON_COLLECTION_QUANTITES", "LOCATION_ALBUM"},
+        {tabLocation1, "CON_COLLECTION_QUANTITES", "LOCATION1"},
+        {tabCertifiedBy, "CON_COLLECTION_QUANTITES", "CERTIFIED_BY"},
+    };
+    for (const auto& [list, table, column] : lists) {
+        if (list == AList) {
+            ATable = QString::fromLatin1(table);
+            AColumn = QString::fromLatin1(column);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Reading any column of an item unpacks the whole (wide) record, so a pass over the table
+// costs the same for one column as for many: one pass serves all the lists of a table. The
+// values are grouped and ordered as the engine groups the column (letter case and trailing
+// blanks do not count), without nulls and empty texts.
+void TDMZentaroList::openDistinctFromOnePass(const QString& ATable, const QList<QPair<Query*, QString>>& ALists)
+{
+    QStringList columns;
+    for (const auto& [list, column] : ALists) {
+        defineDistinct(*list, ATable, column, false);
+        columns << column;
+    }
+    Connection& conn = *database().FDConnection1;
+    Query::FetchResult all = Query::fetch(conn.attachment(), QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), ATable),
+                                          {}, true, conn.transaction());
+    for (int i = 0; i < ALists.size(); ++i) {
+        QHash<QString, QString> groups;  // folded value -> the value shown
+        for (const QVariantList& row : std::as_const(all.rows)) {
+            const QVariant& v = row.at(i);
+            if (v.isNull())
+                continue;
+            QString value = v.toString();
+            QString key = value;
+            while (!key.isEmpty() && key.back() == QLatin1Char(' '))
+                key.chop(1);
+            if (key.isEmpty())
+                continue;
+            key = key.toCaseFolded();
+            if (!groups.contains(key))
+                groups.insert(key, value);
+        }
+        QStringList values = groups.values();
+        std::sort(values.begin(), values.end(), [](const QString& a, const QString& b) { return DataSet::compareText(a, b) < 0; });
+        Query::FetchResult result;
+        result.columns = {all.columns.at(i)};
+        result.rows.reserve(values.size());
+        for (const QString& value : std::as_const(values))
+            result.rows.append(QVariantList{value});
+        Query& list = *ALists[i].first;
+        ControlsGuard controls(list);
+        list.openWithResult(std::move(result));
+    }
+}
+
+void TDMZentaroList::OpenValueListsTogether(const QList<Query*>& ALists)
+{
+    QMap<QString, QList<QPair<Query*, QString>>> byTable;
+    for (Query* list : ALists) {
+        QString table;
+        QString column;
+        if (valueListColumn(list, table, column))
+            byTable[table].append({list, column});
+        else if (const Setter setter = setterOf(list))
             (this->*setter)(true);
+    }
+    for (auto it = byTable.cbegin(); it != byTable.cend(); ++it) {
+        if (it.value().size() == 1)
+            (this->*setterOf(it.value().first().first))(true);
+        else
+            openDistinctFromOnePass(it.key(), it.value());
+    }
+}
+
+void TDMZentaroList::SetDataSetTagsDoDefault()
+{
+    const Query* lists[] = {
+        tabCountryInColl, tabKeywordsInColl, tabPeoplePurchaseFromInColl, tabPeopleSoldToInColl, tabPeopleInColl,
+        tabConditionInColl, tabSeries, tabDenomination, tabCurrency, tabDistribution, tabMint, tabComposition,
+        tabCompositionDetails, tabGroup, tabCustom3, tabAlbum, tabLocation1, tabEdge, tabRim, tabShape,
+        tabOrientation, tabCertifiedBy, tabMotifObverse, tabMotifReverse, tabCondition,
+    };
+    QList<Query*> open;
+    for (const Query* list : lists)
+        if (list->active())
+            open << const_cast<Query*>(list);
+    OpenValueListsTogether(open);
 }
 
 // ---- used-in-data tests

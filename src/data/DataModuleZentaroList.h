@@ -153,6 +153,12 @@ public:
     // open, after item data changed in bulk; closed lists stay closed.
     void SetDataSetTagsDoDefault();
 
+    // Opens several distinct-value lists of item columns (the lists of SetDataSetSeries ...
+    // SetDataSetCustom3 and of the holding columns: album, location, certified by, conditions in
+    // holdings) with one pass over each table instead of one per list; the lists hold what their
+    // own routines give. Other lists in AList are opened by their routines.
+    void OpenValueListsTogether(const QList<Query*>& ALists);
+
     // Whether the reference row with that ID is used by any item (holding, purchase, sale...).
     bool IsCountryUsedInData(int AID);
     bool IsKeywordUsedInData(int AID);
@@ -186,6 +192,12 @@ private:
     void updateNamesFromReference(const QString& ASelect, const QString& AUpdate);
     void updateSysLanguage(const QString& ATable, const QString& ALanguageTable, const QString& ACode);
     void setRowEvents(Query& AList);
+    // The table and column of a distinct-value list opened by OpenValueListsTogether; false for
+    // other lists.
+    bool valueListColumn(const Query* AList, QString& ATable, QString& AColumn) const;
+    void openDistinctFromOnePass(const QString& ATable, const QList<QPair<Query*, QString>>& ALists);
+    using Setter = void (TDMZentaroList::*)(bool);
+    Setter setterOf(const Query* AList) const;
 };
 
 // The single lookup-list module (null before the program block created it).

@@ -477,3 +477,60 @@ TEST_F(LookupUpdateTest, AFailedRequestWritesNothing)
     lists->QAPIUpdateLookupData(true);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM CON_COUNTRY").toInt(), 1);
 }
+
+TEST_F(LookupListTest, ListsOpenedTogetherHoldWhatTheirOwnRoutinesGive)
+{
+    conn().startTransaction();
+    const QStringList series = {"Euro coins", "EURO COINS", "euro coins ", "Ä-Serie", "a-serie", "", "   ", "Zeta", "alpha"};
+    for (int i = 0; i < 60; ++i)
+        exec("INSERT INTO CON_COLLECTION (NAME, SERIES, MINT, CURRENCY, EDGE, DENOMINATION, DENOMINATION_SORT) "
+             "VALUES (?, ?, ?, ?, ?, ?, ?)",
+             {QString("Coin %1").arg(i), series[i % series.size()], i % 4 ? QVariant(QString("Mint %1").arg(i % 7)) : QVariant(),
+              i % 5 ? "Euro" : "euro", QVariant(), QString("%1 Cent").arg(i % 3), double(i % 3)});
+    exec("INSERT INTO CON_COLLECTION_QUANTITES (COL_ID, CONDITION, LOCATION_ALBUM, CERTIFIED_BY) VALUES (1, 'Fine', 'Blue', 'PCGS')");
+    exec("INSERT INTO CON_COLLECTION_QUANTITES (COL_ID, CONDITION, LOCATION_ALBUM) VALUES (2, 'fine', 'Red')");
+    conn().commit();
+
+    const QList<Query*> valueLists = {lists->tabSeries, lists->tabMint, lists->tabCurrency, lists->tabEdge, lists->tabDenomination,
+                                 lists->tabAlbum, lists->tabConditionInColl, lists->tabCertifiedBy, lists->tabKeywordsInColl};
+    const auto folded = [](const QStringList& values) {
+        QStringList out;
+        for (const QString& v : values)
+            out << v.trimmed().toCaseFolded();
+        return out;
+    };
+    QList<QStringList> alone;
+    QList<int> fieldCounts;
+    lists->SetDataSetSeries(true);
+    lists->SetDataSetMint(true);
+    lists->SetDataSetCurrency(true);
+    lists->SetDataSetEdge(true);
+    lists->SetDataSetDenomination(true);
+    lists->SetDataSetAlbum(true);
+    lists->SetDataSetConditionInColl(true);
+    lists->SetDataSetCertifiedBy(true);
+    lists->SetDataSetKeywordsInColl(true);
+    for (Query* list : valueLists) {
+        alone << folded(column(*list, list->field(0).fieldName()));
+        fieldCounts << list->fieldCount();
+        list->close();
+        list->setTag(0);
+    }
+    EXPECT_EQ(alone[0], (QStringList{"a-serie", QString::fromUtf8("ä-serie"), "alpha", "euro coins", "zeta"}));
+
+    lists->OpenValueListsTogether(valueLists);
+    for (int i = 0; i < valueLists.size(); ++i) {
+        Query& list = *valueLists[i];
+        ASSERT_TRUE(list.active()) << list.objectName().toStdString();
+        EXPECT_EQ(list.tag(), TDMZentaroList::kChangeMarkAll);
+        EXPECT_EQ(list.fieldCount(), fieldCounts[i]);
+        EXPECT_EQ(folded(column(list, list.field(0).fieldName())), alone[i]) << list.objectName().toStdString();
+    }
+
+    // Reopened together after a bulk change; a closed list stays closed.
+    lists->tabEdge->close();
+    exec("UPDATE CON_COLLECTION SET MINT = 'Berlin' WHERE MINT IS NULL");
+    lists->SetDataSetTagsDoDefault();
+    EXPECT_TRUE(column(*lists->tabMint, "MINT").contains("Berlin"));
+    EXPECT_FALSE(lists->tabEdge->active());
+}
