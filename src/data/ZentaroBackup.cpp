@@ -2,6 +2,7 @@
 
 #include "data/DataModuleZentaro.h"
 #include "framework/HvxFunctions.h"
+#include "framework/HvxInteraction.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -438,4 +439,20 @@ void ShrinkDatabase(const fb::ConnectParams& ADatabase, const std::function<void
         step(ShrinkStep::DeletingTemporaryFiles);
     }
     step(ShrinkStep::Done);
+}
+
+bool ReopenDatabaseAfterRestore(const QString& APath)
+{
+    if (!DMZentaro)
+        return false;
+    if (!DMZentaro->SetConnection(APath))
+        return false;
+    if (DMZentaro->AfterDatabaseOpened) {
+        try {
+            DMZentaro->AfterDatabaseOpened();
+        } catch (const std::exception& e) {
+            ShowError(ExceptionMessage(e));
+        }
+    }
+    return true;
 }

@@ -71,3 +71,8 @@ QString ShrinkBackupPath(const QString& ADatabasePath);
 // backup removed in every case.
 void ShrinkDatabase(const fb::ConnectParams& ADatabase, const std::function<void(ShrinkStep)>& AStep = {},
                     const BeforeSwap& ABeforeSwap = {});
+
+// Opens the database file again in DMZentaro after a restore or a shrink (the connect
+// sequence runs: schema upgrade, last run stamp, facts) and lets the lookup lists follow
+// (TDMZentaro::AfterDatabaseOpened). True when the main connection is open on it.
+bool ReopenDatabaseAfterRestore(const QString& APath);

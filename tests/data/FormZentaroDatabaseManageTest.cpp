@@ -1,0 +1,256 @@
+#include "ZentaroBackupTestSupport.h"
+
+#include "data/FormZentaroDatabaseManage.h"
+#include "data/ZentaroKnownDatabases.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class DatabaseManageTest : public BackupTest
+{
+protected:
+    void SetUp() override
+    {
+        BackupTest::SetUp();
+        db = databaseWithItems(QStringLiteral("coins.fdb"), 12);
+        other = newDatabase(QStringLiteral("more/Dad's coins.fdb"));
+        AddDatabaseToList(other, false);
+        ASSERT_TRUE(OpenDatabase(db));
+        messages.clear();
+    }
+
+    int items() { return dm->FDConnection1->execSQLScalar(QStringLiteral("SELECT COUNT(*) FROM CON_COLLECTION")).toInt(); }
+    static bool shows(QWidget* w, QWidget* panel) { return panel->isVisibleTo(w); }
+
+    ScriptedFileDialogs files;
+    ScriptedWaitUi waitUi;
+    QString db;
+    QString other;
+};
+
+} // namespace
+
+TEST_F(DatabaseManageTest, OpensWithTheCommandsTheListAndTheOpenDatabase)
+{
+    TfrmZentaroDatabaseManage w;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Manage Database"));
+    EXPECT_TRUE(shows(&w, w.panDatabase));
+    EXPECT_FALSE(shows(&w, w.panProcess));
+    EXPECT_FALSE(shows(&w, w.panDebug));
+    for (bool flag : {w.bDatabaseListChange, w.bDatabaseChange, w.bDatabaseRestore, w.bDatabaseBackup, w.bDatabaseChecked})
+        EXPECT_FALSE(flag);
+    // The documented components, by name.
+    for (const char* name : {"panDatabase", "panProcess", "panDebug", "panProgressBar", "cbDatabaseList", "labDatabaseName",
+                             "labDatabasePath", "labDatabaseID", "labProgress", "ProgressBar", "dbeMemo", "memDebug"})
+        EXPECT_NE(w.findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+    const QStringList actions = {"acnDatabaseOpen", "acnDatabaseCreate", "acnDatabaseBackup", "acnDatabaseRestore",
+                                 "acnDatabaseCheck", "acnDatabaseShrink", "acnShowDebug"};
+    for (const QString& name : actions)
+        EXPECT_NE(w.findChild<QAction*>(name), nullptr) << name.toStdString();
+    EXPECT_EQ(w.acnDatabaseCheck->text(), QStringLiteral("Check if Database works properly"));
+    EXPECT_EQ(w.acnShowDebug->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+X")));
+
+    ASSERT_EQ(w.cbDatabaseList->count(), 2);
+    EXPECT_EQ(w.cbDatabaseList->currentIndex(), 0);
+    EXPECT_EQ(w.cbDatabaseList->itemText(0), DatabaseListItem(db));
+    EXPECT_EQ(w.cbDatabaseList->placeholderText(), DatabaseListItem(db));
+    EXPECT_EQ(w.labDatabaseName->text(), QStringLiteral("coins.fdb"));
+    EXPECT_EQ(w.labDatabaseID->text(), dm->FDatabaseID);
+    EXPECT_FALSE(w.labDatabaseID->text().isEmpty());
+
+    // Without an open database the labels are empty and the backup commands off.
+    dm->FDConnection2->close();
+    dm->FDConnection1->close();
+    TfrmZentaroDatabaseManage closed;
+    EXPECT_TRUE(closed.labDatabaseName->text().isEmpty());
+    EXPECT_FALSE(closed.acnDatabaseBackup->isEnabled());
+    EXPECT_FALSE(closed.acnDatabaseShrink->isEnabled());
+}
+
+TEST_F(DatabaseManageTest, ChangeOpensTheChosenEntryAndRemoveDropsOne)
+{
+    TfrmZentaroDatabaseManage w;
+    w.cbDatabaseList->setCurrentIndex(1);
+    EXPECT_EQ(w.cbDatabaseList->placeholderText(), DatabaseListItem(other));
+    w.btnChangeClick();
+    EXPECT_TRUE(SameDatabasePath(dm->FDatabasePath + dm->FDatabaseName, other));
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Database successfully opened.")});
+    EXPECT_TRUE(w.bDatabaseChange);
+    EXPECT_EQ(w.labDatabaseName->text(), QStringLiteral("Dad's coins.fdb"));
+    EXPECT_EQ(w.cbDatabaseList->itemText(0), DatabaseListItem(other));
+
+    // The open database cannot be removed; the other one can.
+    messages.clear();
+    w.cbDatabaseList->setCurrentIndex(0);
+    w.btnRemoveClick();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("You cannot remove an opened database.")});
+    EXPECT_FALSE(w.bDatabaseListChange);
+    messages.clear();
+    w.cbDatabaseList->setCurrentIndex(1);
+    w.btnRemoveClick();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Database successfully removed.")});
+    EXPECT_TRUE(w.bDatabaseListChange);
+    EXPECT_EQ(w.cbDatabaseList->count(), 1);
+    EXPECT_EQ(KnownDatabasePaths().filter(QStringLiteral("/coins.fdb")).size(), 0);
+    EXPECT_EQ(KnownDatabasePaths().size(), 1);
+}
+
+TEST_F(DatabaseManageTest, OpenTakesTheChosenFile)
+{
+    TfrmZentaroDatabaseManage w;
+    files.answer = QStringLiteral("  ") + other + QStringLiteral(" ");
+    w.acnDatabaseOpen->trigger();
+    EXPECT_EQ(files.filters, QStringList{QStringLiteral("Zentaro Database (*.fdb)")});
+    EXPECT_TRUE(SameDatabasePath(dm->FDatabasePath + dm->FDatabaseName, other));
+    EXPECT_TRUE(w.bDatabaseChange);
+    EXPECT_EQ(w.labDatabaseName->text(), QStringLiteral("Dad's coins.fdb"));
+
+    // Cancelled: nothing changes.
+    TfrmZentaroDatabaseManage again;
+    files.answer.clear();
+    messages.clear();
+    again.acnDatabaseOpen->trigger();
+    EXPECT_FALSE(again.bDatabaseChange);
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+TEST_F(DatabaseManageTest, ZipBackupAndRestoreThroughTheWindow)
+{
+    const QStringList before = fingerprint(db);
+    TfrmZentaroDatabaseManage w;
+    QList<int> progress;
+    QObject::connect(w.ProgressBar, &QProgressBar::valueChanged, [&](int v) { progress << v; });
+    QString asked;
+    // A folder that does not exist yet, typed without a trailing delimiter.
+    const QString folder = tempPath(QStringLiteral("backups/b"));
+    w.chooseBackupFolder = [&](const QString& start) {
+        asked = start;
+        return folder;
+    };
+    messages.queueAnswer(TMsgDlgBtn::mbYes);
+    w.acnDatabaseBackup->trigger();
+    EXPECT_EQ(asked, dm->FDatabasePath);
+    EXPECT_EQ(messages.texts(), (QStringList{QStringLiteral("The specified directory does not exist. Do you want to create it?"),
+                                             QStringLiteral("Backup successfully created.")}));
+    const QString archive = folder + QStringLiteral("/coins.brwbk");
+    EXPECT_EQ(zipEntries(archive), QStringList{QStringLiteral("coins.fdb")});
+    EXPECT_TRUE(w.bDatabaseBackup);
+    EXPECT_TRUE(shows(&w, w.panDatabase));
+    EXPECT_FALSE(shows(&w, w.panProcess));
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.last(), 100);
+    EXPECT_EQ(w.dbeMemo->toPlainText().split(u'\n'),
+              (QStringList{QStringLiteral("Database Backup"), QString(),
+                           QStringLiteral("Backup file: ") + QDir::toNativeSeparators(archive), QString(),
+                           QStringLiteral("Creating Backup...")}));
+    EXPECT_EQ(dm->FDConnection1->execSQLScalar(QStringLiteral("SELECT DATABASE_LAST_BACKUP FROM COM_DATABASE")).toDate(),
+              QDate::currentDate());
+    EXPECT_TRUE(dm->FDConnection1->connected());
+
+    // Restore it over a changed database: "No" changes nothing, "Yes" brings the content back.
+    dm->FDConnection1->execSQL(QStringLiteral("DELETE FROM CON_COLLECTION"));
+    files.answer = archive;
+    messages.clear();
+    messages.queueAnswer(TMsgDlgBtn::mbNo);
+    w.acnDatabaseRestore->trigger();
+    EXPECT_EQ(items(), 0);
+    EXPECT_FALSE(w.bDatabaseRestore);
+
+    messages.clear();
+    messages.queueAnswer(TMsgDlgBtn::mbYes);
+    w.acnDatabaseRestore->trigger();
+    EXPECT_EQ(messages.texts(), (QStringList{QStringLiteral("Restoring a backup by overwriting the current database.\r\n"
+                                                            "Are you sure that you want to proceed?"),
+                                             QStringLiteral("Database successfully restored.")}));
+    EXPECT_TRUE(w.bDatabaseRestore);
+    ASSERT_TRUE(dm->FDConnection1->connected());
+    ASSERT_TRUE(dm->FDConnection2->connected());
+    EXPECT_EQ(items(), 12);
+    dm->FDConnection2->close();
+    dm->FDConnection1->close();
+    QStringList restored = fingerprint(db);
+    // Only the backup date differs from the state before the backup.
+    EXPECT_EQ(restored.filter(QStringLiteral("CON_COLLECTION:")), before.filter(QStringLiteral("CON_COLLECTION:")));
+}
+
+TEST_F(DatabaseManageTest, RestoreOfADamagedBackupKeepsTheDatabaseOpen)
+{
+    TfrmZentaroDatabaseManage w;
+    const QString damaged = tempPath(QStringLiteral("damaged.brwbk"));
+    writeFile(damaged, QByteArray("PK\x03\x04 damaged").repeated(50));
+    const QString damagedFbk = tempPath(QStringLiteral("damaged.fbk"));
+    writeFile(damagedFbk, QByteArray("not a backup").repeated(50));
+    for (const QString& file : {damaged, damagedFbk}) {
+        SCOPED_TRACE(file.toStdString());
+        files.answer = file;
+        messages.clear();
+        messages.queueAnswer(TMsgDlgBtn::mbYes);
+        w.acnDatabaseRestore->trigger();
+        ASSERT_EQ(messages.shown().size(), 2);
+        EXPECT_EQ(messages.shown()[1].type, TMsgDlgType::mtError);
+        EXPECT_FALSE(w.bDatabaseRestore);
+        ASSERT_TRUE(dm->FDConnection1->connected());
+        EXPECT_EQ(items(), 12);
+        EXPECT_TRUE(shows(&w, w.panDatabase));
+    }
+    // A file that is gone by the time of the answer.
+    files.answer = tempPath(QStringLiteral("gone.fbk"));
+    messages.clear();
+    messages.queueAnswer(TMsgDlgBtn::mbYes);
+    w.acnDatabaseRestore->trigger();
+    EXPECT_EQ(messages.texts().last(), QStringLiteral("The specified file does not exist."));
+    EXPECT_TRUE(dm->FDConnection1->connected());
+}
+
+TEST_F(DatabaseManageTest, ShrinkKeepsTheRowsAndLogsItsSteps)
+{
+    const QStringList before = fingerprint(db);
+    TfrmZentaroDatabaseManage w;
+    w.acnDatabaseShrink->trigger();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Database successfully shrinked.")});
+    EXPECT_TRUE(w.bDatabaseChange);
+    EXPECT_EQ(w.dbeMemo->toPlainText().split(u'\n'),
+              (QStringList{QStringLiteral("Database Shrink"), QString(), QStringLiteral("  Creating Backup..."), QString(),
+                           QStringLiteral("  Backup successfully created."), QString(), QStringLiteral("  Shrinking Database..."),
+                           QString(), QStringLiteral("  Deleting Temporary Files..."), QString(),
+                           QStringLiteral("Database successfully shrinked.")}));
+    ASSERT_TRUE(dm->FDConnection1->connected());
+    EXPECT_EQ(items(), 12);
+    EXPECT_EQ(filesBelow(QFileInfo(db).absolutePath()).filter(QStringLiteral("coins")),
+              (QStringList{QStringLiteral("coins.fdb"), QStringLiteral("more/Dad's coins.fdb")}));
+    dm->FDConnection2->close();
+    dm->FDConnection1->close();
+    EXPECT_EQ(fingerprint(db), before);
+}
+
+TEST_F(DatabaseManageTest, DebugPanelRunsTheTypedStatement)
+{
+    TfrmZentaroDatabaseManage w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_X, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_TRUE(w.panDebug->isVisible());
+    EXPECT_FALSE(w.panDatabase->isVisible());
+
+    w.memDebug->setPlainText(QStringLiteral("  UPDATE CON_COLLECTION SET SERIES = 'x''y'  \n"));
+    w.btnRunClick();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Done")});
+    EXPECT_EQ(dm->FDConnection1->execSQLScalar(QStringLiteral("SELECT COUNT(*) FROM CON_COLLECTION WHERE SERIES = 'x''y'")).toInt(), 12);
+
+    messages.clear();
+    w.memDebug->setPlainText(QStringLiteral("UPDATE NO_SUCH_TABLE SET X = 1"));
+    w.btnRunClick();
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown()[0].type, TMsgDlgType::mtError);
+    EXPECT_FALSE(dm->FDConnection1->inTransaction());
+    w.reject();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+}
