@@ -137,6 +137,17 @@ void TfrmZentaroDatabaseBackupRestore::SetBusy(bool ABusy)
         btnAction->setEnabled(databaseOpen());
 }
 
+void TfrmZentaroDatabaseBackupRestore::ShowMemo()
+{
+    dbeMemo->clear();
+    panBackup->setVisible(false);
+    panRestore->setVisible(false);
+    panMemo->setVisible(true);
+    // Room for the log.
+    if (height() < 380)
+        resize(width(), 380);
+}
+
 void TfrmZentaroDatabaseBackupRestore::Log(const QString& ALine)
 {
     dbeMemo->appendPlainText(ALine);
@@ -192,10 +203,7 @@ void TfrmZentaroDatabaseBackupRestore::Backup()
         }
     }
 
-    dbeMemo->clear();
-    panBackup->setVisible(false);
-    panRestore->setVisible(false);
-    panMemo->setVisible(true);
+    ShowMemo();
     const fb::ConnectParams params = TDMZentaro::ConnectParamsFor(source);
     const auto line = QueuedToUi<QString>(this, [this](const QString& l) { Log(l); });
     SetBusy(true);
@@ -235,10 +243,7 @@ void TfrmZentaroDatabaseBackupRestore::Restore()
         return;
     }
 
-    dbeMemo->clear();
-    panBackup->setVisible(false);
-    panRestore->setVisible(false);
-    panMemo->setVisible(true);
+    ShowMemo();
     const QString database = openDatabaseFile();
     const fb::ConnectParams params = TDMZentaro::ConnectParamsFor(database);
     const auto line = QueuedToUi<QString>(this, [this](const QString& l) { Log(l); });

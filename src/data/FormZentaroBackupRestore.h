@@ -78,6 +78,7 @@ private:
     void Restore();
     void ApplyTexts();
     void SetBusy(bool ABusy);
+    void ShowMemo();
     void Log(const QString& ALine);
 
     std::unique_ptr<Ui::TfrmZentaroDatabaseBackupRestore> ui;

@@ -1,12 +1,15 @@
 #include "data/FormZentaroDatabaseManage.h"
 
 #include "data/DataModuleZentaro.h"
+#include "data/DataModuleZentaroList.h"
+#include "data/ZentaroDataBaseRepair.h"
 #include "data/FormZentaroBackupWork.h"
 #include "data/ZentaroBackup.h"
 #include "data/ZentaroKnownDatabases.h"
 #include "framework/HvxFileDialogs.h"
 #include "framework/HvxFunctions.h"
 #include "framework/HvxInteraction.h"
+#include "framework/HvxQAPI.h"
 #include "framework/HvxSettings.h"
 #include "ui_FormZentaroDatabaseManage.h"
 
@@ -16,6 +19,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QScrollBar>
 
 namespace {
@@ -67,6 +71,7 @@ TfrmZentaroDatabaseManage::TfrmZentaroDatabaseManage(QWidget* owner)
     acnShowDebug->setShortcutContext(Qt::WindowShortcut);
     addAction(acnShowDebug);
     ProgressBar->setRange(0, 100);
+    memDebug->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
     connect(btnChange, &QPushButton::clicked, this, &TfrmZentaroDatabaseManage::btnChangeClick);
     connect(btnRemove, &QPushButton::clicked, this, &TfrmZentaroDatabaseManage::btnRemoveClick);
@@ -169,9 +174,9 @@ void TfrmZentaroDatabaseManage::UpdateActions()
     for (QAction* a : {acnDatabaseBackup, acnDatabaseRestore, acnDatabaseShrink})
         a->setEnabled(open && !m_busy);
     acnDatabaseOpen->setEnabled(!m_busy);
-    // Creating a database and the schema check wait for their routines.
+    acnDatabaseCheck->setEnabled(open && !m_busy);
+    // Creating a database waits for its routine.
     acnDatabaseCreate->setEnabled(false);
-    acnDatabaseCheck->setEnabled(false);
     btnRun->setEnabled(open);
 }
 
@@ -194,6 +199,17 @@ QString TfrmZentaroDatabaseManage::OpenDatabaseFile() const
 
 void TfrmZentaroDatabaseManage::DatabaseOpened()
 {
+    // The lookup lists follow the user-interface language.
+    Query& info = *DMZentaro->tabDatabaseInfo;
+    if (DMZentaroList && info.active() && !info.isEmpty()
+        && info.fieldByName(QStringLiteral("COLNECT_LOOKUP_LANGUAGE")).asString().trimmed()
+            != GetLanguageCode(Settings->ApplicationLanguage)) {
+        try {
+            DMZentaroList->UpdateLanguage();
+        } catch (const std::exception& e) {
+            ShowError(ExceptionMessage(e));
+        }
+    }
     ShowInformation(tr("Database successfully opened."));
     bDatabaseChange = true;
 }
@@ -382,7 +398,35 @@ void TfrmZentaroDatabaseManage::acnDatabaseRestoreExecute()
 
 void TfrmZentaroDatabaseManage::acnDatabaseCheckExecute()
 {
-    // Enabled once the schema repair is part of the program.
+    if (!DMZentaro || !DMZentaro->FDConnection1->connected())
+        return;
+    RepairResult result;
+    try {
+        THourglass hourglass;
+        RepairOptions options = checkOptions;
+        options.upgrade = DatabaseUpgradeOptions::fromSettings();
+        result = RepairDatabaseStructure(DMZentaro->FDConnection1->attachment(), options);
+    } catch (const DatabaseUpgradeError& e) {
+        ShowError(e.message());
+        return;
+    } catch (const std::exception& e) {
+        ShowError(ExceptionMessage(e));
+        return;
+    }
+    bDatabaseChecked = true;
+    try {
+        DMZentaro->SetDataSetDatabaseInfo();
+    } catch (const std::exception&) {
+    }
+    if (!result.run.ok()) {
+        // What the database refused is named, not reported as a success.
+        QStringList lines{tr("The database could not be completed:")};
+        for (const fb::ScriptFailure& f : result.run.failures)
+            lines << f.message;
+        ShowError(lines.join(kCrLf));
+        return;
+    }
+    ShowInformation(tr("Database successfully checked."));
 }
 
 void TfrmZentaroDatabaseManage::acnDatabaseShrinkExecute()

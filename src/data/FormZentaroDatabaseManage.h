@@ -13,6 +13,8 @@
 // Backups, restores and the shrink run on a worker thread; the window keeps painting, and the
 // commands and "Close" wait until the work has ended.
 
+#include "data/ZentaroDataBaseRepair.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -50,6 +52,9 @@ public:
     std::function<QString(const QString& AStartFolder)> chooseBackupFolder;
     // The file name of a new database (the folder must exist): empty when cancelled.
     std::function<QString(const QString& AStartFolder)> chooseNewDatabaseFile;
+
+    // How the check runs (its upgrade options are taken from the settings each time).
+    RepairOptions checkOptions;
 
     // ---- controls (object names are the component names)
     QWidget* panDatabase = nullptr;

@@ -254,3 +254,19 @@ TEST_F(DatabaseManageTest, DebugPanelRunsTheTypedStatement)
     w.reject();
     EXPECT_EQ(w.result(), QDialog::Accepted);
 }
+
+TEST_F(DatabaseManageTest, CheckCompletesTheSchemaOfTheOpenDatabase)
+{
+    dm->FDConnection1->execSQL(QStringLiteral("ALTER TABLE CON_COLLECTION DROP CUSTOM3"));
+    const QString count = QStringLiteral(
+        "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'CON_COLLECTION' AND RDB$FIELD_NAME = 'CUSTOM3'");
+    ASSERT_EQ(dm->FDConnection1->execSQLScalar(count).toInt(), 0);
+    TfrmZentaroDatabaseManage w;
+    w.checkOptions.holdMilliseconds = 0;
+    ASSERT_TRUE(w.acnDatabaseCheck->isEnabled());
+    w.acnDatabaseCheck->trigger();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Database successfully checked.")});
+    EXPECT_TRUE(w.bDatabaseChecked);
+    EXPECT_EQ(dm->FDConnection1->execSQLScalar(count).toInt(), 1);
+    EXPECT_EQ(items(), 12);
+}
