@@ -5,6 +5,7 @@
 #include "data/ZentaroDataBaseRepair.h"
 #include "data/FormZentaroBackupWork.h"
 #include "data/ZentaroBackup.h"
+#include "data/ZentaroDataBaseCreate.h"
 #include "data/ZentaroKnownDatabases.h"
 #include "framework/HvxFileDialogs.h"
 #include "framework/HvxFunctions.h"
@@ -92,10 +93,6 @@ TfrmZentaroDatabaseManage::TfrmZentaroDatabaseManage(QWidget* owner)
     chooseBackupFolder = [this](const QString& start) {
         return QFileDialog::getExistingDirectory(this, tr("Backup"), start);
     };
-    chooseNewDatabaseFile = [this](const QString& start) {
-        return QFileDialog::getSaveFileName(this, tr("Create New Database"), start, tr("Zentaro Database (*.fdb)"), nullptr,
-                                            QFileDialog::DontConfirmOverwrite);
-    };
 
     // Opening: the commands, the list and the open database.
     ShowPanel(panDatabase);
@@ -175,8 +172,7 @@ void TfrmZentaroDatabaseManage::UpdateActions()
         a->setEnabled(open && !m_busy);
     acnDatabaseOpen->setEnabled(!m_busy);
     acnDatabaseCheck->setEnabled(open && !m_busy);
-    // Creating a database waits for its routine.
-    acnDatabaseCreate->setEnabled(false);
+    acnDatabaseCreate->setEnabled(!m_busy);
     btnRun->setEnabled(open);
 }
 
@@ -256,7 +252,28 @@ void TfrmZentaroDatabaseManage::acnDatabaseOpenExecute()
 
 void TfrmZentaroDatabaseManage::acnDatabaseCreateExecute()
 {
-    // Enabled once the creation routine is part of the program.
+    const QString chosen =
+        FileDialogs().getSaveFileName(tr("Create New Database"), Settings->DatabaseFolder, tr("Zentaro Database (*.fdb)"));
+    if (chosen.trimmed().isEmpty())
+        return;
+    const QFileInfo info(chosen.trimmed());
+    const QString path = WithTrailingDelimiter(info.path()) + info.completeBaseName() + QStringLiteral(".fdb");
+    bool created = false;
+    try {
+        created = seedFolder.isEmpty() ? CreateNewDatabase(path, false) : CreateNewDatabase(path, false, seedFolder);
+    } catch (const std::exception& e) {
+        ShowError(ExceptionMessage(e));
+    }
+    if (!created)
+        return;
+    if (MessageDlg(tr("Database successfully created.") + kCrLf + tr("Do you want to open a new database?"),
+                   TMsgDlgType::mtConfirmation, TMsgDlgBtn::mbYes | TMsgDlgBtn::mbNo)
+            == TMsgDlgBtn::mbYes
+        && OpenDatabase(path))
+        DatabaseOpened();
+    bDatabaseListChange = true;
+    FillDatabaseList();
+    FillDatabaseLabels();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -50,8 +50,8 @@ public:
     // ---- choices of files and folders (the tests answer them)
     // The folder for a backup: starts in AStartFolder; empty when cancelled.
     std::function<QString(const QString& AStartFolder)> chooseBackupFolder;
-    // The file name of a new database (the folder must exist): empty when cancelled.
-    std::function<QString(const QString& AStartFolder)> chooseNewDatabaseFile;
+    // The folder of the seed files for a new database; empty: the one beside the program.
+    QString seedFolder;
 
     // How the check runs (its upgrade options are taken from the settings each time).
     RepairOptions checkOptions;

@@ -13,6 +13,19 @@
 
 namespace {
 
+// Also answers the save dialog.
+class SavingFileDialogs : public ScriptedFileDialogs
+{
+public:
+    QString getSaveFileName(const QString&, const QString& startFolder, const QString& filter) override
+    {
+        folders << startFolder;
+        filters << filter;
+        return saveAnswer;
+    }
+    QString saveAnswer;
+};
+
 class DatabaseManageTest : public BackupTest
 {
 protected:
@@ -29,7 +42,7 @@ protected:
     int items() { return dm->FDConnection1->execSQLScalar(QStringLiteral("SELECT COUNT(*) FROM CON_COLLECTION")).toInt(); }
     static bool shows(QWidget* w, QWidget* panel) { return panel->isVisibleTo(w); }
 
-    ScriptedFileDialogs files;
+    SavingFileDialogs files;
     ScriptedWaitUi waitUi;
     QString db;
     QString other;
@@ -269,4 +282,34 @@ TEST_F(DatabaseManageTest, CheckCompletesTheSchemaOfTheOpenDatabase)
     EXPECT_TRUE(w.bDatabaseChecked);
     EXPECT_EQ(dm->FDConnection1->execSQLScalar(count).toInt(), 1);
     EXPECT_EQ(items(), 12);
+}
+
+TEST_F(DatabaseManageTest, CreateMakesAListedDatabaseAndOpensItOnYes)
+{
+    QDir().mkpath(tempPath(QStringLiteral("new")));
+    struct Case
+    {
+        const char* chosen;
+        TMsgDlgBtn answer;
+        const char* made;
+    };
+    for (const Case& c : {Case{"new/Fresh.db", TMsgDlgBtn::mbNo, "new/Fresh.fdb"}, Case{" new/Second ", TMsgDlgBtn::mbYes, "new/Second.fdb"}}) {
+        SCOPED_TRACE(c.chosen);
+        TfrmZentaroDatabaseManage w;
+        w.seedFolder = QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../Resource"));
+        files.saveAnswer = QStringLiteral(" ") + tempPath(QString::fromUtf8(c.chosen).trimmed());
+        messages.clear();
+        messages.queueAnswer(c.answer);
+        w.acnDatabaseCreate->trigger();
+        const QString made = tempPath(QString::fromUtf8(c.made));
+        ASSERT_TRUE(QFileInfo(made).isFile());
+        EXPECT_EQ(messages.texts().first(), QStringLiteral("Database successfully created.\r\nDo you want to open a new database?"));
+        EXPECT_TRUE(w.bDatabaseListChange);
+        EXPECT_TRUE(KnownDatabasePaths().contains(made) || MainDatabaseFromList() == made);
+        const bool opened = c.answer == TMsgDlgBtn::mbYes;
+        EXPECT_EQ(w.bDatabaseChange, opened);
+        EXPECT_EQ(SameDatabasePath(dm->FDatabasePath + dm->FDatabaseName, made), opened);
+        EXPECT_EQ(w.labDatabaseName->text(), opened ? QFileInfo(made).fileName() : QStringLiteral("coins.fdb"));
+        EXPECT_EQ(messages.texts().size(), opened ? 2 : 1);
+    }
 }
