@@ -255,6 +255,9 @@ void TDMZentaro::UpgradeDatabaseToCurrentVersion()
             SetDataSetDatabaseInfo();
     } catch (const DatabaseUpgradeError& e) {
         throw EDatabaseVersionError(e.message());
+    } catch (const std::exception& e) {
+        // The engine failed in the middle of a step: the file is no more fit for work.
+        throw EDatabaseVersionError(ExceptionMessage(e));
     }
     UpdateQuantityConditionIds();
     const int expected = ExpectedDatabaseVersion();

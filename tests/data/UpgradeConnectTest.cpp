@@ -9,8 +9,10 @@ using namespace upgradefixtures;
 
 TEST_F(DataModuleTest, OpeningAnOlderFileUpgradesItAndAFailedMoveIsFinishedAtTheNextOpening)
 {
-    const QString path = dbPath(QStringLiteral("old.fdb"));
-    QFile seed(tempPath("DatabaseInfo.dat"));
+    // In memory where the system has it: the fixture is built statement by statement.
+    QTemporaryDir folder((QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm") : QDir::tempPath()) + "/zentaro-test-XXXXXX");
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("old.fdb"));
+    QFile seed(QDir(folder.path()).filePath(QStringLiteral("DatabaseInfo.dat")));
     ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
     seed.write("");
     seed.close();
