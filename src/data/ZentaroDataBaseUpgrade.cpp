@@ -304,7 +304,18 @@ bool MoveOldItemColumns(fb::Attachment& att)
         }
         box->step();
 
-        // The old columns go with the move, so they are either all moved and gone or all kept.
+        // The old columns go with the move, so they are either all moved and gone or all kept;
+        // an index of the user's own on one of them would keep it, so it goes first.
+        const auto oldIndexes = att.queryRows(
+            QStringLiteral("SELECT DISTINCT TRIM(I.RDB$INDEX_NAME) FROM RDB$INDICES I "
+                           "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
+                           "WHERE I.RDB$RELATION_NAME = 'CON_COLLECTION' AND COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0 "
+                           "AND NOT EXISTS (SELECT 1 FROM RDB$RELATION_CONSTRAINTS C "
+                           "WHERE C.RDB$INDEX_NAME = I.RDB$INDEX_NAME) "
+                           "AND TRIM(S.RDB$FIELD_NAME) IN ('") + present.join(QStringLiteral("', '")) + QStringLiteral("')"),
+            {}, tx.get());
+        for (const QVariantList& index : oldIndexes)
+            att.execute(QStringLiteral("DROP INDEX \"%1\"").arg(index.value(0).toString()), {}, tx.get());
         QStringList drops;
         for (const QString& c : present)
             drops << QStringLiteral("DROP ") + c;

@@ -293,6 +293,17 @@ TEST_F(UpgradeTest, FailedMoveKeepsTheOldColumnsAndTheNextOpeningFinishesIt)
     EXPECT_EQ(column(*att, "SELECT NAME FROM CON_PEOPLE ORDER BY ID"), QStringList({"Smith", "smith"}));
 }
 
+TEST_F(UpgradeTest, AnIndexOnAnOldColumnDoesNotKeepTheMoveFromFinishing)
+{
+    auto att = fixture(101);
+    att->execute("CREATE INDEX IDX_OLD_CONDITION ON CON_COLLECTION (CONDITION, NAME)");
+    UpgradeDatabase(*att, options);
+    EXPECT_EQ(ReadDatabaseVersion(*att), 110);
+    EXPECT_FALSE(TableColumnNames(*att, "CON_COLLECTION").contains("CONDITION"));
+    EXPECT_EQ(value(*att, "SELECT COUNT(*) FROM CON_COLLECTION_QUANTITES").toInt(), 6);
+    EXPECT_EQ(value(*att, "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IDX_CON_COLLECTION01'").toInt(), 1);
+}
+
 TEST_F(UpgradeTest, FailedIdentityPassStaysAt105AndIsRepeatedWhole)
 {
     auto att = fixture(105);
