@@ -7,7 +7,7 @@
 #include "platform/ui/CardDelegate.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PictureDelegate.h"
-#include "platform/ui/ScrollBarMode.h"
+#include "platform/ui/ScrollbarMode.h"
 #include "platform/ui/StatusMarkDelegate.h"
 #include "platform/ui/ThumbnailCache.h"
 #include "platform/ui/ThumbnailLoader.h"
@@ -442,38 +442,36 @@ TEST(IncrementalSearch, TypingFindsTheNextMatchingRowAndEnterGoesOn)
     EXPECT_EQ(search.search("0299", 0), 299);
 }
 
-TEST(GridView, ScrollBarModesSetMomentumScrolling)
+TEST(GridView, TheScrollbarModeReachesTableAndCards)
 {
     struct Case
     {
-        int setting;
-        ScrollBarMode mode;
+        ui::ScrollbarMode mode;
         bool mouseDragScrolls;
-        bool thinBars;
     };
-    const Case cases[] = {{0, ScrollBarMode::Classic, false, false},
-                          {3, ScrollBarMode::Touch, true, true},
-                          {2, ScrollBarMode::Hybrid, false, true},  // momentum for touch input only
-                          {4, ScrollBarMode::Classic, false, false}};
+    const Case cases[] = {{ui::ScrollbarMode::Classic, false},
+                          {ui::ScrollbarMode::Touch, true},
+                          {ui::ScrollbarMode::Hybrid, false},
+                          {ui::ScrollbarMode::Classic, false}};
     Grid g(2000);
     g.grid.show();
-    QTableView* table = g.grid.tableView();
     for (const Case& c : cases) {
-        const ScrollBarMode mode = ScrollBarModeFromSetting(c.setting);
-        EXPECT_EQ(mode, c.mode) << c.setting;
-        g.grid.setScrollBarMode(mode);
-        EXPECT_EQ(CurrentScrollBarMode(g.grid.cardView()), c.mode);
-        EXPECT_EQ(table->verticalScrollBar()->styleSheet().isEmpty(), !c.thinBars) << c.setting;
-
+        g.grid.setScrollbarMode(c.mode);
+        EXPECT_EQ(g.grid.scrollbarMode(), c.mode);
+        for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(g.grid.tableView()),
+                                        static_cast<QAbstractItemView*>(g.grid.cardView())}) {
+            EXPECT_EQ(view->verticalScrollMode() == QAbstractItemView::ScrollPerPixel,
+                      c.mode != ui::ScrollbarMode::Classic || view == g.grid.cardView());
+        }
         // Drag upwards with the mouse: only the touch mode takes it as a scrolling drag.
-        QWidget* vp = table->viewport();
+        QWidget* vp = g.grid.tableView()->viewport();
         const QPoint start(200, 400);
         QTest::mousePress(vp, Qt::LeftButton, {}, start);
         for (int step = 1; step <= 10; ++step)
             QTest::mouseMove(vp, start - QPoint(0, step * 30), 15);
         const bool dragging = QScroller::hasScroller(vp) && QScroller::scroller(vp)->state() == QScroller::Dragging;
         QTest::mouseRelease(vp, Qt::LeftButton, {}, start - QPoint(0, 300), 15);
-        EXPECT_EQ(dragging, c.mouseDragScrolls) << c.setting;
+        EXPECT_EQ(dragging, c.mouseDragScrolls) << int(c.mode);
         if (QScroller::hasScroller(vp))
             QScroller::scroller(vp)->stop();
     }

@@ -571,11 +571,12 @@ void GridView::clearFooter()
     m_footer->update();
 }
 
-void GridView::setScrollBarMode(ScrollBarMode mode)
+void GridView::setScrollbarMode(ui::ScrollbarMode mode)
 {
     m_scrollMode = mode;
-    ApplyScrollBarMode(m_table, mode);
-    ApplyScrollBarMode(m_cards, mode);
+    ui::applyScrollbarMode(m_table, mode);
+    ui::applyScrollbarMode(m_cards, mode);
+    m_cards->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);  // a card line is too tall for a step
 }
 
 // ---- layout ----

@@ -13,7 +13,7 @@
 // Rows have one height (no per-row sizing, no per-row widgets), so a model of 100,000 rows
 // scrolls as fast as a few hundred.
 
-#include "platform/ui/ScrollBarMode.h"
+#include "platform/ui/ScrollbarMode.h"
 
 #include <QList>
 #include <QPointer>
@@ -139,8 +139,9 @@ public:
     QString footerText(const QString& key) const;
     void clearFooter();
 
-    void setScrollBarMode(ScrollBarMode mode);
-    ScrollBarMode scrollBarMode() const { return m_scrollMode; }
+    // Both the table and the cards scroll the same way.
+    void setScrollbarMode(ui::ScrollbarMode mode);
+    ui::ScrollbarMode scrollbarMode() const { return m_scrollMode; }
 
     GridLayoutState layoutState() const;
     // Applies a state: columns the state names and the view lacks are ignored; columns of the
@@ -190,7 +191,7 @@ private:
     QString m_sortKey;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     QList<GridBand> m_bands;
-    ScrollBarMode m_scrollMode = ScrollBarMode::Classic;
+    ui::ScrollbarMode m_scrollMode = ui::ScrollbarMode::Classic;
 };
 
 // Type-to-find for a list or grid: as the user types into the box, the first row (from the
