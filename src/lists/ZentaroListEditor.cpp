@@ -212,9 +212,15 @@ void TZentaroListEditor::setupGrid(QTableView* AGrid, const QStringList& AColumn
     // After a reset (a reopen, the end of a frozen command) the grid marks the dataset's row.
     QPointer<QTableView> grid(AGrid);
     connect(m_model, &QAbstractItemModel::modelReset, AGrid, [this, grid] {
-        const int row = listOpen() ? m_source.list->currentRow() : -1;
-        if (grid && row >= 0 && row < m_model->rowCount())
-            grid->selectionModel()->setCurrentIndex(m_model->index(row, 0),
-                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        if (grid)
+            markCurrentRow(grid);
     });
+}
+
+void TZentaroListEditor::markCurrentRow(QTableView* AGrid)
+{
+    const int row = listOpen() ? m_source.list->currentRow() : -1;
+    if (row >= 0 && row < m_model->rowCount())
+        AGrid->selectionModel()->setCurrentIndex(m_model->index(row, 0),
+                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }

@@ -133,6 +133,8 @@ public:
 protected:
     // Makes a table view a read-only list grid over the list model.
     void setupGrid(QTableView* AGrid, const QStringList& AColumns);
+    // Selects the dataset's current row in the grid.
+    void markCurrentRow(QTableView* AGrid);
 
     TZentaroListSource m_source;
 

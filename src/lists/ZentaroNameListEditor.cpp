@@ -59,6 +59,8 @@ void TZentaroNameListEditor::setupEditor()
     dbgList->horizontalHeader()->hide();
     dbgList->horizontalHeader()->setStretchLastSection(true);
     dbgList->setShowGrid(false);
+    dbgList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    dbgList->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
 
     hookAfterScroll([this](DataSet& ds) { listAfterScroll(ds); });
     if (listOpen())
@@ -109,6 +111,7 @@ void TZentaroNameListEditor::showEvent(QShowEvent* event)
     if (listOpen()) {
         list()->first();
         listAfterScroll(*list());
+        markCurrentRow(dbgList);
     }
     SetControlHints(this);
     dbeName->setFocus();
