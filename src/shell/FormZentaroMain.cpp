@@ -43,10 +43,6 @@ std::function<void(TfrmZentaroMain&, int)> TfrmZentaroMain::UserSettingsHandler;
 
 namespace {
 
-// The values of the user-settings action (the program's TUserSettingsAction).
-constexpr int kSave = 0;
-constexpr int kLoad = 1;
-
 // Restores the cursor at the end of a scope, also after an exception.
 class HourGlass
 {
@@ -186,7 +182,7 @@ void TfrmZentaroMain::LoadApplicationSettings()
     Settings->UserStuffPath.clear();
     Settings->IsDebugged = IsDebuggerHooked();
     Settings->PageSize = 1000;
-    MngUserSettings(kLoad);
+    MngUserSettings(gaLoad);
     FShowModalActive = false;
 }
 
@@ -202,13 +198,13 @@ void TfrmZentaroMain::ResetStateFlags()
     FSetDropboxHTTPServer = true;
 }
 
-void TfrmZentaroMain::MngUserSettings(int AAction)
+void TfrmZentaroMain::MngUserSettings(TUserSettingsAction AAction)
 {
-    if (AAction == kSave)
+    if (AAction == gaSave)
         StoreFormPosition();
     if (UserSettingsHandler)
         UserSettingsHandler(*this, AAction);
-    if (AAction == kSave)
+    if (AAction == gaSave)
         ApplySkin();
 }
 

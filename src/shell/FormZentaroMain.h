@@ -18,6 +18,7 @@
 // frmZentaroMain.
 
 #include "framework/HvxTDI.h"
+#include "framework/HvxTypes.h"
 #include "shell/FormZentaroMainPlacement.h"
 #include "shell/ZentaroModulePages.h"
 
@@ -122,7 +123,7 @@ public:
     // ---- Settings and placement
     // Loads, saves or resets the user settings (General.ini) through UserSettingsHandler;
     // after a save the colour scheme is applied again.
-    void MngUserSettings(int AAction);
+    void MngUserSettings(TUserSettingsAction AAction);
     // Reads and writes General.ini; set by the program start. Without it MngUserSettings
     // only applies the colour scheme after a save.
     static std::function<void(TfrmZentaroMain&, int AAction)> UserSettingsHandler;

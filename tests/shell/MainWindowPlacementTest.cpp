@@ -105,7 +105,7 @@ TEST(MainWindowPlacement, CloseAndRestartKeepsPlaceAndSize)
         EXPECT_EQ(w->size(), QSize(1100, 700));
         EXPECT_EQ(w->pos(), QPoint(40, 30));
         EXPECT_FALSE(w->isMaximized());
-        w->MngUserSettings(0);  // the save at closing
+        w->MngUserSettings(gaSave);  // the save at closing
         EXPECT_EQ(Settings->AppPositionWidth, 1100);
         EXPECT_EQ(Settings->AppPositionHeight, 700);
         EXPECT_EQ(Settings->AppPositionLeft, 40);

@@ -478,7 +478,7 @@ TEST_F(MainWindowTest, ADarkSchemeRepaintsTheWindow)
 
     // An unknown name falls back to the default scheme; saving the settings re-applies it.
     Settings->SkinName = "NoSuchSkin";
-    w->MngUserSettings(0);
+    w->MngUserSettings(gaSave);
     for (int i = 0; i < parts.size(); ++i)
         EXPECT_NEAR(lightness(parts[i]), light[i], 3) << parts[i]->objectName().toStdString();
     EXPECT_EQ(w->labCurrentDatabase->palette().color(QPalette::WindowText), QColor(Qt::black));
