@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDir>
+#include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -17,5 +18,14 @@ protected:
     QString dbPath(const QString& name = QStringLiteral("test.fdb")) const { return tempPath(name); }
 
 private:
-    QTemporaryDir m_dir;
+    // Database files live in memory where the machine offers it: every commit of the engine
+    // waits for the disk otherwise, and that wait is most of a database test's time.
+    static QString folderTemplate()
+    {
+        const QFileInfo shm(QStringLiteral("/dev/shm"));
+        const QString base = shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
+        return base + QStringLiteral("/zentaro-test-XXXXXX");
+    }
+
+    QTemporaryDir m_dir{folderTemplate()};
 };
