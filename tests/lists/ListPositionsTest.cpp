@@ -1,0 +1,125 @@
+#include "lists/ZentaroListPositions.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+using ListPositions::Change;
+using ListPositions::Move;
+using Positions = std::vector<int>;
+
+struct MoveCase
+{
+    const char* name;
+    Positions before;
+    int row;
+    Move direction;
+    Positions after;  // equal to before when nothing may change
+};
+
+class ListPositionsMoveTest : public ::testing::TestWithParam<MoveCase> {};
+
+TEST_P(ListPositionsMoveTest, GivesThePositionsOfTheCase)
+{
+    const MoveCase& c = GetParam();
+    const std::vector<Change> changes = ListPositions::move(c.before, c.row, c.direction);
+    EXPECT_EQ(ListPositions::applied(c.before, changes), c.after);
+    if (c.after == c.before) {
+        EXPECT_TRUE(changes.empty()) << "a move that changes nothing must not post anything";
+        return;
+    }
+    // The moved row is parked outside the range first and takes its target last, so no two
+    // rows ever share a positive position while the changes are posted one by one.
+    ASSERT_GE(changes.size(), 2u);
+    EXPECT_EQ(changes.front(), (Change{c.row, -c.before[c.row]}));
+    EXPECT_EQ(changes.back().row, c.row);
+    Positions now = c.before;
+    for (const Change& step : changes) {
+        now[step.row] = step.newPos;
+        std::multiset<int> positive;
+        for (int p : now)
+            if (p > 0)
+                positive.insert(p);
+        EXPECT_EQ(std::set<int>(positive.begin(), positive.end()).size(), positive.size())
+            << "duplicate position after posting row " << step.row;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListPositionsMoveTest,
+    ::testing::Values(
+        MoveCase{"UpOnFirstChangesNothing", {1, 2, 3}, 0, Move::Up, {1, 2, 3}},
+        MoveCase{"DownOnLastChangesNothing", {1, 2, 3}, 2, Move::Down, {1, 2, 3}},
+        MoveCase{"FirstOnFirstChangesNothing", {1, 2, 3}, 0, Move::First, {1, 2, 3}},
+        MoveCase{"LastOnLastChangesNothing", {1, 2, 3}, 2, Move::Last, {1, 2, 3}},
+        MoveCase{"SingleRowStays", {1}, 0, Move::Down, {1}},
+        MoveCase{"ThirdUpSwapsWithSecond", {1, 2, 3, 4, 5}, 2, Move::Up, {1, 3, 2, 4, 5}},
+        MoveCase{"SecondDownSwapsWithThird", {1, 2, 3}, 1, Move::Down, {1, 3, 2}},
+        MoveCase{"ToFirstKeepsTheOthersInOrder", {1, 2, 3, 4}, 3, Move::First, {2, 3, 4, 1}},
+        MoveCase{"ToLastKeepsTheOthersInOrder", {1, 2, 3, 4}, 0, Move::Last, {4, 1, 2, 3}},
+        MoveCase{"DownAcrossAGap", {1, 3, 7}, 1, Move::Down, {1, 7, 6}},
+        MoveCase{"UpAcrossAGap", {1, 3, 7}, 2, Move::Up, {1, 4, 3}},
+        MoveCase{"RowsInAnyOrder", {3, 1, 2}, 1, Move::Down, {3, 2, 1}},
+        MoveCase{"ToFirstWithGaps", {2, 5, 9}, 2, Move::First, {3, 6, 2}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ListPositionsTest, MoveWithARowOutOfRangeChangesNothing)
+{
+    EXPECT_TRUE(ListPositions::move({1, 2}, 2, Move::Up).empty());
+    EXPECT_TRUE(ListPositions::move({1, 2}, -1, Move::Down).empty());
+    EXPECT_TRUE(ListPositions::move({}, 0, Move::First).empty());
+}
+
+TEST(ListPositionsTest, AppendRulesDifferByList)
+{
+    struct Case { Positions positions; int atCount; int afterLast; };
+    const Case cases[] = {
+        {{}, 1, 1},
+        {{1, 2, 3}, 4, 4},
+        {{1, 2, 5}, 4, 6},   // a status group with a gap appends after its last status
+        {{3, 1}, 3, 4},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ListPositions::appendAtCount(c.positions), c.atCount);
+        EXPECT_EQ(ListPositions::appendAfterLast(c.positions), c.afterLast);
+    }
+}
+
+TEST(ListPositionsTest, InsertShiftsFromThePlaceOnFromTheTopDown)
+{
+    struct Case { Positions before; int at; Positions after; };
+    const Case cases[] = {
+        {{1, 2, 3, 4, 5}, 3, {1, 2, 4, 5, 6}},
+        {{1, 2, 3}, 1, {2, 3, 4}},
+        {{1, 2, 3}, 2, {1, 3, 4}},
+        {{1, 3, 7}, 3, {1, 4, 8}},
+        {{}, 1, {}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Change> changes = ListPositions::shiftForInsert(c.before, c.at);
+        EXPECT_EQ(ListPositions::applied(c.before, changes), c.after);
+        for (size_t i = 1; i < changes.size(); ++i)
+            EXPECT_GT(changes[i - 1].newPos, changes[i].newPos) << "highest first";
+    }
+}
+
+TEST(ListPositionsTest, DeleteClosesTheGapFromTheBottomUp)
+{
+    struct Case { Positions remaining; int deleted; Positions after; };
+    const Case cases[] = {
+        {{1, 3, 4, 5}, 2, {1, 2, 3, 4}},
+        {{1, 2}, 3, {1, 2}},
+        {{}, 1, {}},
+        {{2, 3}, 1, {1, 2}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Change> changes = ListPositions::closeAfterDelete(c.remaining, c.deleted);
+        EXPECT_EQ(ListPositions::applied(c.remaining, changes), c.after);
+        for (size_t i = 1; i < changes.size(); ++i)
+            EXPECT_LT(changes[i - 1].newPos, changes[i].newPos) << "lowest first";
+    }
+}
+
+} // namespace
