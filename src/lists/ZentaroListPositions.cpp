@@ -1,7 +1,10 @@
 #include "lists/ZentaroListPositions.h"
 
+#include "platform/data/DataSet.h"
+
 #include <algorithm>
 #include <numeric>
+#include <stdexcept>
 
 namespace ListPositions {
 
@@ -95,6 +98,57 @@ std::vector<int> applied(std::vector<int> positions, const std::vector<Change>& 
             positions[c.row] = c.newPos;
     }
     return positions;
+}
+
+} // namespace ListPositions
+
+// ---- datasets
+
+namespace ListPositions {
+
+int Rows::indexOfKey(const QVariant& key) const
+{
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (keys[i] == key)
+            return static_cast<int>(i);
+    return -1;
+}
+
+Rows readRows(DataSet& ADataSet, const std::function<bool(DataSet&)>& include, const QString& keyField,
+              const QString& posField)
+{
+    Rows rows;
+    if (!ADataSet.active())
+        return rows;
+    const DataSet::Bookmark mark = ADataSet.bookmark();
+    ADataSet.first();
+    while (!ADataSet.eof()) {
+        if (!include || include(ADataSet)) {
+            rows.keys.push_back(ADataSet.fieldByName(keyField).value());
+            rows.positions.push_back(ADataSet.fieldByName(posField).asInteger());
+        }
+        ADataSet.next();
+    }
+    if (ADataSet.bookmarkValid(mark))
+        ADataSet.gotoBookmark(mark);
+    return rows;
+}
+
+void applyTo(DataSet& ADataSet, const Rows& rows, const std::vector<Change>& changes, const QString& keyField,
+             const QString& posField)
+{
+    const QVariant current = ADataSet.isEmpty() ? QVariant() : ADataSet.fieldByName(keyField).value();
+    for (const Change& c : changes) {
+        if (c.row < 0 || c.row >= static_cast<int>(rows.keys.size()))
+            continue;
+        if (!ADataSet.locate(keyField, rows.keys[size_t(c.row)]))
+            throw std::runtime_error("row not found: " + rows.keys[size_t(c.row)].toString().toStdString());
+        ADataSet.edit();
+        ADataSet.fieldByName(posField).setAsInteger(c.newPos);
+        ADataSet.post();
+    }
+    if (current.isValid())
+        ADataSet.locate(keyField, current);
 }
 
 } // namespace ListPositions

@@ -8,6 +8,10 @@
 // and may have gaps (1, 3, 7). Each change list is in the order the editor must post it, so a
 // moved row is first parked at -POS and no two rows share a positive position on the way.
 
+#include <QString>
+#include <QVariant>
+
+#include <functional>
 #include <vector>
 
 namespace ListPositions {
@@ -44,5 +48,31 @@ std::vector<Change> move(const std::vector<int>& positions, int movedRow, Move d
 
 // The positions after applying changes (for tests and for the editors' in-memory lists).
 std::vector<int> applied(std::vector<int> positions, const std::vector<Change>& changes);
+
+} // namespace ListPositions
+
+// ---- the same on a dataset: its rows are identified by their key, so a client index on the
+// position that re-sorts the rows while they are posted does not confuse the changes.
+
+class DataSet;
+
+namespace ListPositions {
+
+struct Rows
+{
+    std::vector<QVariant> keys;
+    std::vector<int> positions;  // a null position counts as 0
+
+    int indexOfKey(const QVariant& key) const;
+};
+
+// The key and position of every row the dataset shows (only those include accepts, e.g. the
+// statuses of one group), in the order shown. The current row stays.
+Rows readRows(DataSet& ADataSet, const std::function<bool(DataSet&)>& include = {},
+              const QString& keyField = QStringLiteral("ID"), const QString& posField = QStringLiteral("POS"));
+
+// Edits and posts each change in order. The current row is the one current before.
+void applyTo(DataSet& ADataSet, const Rows& rows, const std::vector<Change>& changes,
+             const QString& keyField = QStringLiteral("ID"), const QString& posField = QStringLiteral("POS"));
 
 } // namespace ListPositions

@@ -123,3 +123,47 @@ TEST(ListPositionsTest, DeleteClosesTheGapFromTheBottomUp)
 }
 
 } // namespace
+
+#include "platform/data/MemDataSet.h"
+
+namespace {
+
+// A list sorted by its positions, as the editors show it: the rows re-sort while the changes
+// are posted, and each change still reaches its row.
+TEST(ListPositionsDataSetTest, MovesAndInsertsReachTheirRowsInASortedList)
+{
+    MemDataSet list;
+    list.addFieldDef("ID", DataType::Integer);
+    list.addFieldDef("GROUP_ID", DataType::Integer);
+    list.addFieldDef("POS", DataType::Integer);
+    list.createDataSet();
+    list.open();
+    // Group 1 has the positions 1, 3, 7 (IDs 10, 11, 12); group 2 the position 1 (ID 20).
+    for (const QVariantList& r : {QVariantList{10, 1, 1}, QVariantList{11, 1, 3}, QVariantList{12, 1, 7},
+                                  QVariantList{20, 2, 1}})
+        list.appendRecord(r);
+    list.setIndexFieldNames("GROUP_ID;POS");
+    ASSERT_TRUE(list.locate("ID", 11));
+
+    const auto inGroup1 = [](DataSet& ds) { return ds.fieldByName("GROUP_ID").asInteger() == 1; };
+    ListPositions::Rows rows = ListPositions::readRows(list, inGroup1);
+    ASSERT_EQ(rows.positions, (std::vector<int>{1, 3, 7}));
+    EXPECT_EQ(list.fieldByName("ID").asInteger(), 11) << "reading keeps the current row";
+
+    ListPositions::applyTo(list, rows, ListPositions::move(rows.positions, rows.indexOfKey(11), Move::Down));
+    EXPECT_EQ(list.fieldByName("ID").asInteger(), 11) << "the moved row stays current";
+    const auto posOf = [&](int id) { return list.lookup("ID", id, "POS").toInt(); };
+    EXPECT_EQ(posOf(10), 1);
+    EXPECT_EQ(posOf(11), 7);
+    EXPECT_EQ(posOf(12), 6);
+    EXPECT_EQ(posOf(20), 1) << "another group is left alone";
+
+    rows = ListPositions::readRows(list, inGroup1);
+    ListPositions::applyTo(list, rows, ListPositions::shiftForInsert(rows.positions, 1));
+    EXPECT_EQ(posOf(10), 2);
+    EXPECT_EQ(posOf(12), 7);
+    EXPECT_EQ(posOf(11), 8);
+    EXPECT_EQ(posOf(20), 1);
+}
+
+} // namespace
