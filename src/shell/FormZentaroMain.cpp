@@ -15,12 +15,26 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Ribbon.h"
 #include "platform/ui/ScrollbarMode.h"
+#include "data/FormZentaroBackupRestore.h"
+#include "data/FormZentaroDatabaseManage.h"
+#include "lists/FormZentaroDefaultValues.h"
+#include "lists/FormZentaroListCountry.h"
+#include "lists/FormZentaroListKeywords.h"
+#include "lists/FormZentaroListPeople.h"
+#include "shell/FormZentaroDlgAbout.h"
 #include "shell/FormZentaroMainIcons.h"
+#include "shell/ZentaroStart.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -40,6 +54,9 @@
 TfrmZentaroMain* frmZentaroMain = nullptr;
 
 std::function<void(TfrmZentaroMain&, int)> TfrmZentaroMain::UserSettingsHandler;
+std::function<int(QDialog&)> TfrmZentaroMain::ExecModal = [](QDialog& d) { return d.exec(); };
+std::function<bool(const QUrl&)> TfrmZentaroMain::OpenUrl = [](const QUrl& u) { return QDesktopServices::openUrl(u); };
+QString TfrmZentaroMain::SupportMailAddress = QStringLiteral("support@zentaro.app");
 
 namespace {
 
@@ -112,6 +129,7 @@ TfrmZentaroMain::TfrmZentaroMain(QWidget* parent) : QMainWindow(parent), ui(new 
     createNavigation();
     createStatusBar();
     createProgressStrip();
+    connectCommands();
 
     tmrOnShow = new QTimer(this);
     tmrOnShow->setObjectName(QStringLiteral("tmrOnShow"));
@@ -729,6 +747,7 @@ void TfrmZentaroMain::tmrOnShowTimer()
     tmrOnShow->stop();
     SetAboutPanel();
     cbDatabaseList->setToolTip(cbDatabaseList->currentText().trimmed());
+    SetSynchroButton(GetSynchroStatus());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1213,13 +1232,27 @@ void TfrmZentaroMain::hideEmptyGroups()
 
 void TfrmZentaroMain::FillDatabaseLists()
 {
-    QStringList items;
-    GetDatabaseList(items);
+    // Each entry keeps its full path as item data: the text cannot be cut back into a path
+    // when the file name holds an apostrophe.
+    QStringList paths;
+    QStringList candidates = KnownDatabasePaths();
+    candidates.prepend(MainDatabaseFromList());
+    for (const QString& p : candidates) {
+        const QString path = p.trimmed();
+        if (path.isEmpty())
+            continue;
+        bool listed = false;
+        for (const QString& q : paths)
+            listed = listed || SameDatabasePath(q, path);
+        if (!listed)
+            paths << path;
+    }
     for (QComboBox* combo : {cbDatabaseList, cbDatabaseListBottom, cbEditDatabaseList}) {
         const QSignalBlocker block(combo);
         combo->clear();
-        combo->addItems(items);
-        combo->setCurrentIndex(items.isEmpty() ? -1 : 0);
+        for (const QString& path : paths)
+            combo->addItem(DatabaseListItem(path), path);
+        combo->setCurrentIndex(paths.isEmpty() ? -1 : 0);
     }
     if (DMZentaro && DMZentaro->FDConnection1 && DMZentaro->FDConnection1->connected()) {
         labRibbonDatabaseID->setText(tr("Database ID:") + QLatin1Char(' ') + DMZentaro->FDatabaseID);
@@ -1266,4 +1299,268 @@ void TfrmZentaroMain::SetAboutPanel()
 void TfrmZentaroMain::LanguageChanged()
 {
     SetAboutPanel();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Program commands
+
+void TfrmZentaroMain::connectCommands()
+{
+    const struct
+    {
+        const char* name;
+        void (TfrmZentaroMain::*run)();
+    } commands[] = {{"acnDataCountry", &TfrmZentaroMain::acnDataCountryExecute},
+                    {"acnDataKeywords", &TfrmZentaroMain::acnDataKeywordsExecute},
+                    {"acnDataPeople", &TfrmZentaroMain::acnDataPeopleExecute},
+                    {"acnDefaultValues", &TfrmZentaroMain::acnDefaultValuesExecute},
+                    {"acnDatabaseManage", &TfrmZentaroMain::acnDatabaseManageExecute},
+                    {"acnDatabaseBackup", &TfrmZentaroMain::acnDatabaseBackupExecute},
+                    {"acnDatabaseRestore", &TfrmZentaroMain::acnDatabaseRestoreExecute},
+                    {"acnHelpFile", &TfrmZentaroMain::acnHelpFileExecute},
+                    {"acnAbout", &TfrmZentaroMain::acnAboutExecute}};
+    for (const auto& c : commands) {
+        QAction* a = action(QString::fromLatin1(c.name));
+        a->setEnabled(true);
+        const auto run = c.run;
+        connect(a, &QAction::triggered, this, [this, run] { (this->*run)(); });
+    }
+    const auto link = [this](const char* name, std::function<QUrl()> url) {
+        QAction* a = action(QString::fromLatin1(name));
+        a->setEnabled(true);
+        connect(a, &QAction::triggered, this, [url] { OpenUrl(url()); });
+    };
+    link("acnOnlineSupport", [] { return QUrl(Settings->CatalogServerAddress + QStringLiteral("/Support/")); });
+    link("acnHomepage", [] { return QUrl(Settings->CatalogServerAddress + QStringLiteral("/")); });
+    link("acnContactUs", [] { return QUrl(QStringLiteral("mailto:") + SupportMailAddress); });
+
+    // The pickers: a chosen entry opens its database.
+    for (QComboBox* picker : {cbDatabaseList, cbDatabaseListBottom})
+        connect(picker, &QComboBox::activated, this, [this, picker] { DatabasePickerChosen(picker); });
+    if (auto* open = findChild<QPushButton*>(QStringLiteral("btnEditOpen"))) {
+        open->setEnabled(true);
+        connect(open, &QPushButton::clicked, this, [this] {
+            if (!Downloading(true))
+                OpenDatabaseFromList(cbEditDatabaseList->currentData().toString());
+        });
+    }
+}
+
+int TfrmZentaroMain::execModalEditor(QDialog& ADialog)
+{
+    FShowModalActive = true;
+    struct Reset
+    {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{FShowModalActive};
+    return ExecModal(ADialog);
+}
+
+void TfrmZentaroMain::acnDataCountryExecute()
+{
+    TfrmZentaroListCountry dlg(this);
+    if (execModalEditor(dlg) == QDialog::Accepted && dlg.bRename)
+        RefreshActiveForm();
+    SetSynchroButton(GetSynchroStatus());
+}
+
+void TfrmZentaroMain::acnDataKeywordsExecute()
+{
+    TfrmZentaroListKeywords dlg(this);
+    if (execModalEditor(dlg) == QDialog::Accepted)
+        RefreshActiveForm();
+    SetSynchroButton(GetSynchroStatus());
+}
+
+void TfrmZentaroMain::acnDataPeopleExecute()
+{
+    TfrmZentaroListPeople dlg(this);
+    execModalEditor(dlg);
+    SetSynchroButton(GetSynchroStatus());
+}
+
+void TfrmZentaroMain::acnDefaultValuesExecute()
+{
+    TfrmZentaroDefaultValues dlg(this);
+    execModalEditor(dlg);
+}
+
+void TfrmZentaroMain::acnDatabaseManageExecute()
+{
+    if (Downloading(true))
+        return;
+    TfrmZentaroDatabaseManage dlg(this);
+    FbDatabaseManage = true;
+    struct Reset
+    {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{FbDatabaseManage};
+    execModalEditor(dlg);
+    if (dlg.bDatabaseChange || dlg.bDatabaseRestore || dlg.bDatabaseChecked)
+        DatabaseChanged();
+    else if (dlg.bDatabaseBackup)
+        DatabaseAfterBackup();
+    else if (dlg.bDatabaseListChange)
+        FillDatabaseLists();
+    SetSynchroButton(GetSynchroStatus());
+}
+
+void TfrmZentaroMain::acnDatabaseBackupExecute()
+{
+    if (Downloading(true) || !DMZentaro || !DMZentaro->FDConnection1 || !DMZentaro->FDConnection1->connected())
+        return;
+    TfrmZentaroDatabaseBackupRestore dlg(this);
+    dlg.FFormType = 1;
+    if (ExecModal(dlg) == QDialog::Accepted)
+        DatabaseAfterBackup();
+}
+
+void TfrmZentaroMain::acnDatabaseRestoreExecute()
+{
+    if (Downloading(true) || !DMZentaro || !DMZentaro->FDConnection1 || !DMZentaro->FDConnection1->connected())
+        return;
+    TfrmZentaroDatabaseBackupRestore dlg(this);
+    dlg.FFormType = 2;
+    if (ExecModal(dlg) == QDialog::Accepted) {
+        DatabaseChanged();
+        SetSynchroButton(GetSynchroStatus());
+    }
+}
+
+QString TfrmZentaroMain::HelpFilePath()
+{
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    return program.absoluteDir().filePath(program.completeBaseName() + QStringLiteral(".html"));
+}
+
+void TfrmZentaroMain::acnHelpFileExecute()
+{
+    const QString file = HelpFilePath();
+    if (!QFileInfo::exists(file)) {
+        ShowWarning(tr("The help file \"%1\" was not found.").arg(QDir::toNativeSeparators(file)));
+        return;
+    }
+    OpenUrl(QUrl::fromLocalFile(file));
+}
+
+void TfrmZentaroMain::acnAboutExecute()
+{
+    TfrmZentaroDlgAbout dlg(this);
+    ExecModal(dlg);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening from a picker, synchronisation state, closing
+
+void TfrmZentaroMain::DatabasePickerChosen(QComboBox* APicker)
+{
+    if (Downloading(true)) {
+        // Back to the entry of the open database (the first one).
+        const QSignalBlocker block(APicker);
+        APicker->setCurrentIndex(APicker->count() > 0 ? 0 : -1);
+        return;
+    }
+    const QString path = APicker->currentData().toString();
+    APicker->setToolTip(APicker->currentText().trimmed());
+    OpenDatabaseFromList(path);
+}
+
+void TfrmZentaroMain::OpenDatabaseFromList(const QString& APath)
+{
+    const QString path = APath.trimmed();
+    if (path.isEmpty())
+        return;
+    SetSynchroButton(false);
+    FRibbonChange = false;
+    struct Finish
+    {
+        TfrmZentaroMain* w;
+        ~Finish()
+        {
+            w->FRibbonChange = true;
+            w->SetSynchroButton(w->GetSynchroStatus());
+        }
+    } finish{this};
+    if (OpenDatabase(path)) {
+        MatchLookupLanguage();
+        DatabaseChanged();
+    } else {
+        FillDatabaseLists();
+    }
+}
+
+bool HasSynchroLookupChanges()
+{
+    if (!DMZentaro || !DMZentaro->FDConnection1 || !DMZentaro->FDConnection1->connected())
+        return false;
+    static const char* const counts[] = {
+        "SELECT COUNT(ID) AS REC_COUNT FROM CON_COUNTRY WHERE ((SYS <> 1) AND (SYNC = 1))",
+        "SELECT COUNT(ID) AS REC_COUNT FROM CON_KEYWORDS WHERE ((SYS <> 1) AND (SYNC = 1))",
+        "SELECT COUNT(ID) AS REC_COUNT FROM CON_CONDITIONS WHERE (SYNC = 1)",
+        "SELECT COUNT(ID) AS REC_COUNT FROM CON_PEOPLE WHERE (SYNC = 1)",
+        "SELECT COUNT(ID) AS REC_COUNT FROM CON_STATUS S WHERE ((SYS <> 1) AND (SYNC = 1))",
+    };
+    for (const char* sql : counts)
+        if (DMZentaro->FDConnection1->execSQLScalar(QString::fromLatin1(sql)).toLongLong() > 0)
+            return true;
+    return false;
+}
+
+bool TfrmZentaroMain::GetSynchroStatus()
+{
+    if (!DMZentaro || !DMZentaro->FSynchroActive || Settings->SynchroDisableNotifications)
+        return false;
+    try {
+        if (HasSynchroLookupChanges())
+            return true;
+        if (!DMZentaro->FDConnection1 || !DMZentaro->FDConnection1->connected())
+            return false;
+        QString sql = QStringLiteral(
+            "SELECT FIRST 1 C.ID FROM CON_COLLECTION C WHERE (C.SYNC = 1)"
+            " OR C.ID IN (SELECT COL_ID FROM CON_COL_STA_LINK WHERE SYNC = 1)"
+            " OR C.ID IN (SELECT COL_ID FROM CON_COL_KEY_LINK WHERE SYNC = 1)"
+            " OR C.ID IN (SELECT COL_ID FROM CON_COLLECTION_QUANTITES WHERE SYNC = 1)"
+            " OR C.ID IN (SELECT COL_ID FROM CON_COLLECTION_PURCHASES WHERE SYNC = 1)"
+            " OR C.ID IN (SELECT COL_ID FROM CON_COLLECTION_SALES WHERE SYNC = 1)");
+        if (DMZentaro->FSynchroParExportAddImages)
+            sql += QStringLiteral(" OR C.ID IN (SELECT COL_ID FROM CON_IMAGE WHERE SYNC = 1)");
+        return !DMZentaro->FDConnection1->execSQLScalar(sql).isNull();
+    } catch (const std::exception& e) {
+        qWarning("Synchronisation state unknown: %s", e.what());
+        return false;
+    }
+}
+
+void TfrmZentaroMain::SetSynchroButton(bool AActive)
+{
+    const bool on = AActive && DMZentaro && DMZentaro->FSynchroActive && !Settings->SynchroDisableNotifications;
+    if (auto* b = findChild<QToolButton*>(QStringLiteral("btnCollectionSynchro"))) {
+        b->setCheckable(on);
+        b->setChecked(on);
+    }
+    FSynchroNeeded = on;
+}
+
+void TfrmZentaroMain::closeEvent(QCloseEvent* event)
+{
+    // Rows waiting for the cloud: offer the synchronisation of the collection page first.
+    if (FfrmZentaroCollection && FSynchroNeeded && DMZentaro && DMZentaro->FSynchroActive
+        && !Settings->SynchroDisableNotifications) {
+        if (AskConfirmation(tr("Some data need to be synchronized with cloud. Do you want to start Synchronization now?"))
+            == TMsgDlgBtn::mbYes) {
+            event->ignore();
+            if (auto* synchro = FfrmZentaroCollection->findChild<QAction*>(QStringLiteral("acnSynchro")))
+                synchro->trigger();
+            return;
+        }
+    }
+    if (!FForceClose && Settings->ConformationCloseApplication
+        && AskConfirmation(tr("Are you sure that you want to close") + QLatin1Char(' ') + tr("Zentaro") + QLatin1Char('?'))
+               != TMsgDlgBtn::mbYes) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }

@@ -34,7 +34,9 @@ class Backstage;
 class NavigationBar;
 class QAction;
 class QComboBox;
+class QDialog;
 class QLabel;
+class QUrl;
 class QMenu;
 class QTabWidget;
 class QTimer;
@@ -160,6 +162,39 @@ public:
     // Refills the three database pickers from the known-database list and shows the open
     // database's name, path and identity.
     void FillDatabaseLists();
+    // Opens the database at APath (the full path a picker entry keeps) and refreshes the
+    // pages and pickers; the synchronisation button follows the new database.
+    void OpenDatabaseFromList(const QString& APath);
+    // The database of a picker's current entry is opened, unless a download runs (then the
+    // picker goes back to the open database).
+    void DatabasePickerChosen(QComboBox* APicker);
+
+    // ---- Synchronisation state
+    // Whether rows of this database wait for the cloud synchronisation.
+    bool GetSynchroStatus();
+    // Shows that state on btnCollectionSynchro and in FSynchroNeeded.
+    void SetSynchroButton(bool AActive);
+
+    // ---- Program commands (also run by their actions)
+    void acnDataCountryExecute();
+    void acnDataKeywordsExecute();
+    void acnDataPeopleExecute();
+    void acnDefaultValuesExecute();
+    void acnDatabaseManageExecute();
+    void acnDatabaseBackupExecute();
+    void acnDatabaseRestoreExecute();
+    void acnHelpFileExecute();
+    void acnAboutExecute();
+
+    // Shows a modal window of the main window's commands and gives its result; replaceable
+    // so that the commands can be driven without a user.
+    static std::function<int(QDialog&)> ExecModal;
+    // Opens a web or mail address in the desktop's default program.
+    static std::function<bool(const QUrl&)> OpenUrl;
+    // The maker's support mail address used by "Contact Us".
+    static QString SupportMailAddress;
+    // The help file beside the program (its folder, its name and ".html").
+    static QString HelpFilePath();
 
     // The module page of a group (null before its first activation).
     THvxTDIChildForm* modulePage(TZentaroModule AModule) const;
@@ -175,6 +210,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void FormCreate();
@@ -196,6 +232,9 @@ private:
     void activateModulePage(QWidget* AForm, bool AForceRefresh);
     QPointer<THvxTDIChildForm>& modulePageField(TZentaroModule AModule);
     void btnFindAndReplaceClick();
+    void connectCommands();
+    // Runs a modal editor of the window with FShowModalActive set around it.
+    int execModalEditor(QDialog& ADialog);
     // Puts a module page's commands on its ribbon tab (and the Data tab's import and export
     // menus), found by their object names.
     void bindPageActions(TZentaroModule AModule, QWidget* APage);
@@ -234,6 +273,10 @@ private:
         TfrmZentaroMain* m_w;
     };
 };
+
+// Whether one of the synchronised lookup lists (countries, keywords, conditions, people,
+// statuses) has rows to export. False without an open database.
+bool HasSynchroLookupChanges();
 
 // The one main window (null before the program start created it).
 extern TfrmZentaroMain* frmZentaroMain;

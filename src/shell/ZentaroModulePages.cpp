@@ -1,6 +1,7 @@
 #include "shell/ZentaroModulePages.h"
 
 #include "framework/HvxTDI.h"
+#include "shell/FormZentaroHome.h"
 
 #include <array>
 
@@ -54,6 +55,6 @@ void ClearZentaroModulePages()
 
 void RegisterZentaroModulePages()
 {
-    // Each module page registers here as it joins the program:
-    //   RegisterZentaroModulePage<TfrmZentaroHome>(TZentaroModule::Home);
+    // Each module page registers here as it joins the program.
+    RegisterZentaroModulePage<TfrmZentaroHome>(TZentaroModule::Home);
 }

@@ -1,0 +1,216 @@
+// The main window's commands: the windows they open, the pickers and the synchronisation state.
+
+#include "MainWindowTestPages.h"
+
+#include "data/DataModuleZentaroList.h"
+#include "data/FormZentaroBackupRestore.h"
+#include "data/FormZentaroDatabaseManage.h"
+#include "data/ZentaroBackupTestSupport.h"
+#include "data/ZentaroKnownDatabases.h"
+#include "shell/FormZentaroDlgAbout.h"
+#include "shell/FormZentaroMain.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class MainWindowCommandsTest : public BackupTest
+{
+protected:
+    void SetUp() override
+    {
+        BackupTest::SetUp();
+        db = databaseWithItems(QStringLiteral("coins.fdb"), 3);
+        other = newDatabase(QStringLiteral("more/Dad's coins.fdb"));
+        AddDatabaseToList(other, false);
+        ASSERT_TRUE(OpenDatabase(db));
+        lists = std::make_unique<TDMZentaroList>();
+        Settings->StartHomeModule = true;
+        RegisterTestModulePages();
+        TfrmZentaroMain::ExecModal = [this](QDialog& d) {
+            shown << QString::fromLatin1(d.metaObject()->className());
+            modalFlag << w->FShowModalActive;
+            return answer ? answer(d) : int(QDialog::Rejected);
+        };
+        TfrmZentaroMain::OpenUrl = [this](const QUrl& u) {
+            opened << u.toString();
+            return true;
+        };
+        w = std::make_unique<TfrmZentaroMain>();
+        w->FillDatabaseLists();
+        messages.clear();
+    }
+    void TearDown() override
+    {
+        w.reset();
+        lists.reset();
+        ClearZentaroModulePages();
+        TfrmZentaroMain::ExecModal = [](QDialog& d) { return d.exec(); };
+        TfrmZentaroMain::OpenUrl = [](const QUrl&) { return false; };
+        BackupTest::TearDown();
+    }
+    void run(const char* name) { w->action(QString::fromLatin1(name))->trigger(); }
+    QString openPath() const { return DMZentaro->FDatabasePath + DMZentaro->FDatabaseName; }
+
+    ScriptedWaitUi waitUi;
+    QString db;
+    QString other;
+    std::unique_ptr<TDMZentaroList> lists;
+    std::unique_ptr<TfrmZentaroMain> w;
+    QStringList shown;
+    QList<bool> modalFlag;
+    QStringList opened;
+    std::function<int(QDialog&)> answer;
+};
+
+} // namespace
+
+TEST_F(MainWindowCommandsTest, EachCommandShowsItsWindowModallyAndClearsTheFlagAfterwards)
+{
+    const struct
+    {
+        const char* action;
+        const char* window;
+        bool modalFlag;
+    } cases[] = {{"acnDataCountry", "TfrmZentaroListCountry", true},
+                 {"acnDataKeywords", "TfrmZentaroListKeywords", true},
+                 {"acnDataPeople", "TfrmZentaroListPeople", true},
+                 {"acnDefaultValues", "TfrmZentaroDefaultValues", true},
+                 {"acnDatabaseManage", "TfrmZentaroDatabaseManage", true},
+                 {"acnDatabaseBackup", "TfrmZentaroDatabaseBackupRestore", false},
+                 {"acnDatabaseRestore", "TfrmZentaroDatabaseBackupRestore", false},
+                 {"acnAbout", "TfrmZentaroDlgAbout", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        shown.clear();
+        modalFlag.clear();
+        EXPECT_TRUE(w->action(QString::fromLatin1(c.action))->isEnabled());
+        run(c.action);
+        EXPECT_EQ(shown, QStringList({QString::fromLatin1(c.window)}));
+        EXPECT_EQ(modalFlag, QList<bool>({c.modalFlag}));
+        EXPECT_FALSE(w->FShowModalActive);
+        EXPECT_FALSE(w->FbDatabaseManage);
+    }
+}
+
+TEST_F(MainWindowCommandsTest, BackupAndRestoreGetTheirTypeAndDoNothingWithoutAnOpenDatabase)
+{
+    QList<int> types;
+    answer = [&](QDialog& d) {
+        types << static_cast<TfrmZentaroDatabaseBackupRestore&>(d).FFormType;
+        return int(QDialog::Rejected);
+    };
+    run("acnDatabaseBackup");
+    run("acnDatabaseRestore");
+    EXPECT_EQ(types, QList<int>({1, 2}));
+
+    DMZentaro->FDConnection1->close();
+    shown.clear();
+    run("acnDatabaseBackup");
+    run("acnDatabaseRestore");
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST_F(MainWindowCommandsTest, DatabaseManagerFlagsRefillThePickers)
+{
+    const QString third = newDatabase(QStringLiteral("third.fdb"));
+    answer = [&](QDialog& d) {
+        EXPECT_TRUE(w->FbDatabaseManage);
+        AddDatabaseToList(third, false);
+        static_cast<TfrmZentaroDatabaseManage&>(d).bDatabaseListChange = true;
+        return int(QDialog::Rejected);
+    };
+    const int before = w->cbDatabaseListBottom->count();
+    run("acnDatabaseManage");
+    EXPECT_EQ(w->cbDatabaseListBottom->count(), before + 1);
+    EXPECT_FALSE(w->FbDatabaseManage);
+}
+
+TEST_F(MainWindowCommandsTest, WebLinksAndHelpOpenTheirAddresses)
+{
+    Settings->CatalogServerAddress = QStringLiteral("http://127.0.0.1:1");
+    run("acnOnlineSupport");
+    run("acnHomepage");
+    run("acnContactUs");
+    EXPECT_EQ(opened, QStringList({"http://127.0.0.1:1/Support/", "http://127.0.0.1:1/",
+                                   "mailto:" + TfrmZentaroMain::SupportMailAddress}));
+    EXPECT_TRUE(TfrmZentaroMain::HelpFilePath().endsWith(".html"));
+}
+
+TEST_F(MainWindowCommandsTest, EveryPickerKeepsThePathAndOpensAFileWithAnApostrophe)
+{
+    for (QComboBox* picker : {w->cbDatabaseList, w->cbDatabaseListBottom, w->cbEditDatabaseList}) {
+        SCOPED_TRACE(picker->objectName().toStdString());
+        ASSERT_TRUE(OpenDatabase(db));
+        w->FillDatabaseLists();
+        const int i = picker->findData(other);
+        ASSERT_GE(i, 0);
+        EXPECT_EQ(picker->itemText(i), DatabaseListItem(other));
+        picker->setCurrentIndex(i);
+        if (picker == w->cbEditDatabaseList)
+            w->findChild<QPushButton*>("btnEditOpen")->click();
+        else
+            emit picker->activated(i);
+        EXPECT_TRUE(SameDatabasePath(openPath(), other)) << openPath().toStdString();
+        // The pickers were refilled: the open database comes first.
+        EXPECT_TRUE(SameDatabasePath(w->cbDatabaseListBottom->itemData(0).toString(), other));
+        EXPECT_EQ(w->labAboutDatabasePath->text(), DMZentaro->FDatabasePath);
+    }
+}
+
+TEST_F(MainWindowCommandsTest, SynchroStateFollowsActivityNotificationsAndMarkedRows)
+{
+    auto exec = [](const QString& sql) { DMZentaro->FDConnection1->execSQL(sql); };
+    for (const char* table : {"CON_COLLECTION", "CON_COL_STA_LINK", "CON_COL_KEY_LINK", "CON_COLLECTION_QUANTITES",
+                              "CON_COLLECTION_PURCHASES", "CON_COLLECTION_SALES", "CON_IMAGE", "CON_COUNTRY",
+                              "CON_KEYWORDS", "CON_CONDITIONS", "CON_PEOPLE", "CON_STATUS"})
+        exec(QStringLiteral("UPDATE %1 SET SYNC = 0").arg(QLatin1String(table)));
+
+    DMZentaro->FSynchroActive = true;
+    EXPECT_FALSE(w->GetSynchroStatus());
+    EXPECT_FALSE(HasSynchroLookupChanges());
+
+    exec(QStringLiteral("UPDATE CON_COLLECTION SET SYNC = 1 WHERE ID = (SELECT MIN(ID) FROM CON_COLLECTION)"));
+    EXPECT_TRUE(w->GetSynchroStatus());
+    w->SetSynchroButton(true);
+    EXPECT_TRUE(w->FSynchroNeeded);
+
+    DMZentaro->FSynchroActive = false;
+    EXPECT_FALSE(w->GetSynchroStatus());
+    w->SetSynchroButton(true);
+    EXPECT_FALSE(w->FSynchroNeeded);
+
+    DMZentaro->FSynchroActive = true;
+    Settings->SynchroDisableNotifications = true;
+    EXPECT_FALSE(w->GetSynchroStatus());
+    Settings->SynchroDisableNotifications = false;
+
+    // A marked row of a synchronised lookup list counts too.
+    exec(QStringLiteral("UPDATE CON_COLLECTION SET SYNC = 0"));
+    EXPECT_FALSE(w->GetSynchroStatus());
+    exec(QStringLiteral("UPDATE CON_CONDITIONS SET SYNC = 1"));
+    if (DMZentaro->FDConnection1->execSQLScalar(QStringLiteral("SELECT COUNT(*) FROM CON_CONDITIONS")).toInt() > 0) {
+        EXPECT_TRUE(HasSynchroLookupChanges());
+        EXPECT_TRUE(w->GetSynchroStatus());
+    }
+}
+
+TEST_F(MainWindowCommandsTest, AboutWindowShowsTitleAndVersion)
+{
+    Settings->AppVersionShow = QStringLiteral("1.2.3");
+    TfrmZentaroDlgAbout about;
+    EXPECT_EQ(about.windowTitle(), QStringLiteral("About"));
+    EXPECT_EQ(about.labVersion1->text(), QStringLiteral("1.2.3"));
+    EXPECT_EQ(about.labVersion2->text(), QStringLiteral("Zentaro 1.2.3"));
+    about.btnClose->click();
+    EXPECT_EQ(about.result(), QDialog::Accepted);
+}
