@@ -8,6 +8,7 @@
 #include "data/ZentaroBackupTestSupport.h"
 #include "data/ZentaroKnownDatabases.h"
 #include "shell/FormZentaroDlgAbout.h"
+#include "platform/ui/NavigationBar.h"
 #include "shell/FormZentaroMain.h"
 
 #include <QAction>
@@ -213,4 +214,54 @@ TEST_F(MainWindowCommandsTest, AboutWindowShowsTitleAndVersion)
     EXPECT_EQ(about.labVersion2->text(), QStringLiteral("Zentaro 1.2.3"));
     about.btnClose->click();
     EXPECT_EQ(about.result(), QDialog::Accepted);
+}
+
+TEST_F(MainWindowCommandsTest, ClosingAsksAsSetAndOffersPendingSynchronisationFirst)
+{
+    const QString closeQuestion = QStringLiteral("Are you sure that you want to close Zentaro?");
+    const QString synchroQuestion =
+        QStringLiteral("Some data need to be synchronized with cloud. Do you want to start Synchronization now?");
+    const struct
+    {
+        bool confirm;
+        bool force;
+        TModalResult answer;
+        QStringList asked;
+        bool closes;
+    } cases[] = {{false, false, TMsgDlgBtn::mbNo, {}, true},
+                 {true, false, TMsgDlgBtn::mbNo, {closeQuestion}, false},
+                 {true, false, TMsgDlgBtn::mbYes, {closeQuestion}, true},
+                 {true, true, TMsgDlgBtn::mbNo, {}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked.join(' ').toStdString() + (c.confirm ? " confirm" : "") + (c.force ? " force" : ""));
+        w->show();
+        messages.clear();
+        messages.queueAnswer(c.answer);
+        Settings->ConformationCloseApplication = c.confirm;
+        w->setForceClose(c.force);
+        EXPECT_EQ(w->close(), c.closes);
+        EXPECT_EQ(messages.texts(), c.asked);
+        w->setForceClose(false);
+    }
+
+    // Rows waiting for the cloud with the collection page open: Yes keeps the window open and
+    // starts the page's synchronisation.
+    Settings->ConformationCloseApplication = false;
+    w->show();
+    w->NavBar->setActiveGroup(TfrmZentaroMain::groupName(TZentaroModule::Collection));
+    auto* collection = dynamic_cast<TestModulePage*>(w->modulePage(TZentaroModule::Collection));
+    ASSERT_NE(collection, nullptr);
+    DMZentaro->FSynchroActive = true;
+    w->SetSynchroButton(true);
+    messages.clear();
+    messages.queueAnswer(TMsgDlgBtn::mbYes);
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(messages.texts(), QStringList({synchroQuestion}));
+    EXPECT_EQ(collection->triggered, QStringList({"acnSynchro"}));
+
+    // With notifications off nothing is asked.
+    Settings->SynchroDisableNotifications = true;
+    messages.clear();
+    EXPECT_TRUE(w->close());
+    EXPECT_TRUE(messages.texts().isEmpty());
 }
