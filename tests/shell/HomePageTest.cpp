@@ -5,6 +5,7 @@
 #include "data/ZentaroBackupTestSupport.h"
 #include "data/ZentaroKnownDatabases.h"
 #include "platform/ui/NavigationBar.h"
+#include "shell/FormZentaroDlgAbout.h"
 #include "shell/FormZentaroHome.h"
 #include "shell/FormZentaroMain.h"
 
@@ -105,4 +106,19 @@ TEST_F(HomePageTest, LinksSetTheRequestsAndRunTheCommands)
     home->RunLink(QStringLiteral("labAbout"));
     home->RunLink(QStringLiteral("labDatabaseBackup"));
     EXPECT_EQ(shown, QStringList({"TfrmZentaroDlgAbout", "TfrmZentaroDatabaseBackupRestore"}));
+}
+
+// Not a check: pictures of the Home page and the About window for a look at them.
+//   ZENTARO_SHOT_DIR=/tmp build/tests/test_shell --gtest_also_run_disabled_tests --gtest_filter='*HomePageShowcase*'
+TEST_F(HomePageTest, DISABLED_HomePageShowcase)
+{
+    const QString dir = qEnvironmentVariable("ZENTARO_SHOT_DIR", QStringLiteral("."));
+    w->resize(1280, 800);
+    QTest::qWait(50);
+    w->grab().save(dir + QStringLiteral("/home.png"));
+    Settings->AppVersionShow = QStringLiteral("1.0");
+    TfrmZentaroDlgAbout about(w.get());
+    about.show();
+    QTest::qWait(20);
+    about.grab().save(dir + QStringLiteral("/about.png"));
 }
