@@ -22,6 +22,7 @@
 #include "lists/FormZentaroListKeywords.h"
 #include "lists/FormZentaroListPeople.h"
 #include "shell/FormZentaroDlgAbout.h"
+#include "shell/FormZentaroDlgFirstStart.h"
 #include "shell/FormZentaroMainIcons.h"
 #include "shell/ZentaroStart.h"
 
@@ -747,6 +748,16 @@ void TfrmZentaroMain::tmrOnShowTimer()
     tmrOnShow->stop();
     SetAboutPanel();
     cbDatabaseList->setToolTip(cbDatabaseList->currentText().trimmed());
+    // The starting tips, until the user ticks "Don't show me again".
+    if (Settings->ShowStartingTips) {
+        TfrmZentaroDlgFirstStart tips(this);
+        ExecModal(tips);
+        const bool showAgain = !tips.chkDontShowMeAgain->isChecked();
+        if (showAgain != Settings->ShowStartingTips) {
+            Settings->ShowStartingTips = showAgain;
+            MngUserSettings(gaSave);
+        }
+    }
     SetSynchroButton(GetSynchroStatus());
 }
 

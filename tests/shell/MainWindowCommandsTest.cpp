@@ -8,6 +8,7 @@
 #include "data/ZentaroBackupTestSupport.h"
 #include "data/ZentaroKnownDatabases.h"
 #include "shell/FormZentaroDlgAbout.h"
+#include "shell/FormZentaroDlgFirstStart.h"
 #include "platform/ui/NavigationBar.h"
 #include "shell/FormZentaroMain.h"
 
@@ -16,6 +17,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QCheckBox>
+#include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -264,4 +267,31 @@ TEST_F(MainWindowCommandsTest, ClosingAsksAsSetAndOffersPendingSynchronisationFi
     messages.clear();
     EXPECT_TRUE(w->close());
     EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+TEST_F(MainWindowCommandsTest, StartingTipsTickedAwayAreSwitchedOffAndSaved)
+{
+    int saves = 0;
+    const auto savedHandler = TfrmZentaroMain::UserSettingsHandler;
+    TfrmZentaroMain::UserSettingsHandler = [&](TfrmZentaroMain&, int action) { saves += action == gaSave; };
+    for (bool tick : {false, true}) {
+        SCOPED_TRACE(tick);
+        w.reset();
+        saves = 0;
+        shown.clear();
+        Settings->ShowStartingTips = true;
+        answer = [tick](QDialog& d) {
+            static_cast<TfrmZentaroDlgFirstStart&>(d).chkDontShowMeAgain->setChecked(tick);
+            return int(QDialog::Accepted);
+        };
+        w = std::make_unique<TfrmZentaroMain>();
+        Settings->ShowStartingTips = true;
+        w->show();
+        QTest::qWait(30);
+        EXPECT_EQ(shown, QStringList({"TfrmZentaroDlgFirstStart"}));
+        EXPECT_EQ(Settings->ShowStartingTips, !tick);
+        EXPECT_EQ(saves, tick ? 1 : 0);
+    }
+    w.reset();
+    TfrmZentaroMain::UserSettingsHandler = savedHandler;
 }
