@@ -18,6 +18,7 @@
 #include "data/FormZentaroBackupRestore.h"
 #include "data/FormZentaroDatabaseManage.h"
 #include "lists/FormZentaroDefaultValues.h"
+#include "lists/FormZentaroListCondition.h"
 #include "lists/FormZentaroListCountry.h"
 #include "lists/FormZentaroListKeywords.h"
 #include "lists/FormZentaroListPeople.h"
@@ -1324,6 +1325,7 @@ void TfrmZentaroMain::connectCommands()
     } commands[] = {{"acnDataCountry", &TfrmZentaroMain::acnDataCountryExecute},
                     {"acnDataKeywords", &TfrmZentaroMain::acnDataKeywordsExecute},
                     {"acnDataPeople", &TfrmZentaroMain::acnDataPeopleExecute},
+                    {"acnDataCondition", &TfrmZentaroMain::acnDataConditionExecute},
                     {"acnDefaultValues", &TfrmZentaroMain::acnDefaultValuesExecute},
                     {"acnDatabaseManage", &TfrmZentaroMain::acnDatabaseManageExecute},
                     {"acnDatabaseBackup", &TfrmZentaroMain::acnDatabaseBackupExecute},
@@ -1387,6 +1389,13 @@ void TfrmZentaroMain::acnDataKeywordsExecute()
 void TfrmZentaroMain::acnDataPeopleExecute()
 {
     TfrmZentaroListPeople dlg(this);
+    execModalEditor(dlg);
+    SetSynchroButton(GetSynchroStatus());
+}
+
+void TfrmZentaroMain::acnDataConditionExecute()
+{
+    TfrmZentaroListCondition dlg(this);
     execModalEditor(dlg);
     SetSynchroButton(GetSynchroStatus());
 }

@@ -179,6 +179,7 @@ public:
     void acnDataCountryExecute();
     void acnDataKeywordsExecute();
     void acnDataPeopleExecute();
+    void acnDataConditionExecute();
     void acnDefaultValuesExecute();
     void acnDatabaseManageExecute();
     void acnDatabaseBackupExecute();

@@ -88,6 +88,7 @@ TEST_F(MainWindowCommandsTest, EachCommandShowsItsWindowModallyAndClearsTheFlagA
     } cases[] = {{"acnDataCountry", "TfrmZentaroListCountry", true},
                  {"acnDataKeywords", "TfrmZentaroListKeywords", true},
                  {"acnDataPeople", "TfrmZentaroListPeople", true},
+                 {"acnDataCondition", "TfrmZentaroListCondition", true},
                  {"acnDefaultValues", "TfrmZentaroDefaultValues", true},
                  {"acnDatabaseManage", "TfrmZentaroDatabaseManage", true},
                  {"acnDatabaseBackup", "TfrmZentaroDatabaseBackupRestore", false},
