@@ -22,6 +22,7 @@
 #include "lists/FormZentaroListCountry.h"
 #include "lists/FormZentaroListKeywords.h"
 #include "lists/FormZentaroListPeople.h"
+#include "lists/FormZentaroListQuantity.h"
 #include "shell/FormZentaroDlgAbout.h"
 #include "shell/FormZentaroDlgFirstStart.h"
 #include "shell/FormZentaroMainIcons.h"
@@ -1326,6 +1327,7 @@ void TfrmZentaroMain::connectCommands()
                     {"acnDataKeywords", &TfrmZentaroMain::acnDataKeywordsExecute},
                     {"acnDataPeople", &TfrmZentaroMain::acnDataPeopleExecute},
                     {"acnDataCondition", &TfrmZentaroMain::acnDataConditionExecute},
+                    {"acnDataQuantites", &TfrmZentaroMain::acnDataQuantitesExecute},
                     {"acnDefaultValues", &TfrmZentaroMain::acnDefaultValuesExecute},
                     {"acnDatabaseManage", &TfrmZentaroMain::acnDatabaseManageExecute},
                     {"acnDatabaseBackup", &TfrmZentaroMain::acnDatabaseBackupExecute},
@@ -1398,6 +1400,12 @@ void TfrmZentaroMain::acnDataConditionExecute()
     TfrmZentaroListCondition dlg(this);
     execModalEditor(dlg);
     SetSynchroButton(GetSynchroStatus());
+}
+
+void TfrmZentaroMain::acnDataQuantitesExecute()
+{
+    TfrmZentaroListQuantity dlg(this);
+    execModalEditor(dlg);
 }
 
 void TfrmZentaroMain::acnDefaultValuesExecute()

@@ -180,6 +180,7 @@ public:
     void acnDataKeywordsExecute();
     void acnDataPeopleExecute();
     void acnDataConditionExecute();
+    void acnDataQuantitesExecute();
     void acnDefaultValuesExecute();
     void acnDatabaseManageExecute();
     void acnDatabaseBackupExecute();

@@ -89,6 +89,7 @@ TEST_F(MainWindowCommandsTest, EachCommandShowsItsWindowModallyAndClearsTheFlagA
                  {"acnDataKeywords", "TfrmZentaroListKeywords", true},
                  {"acnDataPeople", "TfrmZentaroListPeople", true},
                  {"acnDataCondition", "TfrmZentaroListCondition", true},
+                 {"acnDataQuantites", "TfrmZentaroListQuantity", true},
                  {"acnDefaultValues", "TfrmZentaroDefaultValues", true},
                  {"acnDatabaseManage", "TfrmZentaroDatabaseManage", true},
                  {"acnDatabaseBackup", "TfrmZentaroDatabaseBackupRestore", false},
