@@ -2,44 +2,27 @@
 
 #include "framework/HvxFunctions.h"
 #include "platform/data/DataSet.h"
+#include "ui_FormZentaroListQuantityAdd.h"
 
 #include <QComboBox>
 #include <QEvent>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
+TfrmZentaroListQuantityAdd::~TfrmZentaroListQuantityAdd() = default;
+
 TfrmZentaroListQuantityAdd::TfrmZentaroListQuantityAdd(DataSet* AConditions, QWidget* parent)
-    : QDialog(parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TfrmZentaroListQuantityAdd>())
 {
     setObjectName(QStringLiteral("frmZentaroListQuantityAdd"));
-    labCondition = new QLabel(this);
-    labCondition->setObjectName(QStringLiteral("labCondition"));
-    dbeCondition = new QComboBox(this);
-    dbeCondition->setObjectName(QStringLiteral("dbeCondition"));
-    dbeCondition->setEditable(true);
-    dbeCondition->setMaxVisibleItems(15);
+    ui->setupUi(this);
+    labCondition = ui->labCondition;
+    dbeCondition = ui->dbeCondition;
+    btnOK = ui->btnOK;
+    btnCancel = ui->btnCancel;
     dbeCondition->setInsertPolicy(QComboBox::NoInsert);
     dbeCondition->lineEdit()->setMaxLength(50);
-    dbeCondition->setMinimumWidth(200);
-    labCondition->setBuddy(dbeCondition);
-    btnOK = new QPushButton(this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-
-    auto* fields = new QFormLayout;
-    fields->addRow(labCondition, dbeCondition);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    auto* main = new QVBoxLayout(this);
-    main->addLayout(fields);
-    main->addLayout(buttons);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -75,10 +58,7 @@ QVariant TfrmZentaroListQuantityAdd::conditionId() const
 
 void TfrmZentaroListQuantityAdd::retranslate()
 {
-    setWindowTitle(tr("Add Record"));
-    labCondition->setText(tr("Condition:"));
-    btnOK->setText(tr("OK"));
-    btnCancel->setText(tr("Cancel"));
+    ui->retranslateUi(this);
 }
 
 void TfrmZentaroListQuantityAdd::showEvent(QShowEvent* event)

@@ -6,6 +6,12 @@
 
 #include <QDialog>
 
+#include <memory>
+
+namespace Ui {
+class TfrmZentaroListQuantityAdd;
+}
+
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -18,6 +24,7 @@ class TfrmZentaroListQuantityAdd : public QDialog
 public:
     // AConditions: the condition list (ID, NAME), read when the dialog is made.
     explicit TfrmZentaroListQuantityAdd(DataSet* AConditions, QWidget* parent = nullptr);
+    ~TfrmZentaroListQuantityAdd() override;
 
     // ---- components (object names are the component names)
     QLabel* labCondition = nullptr;
@@ -37,4 +44,6 @@ protected:
 
 private:
     void retranslate();
+
+    std::unique_ptr<Ui::TfrmZentaroListQuantityAdd> ui;
 };
