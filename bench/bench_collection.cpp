@@ -24,6 +24,14 @@
 
 namespace {
 
+// CPU time of the process (the embedded engine runs inside it), in milliseconds.
+double cpuMilliseconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
 double peakMegabytes()
 {
     rusage usage{};
@@ -31,9 +39,17 @@ double peakMegabytes()
     return usage.ru_maxrss / 1024.0;  // kilobytes on Linux
 }
 
+double g_cpuStart = 0;
+
+void startStep()
+{
+    g_cpuStart = cpuMilliseconds();
+}
+
 void report(const char* step, qint64 nanoseconds, int rows)
 {
-    std::printf("%-40s %9.1f ms  %6d rows  peak %7.1f MB\n", step, nanoseconds / 1e6, rows, peakMegabytes());
+    std::printf("%-38s %9.1f ms wall %9.1f ms cpu  %5d rows  peak %6.1f MB\n", step, nanoseconds / 1e6,
+                cpuMilliseconds() - g_cpuStart, rows, peakMegabytes());
     std::fflush(stdout);
 }
 
@@ -72,6 +88,7 @@ int main(int argc, char** argv)
             std::printf("item key statistics before opening: %.0f\n", CollectionKeyStatistics(*att));
         }
         timer.restart();
+        startStep();
         if (!dm.SetConnection(path)) {
             std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
             return 1;
@@ -85,10 +102,12 @@ int main(int argc, char** argv)
         page.FSortAscFields = page.FSortFields;
 
         timer.restart();
+        startStep();
         page.SetDataSetMain(true, -1);
         report("first page, default sort", timer.nsecsElapsed(), page.tabCollectionList->recordCount());
 
         timer.restart();
+        startStep();
         page.SetDataSetMain(true, -1);
         report("first page again (warm)", timer.nsecsElapsed(), page.tabCollectionList->recordCount());
 
@@ -96,6 +115,7 @@ int main(int argc, char** argv)
         page.dbeParItemsFrom->setValue(qMax(0, count - 1000));
         page.dbeParItemsTo->setValue(qMax(0, count - 1000) + 1000);
         timer.restart();
+        startStep();
         page.SetDataSetMain(false, -1);
         report("last page, default sort", timer.nsecsElapsed(), page.tabCollectionList->recordCount());
 
@@ -104,6 +124,7 @@ int main(int argc, char** argv)
         page.FSortFields = {QStringLiteral("SUM_VALUE_SELL")};
         page.FSortDescFields = {QStringLiteral("SUM_VALUE_SELL")};
         timer.restart();
+        startStep();
         page.SetDataSetMain(false, -1);
         report("first page, by SUM_VALUE_SELL desc", timer.nsecsElapsed(), page.tabCollectionList->recordCount());
 
@@ -113,6 +134,7 @@ int main(int argc, char** argv)
         page.FFilterState.searchMode = csmContains;
         page.FFilterState.searchText = parser.value(searchOption);
         timer.restart();
+        startStep();
         page.SetDataSetMain(true, -1);
         report("search all fields, contains", timer.nsecsElapsed(), page.tabCollectionList->recordCount());
         std::printf("  (%d items match)\n", page.FRecCount);
@@ -121,6 +143,7 @@ int main(int argc, char** argv)
         page.FFilterState.searchText.clear();
         page.SetDataSetMain(true, -1);
         timer.restart();
+        startStep();
         qint64 bytes = 0;
         Query& q = *page.tabCollectionList;
         int n = 0;

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSet>
 
 namespace {
@@ -647,52 +648,104 @@ TCollectionPageWindow CollectionPageWindow(int AFrom, int ATo, int ARecCount, in
     return w;
 }
 
+namespace {
+
+// The page's select list: every column of the item table, then the computed columns.
+const char* const kMainSelectList =
+    "  COL.*,   COALESCE(COL.NAME, '') || '"
+    "  (' || COALESCE(CAST(COL.FIRST_ISSUED_YEAR AS VARCHAR(4)), '') || ' - ' || COALESCE(CAST(COL.LAST_ISSUED_YEAR AS VARCHAR(4)), '') || ')' AS NAME_YEAR, "
+    "  RIGHT('0000000' || COL.ID, 7) AS INDEX_AUTO_SHOW,   STA.STA_ID AS STATUS_ID, "
+    "  STA.STA_NAME AS STATUS_NAME,   STA_CUSTOM.COLOR_INDEX_LIST AS STATUS_CUSTOM, "
+    "  STA_CUSTOM.STATUS_CUSTOM_NAME AS STATUS_CUSTOM_NAME,   CAST(0 AS INT) AS NEW_SORT, "
+    "  Q.SUM_QUANTITY_HAVE, Q.SUM_QUANTITY_WISH, Q.SUM_QUANTITY_TRADE, Q.SUM_QUANTITY_SELL, "
+    "  Q.SUM_VALUE_SELL, Q.SUM_VALUE_PRICE, Q.SUM_VALUE_ESTIMATE_VALUE, Q.SUM_VALUE_CATALOG, "
+    "  Q.SUM_VALUE_CATALOG_2,   P.SUM_PURCHASE_SUM,   S.SUM_SALE_SUM ";
+
+// The derived tables of the page, joined in this order.
+const char* const kMainJoins[] = {
+    "  LEFT OUTER JOIN (SELECT LNK.COL_ID, LIST(STA.SYS_INDEX) AS STA_ID, LIST(STA.NAME) AS STA_NAME   "
+    "  FROM CON_COL_STA_LINK LNK   "
+    "  INNER JOIN (SELECT ID, SYS_INDEX, NAME FROM CON_STATUS WHERE SYS = 1) STA ON LNK.STA_ID = STA.ID   "
+    "  GROUP BY LNK.COL_ID) STA ON STA.COL_ID = COL.ID ",
+    "  LEFT OUTER JOIN (SELECT LNK.COL_ID, LIST(STA.COLOR_INDEX) AS COLOR_INDEX_LIST,   "
+    "  LIST(STA.NAME) AS STATUS_CUSTOM_NAME     FROM CON_COL_STA_LINK LNK   "
+    "  INNER JOIN (SELECT ID, COLOR_INDEX, NAME FROM CON_STATUS WHERE COLOR_INDEX <> -1) STA   "
+    "  ON LNK.STA_ID = STA.ID     GROUP BY LNK.COL_ID) STA_CUSTOM ON STA_CUSTOM.COL_ID = COL.ID ",
+    "  LEFT OUTER JOIN (SELECT COL_ID,     SUM(COALESCE(QUANTITY_HAVE, 0)) AS SUM_QUANTITY_HAVE,   "
+    "  SUM(COALESCE(QUANTITY_WISH, 0)) AS SUM_QUANTITY_WISH,   "
+    "  SUM(COALESCE(QUANTITY_TRADE, 0)) AS SUM_QUANTITY_TRADE,   "
+    "  SUM(COALESCE(QUANTITY_SELL, 0)) AS SUM_QUANTITY_SELL,   "
+    "  SUM(COALESCE(VALUE_SELL, 0) * COALESCE(QUANTITY_SELL, 0)) AS SUM_VALUE_SELL,   "
+    "  SUM(COALESCE(VALUE_PRICE, 0) * COALESCE(QUANTITY_HAVE, 0)) AS SUM_VALUE_PRICE,   "
+    "  SUM(COALESCE(VALUE_ESTIMATE_VALUE, 0) * COALESCE(QUANTITY_HAVE, 0)) AS SUM_VALUE_ESTIMATE_VALUE,   "
+    "  SUM(COALESCE(VALUE_CATALOG, 0) * COALESCE(QUANTITY_HAVE, 0)) AS SUM_VALUE_CATALOG,   "
+    "  SUM(COALESCE(VALUE_CATALOG_2, 0) * COALESCE(QUANTITY_HAVE, 0)) AS SUM_VALUE_CATALOG_2   "
+    "  FROM CON_COLLECTION_QUANTITES GROUP BY COL_ID) Q ON Q.COL_ID = COL.ID ",
+    "  LEFT OUTER JOIN (SELECT COL_ID, SUM(COALESCE(PURCHASE_SUM, 0)) AS SUM_PURCHASE_SUM   "
+    "  FROM CON_COLLECTION_PURCHASES GROUP BY COL_ID) P ON P.COL_ID = COL.ID ",
+    "  LEFT OUTER JOIN (SELECT COL_ID, SUM(COALESCE(SALE_SUM, 0)) AS SUM_SALE_SUM   "
+    "  FROM CON_COLLECTION_SALES GROUP BY COL_ID) S ON S.COL_ID = COL.ID ",
+};
+enum { joinSTA, joinSTA_CUSTOM, joinQ, joinP, joinS };
+
+QString mainJoins()
+{
+    QString joins;
+    for (const char* j : kMainJoins)
+        joins += QLatin1String(j);
+    return joins;
+}
+
+// Whether the sort walks only columns of the item table (then the engine can walk an index,
+// or sorts narrow keys after the window).
+bool sortsByItemColumnsOnly(const QString& orderBy)
+{
+    static const QRegularExpression computed(QStringLiteral(
+        "(^|[ ,])(Q\\.|P\\.|S\\.|NAME_YEAR|INDEX_AUTO_SHOW|STATUS_ID|STATUS_NAME|STATUS_CUSTOM|COLOR_INDEX_LIST)"));
+    return !computed.match(orderBy).hasMatch();
+}
+
+} // namespace
+
 QString CollectionMainSQL(const QString& AWhere, const QString& AOrderBy, const TCollectionPageWindow& AWindow)
 {
-    return QStringLiteral("SELECT FIRST %1 SKIP %2 ").arg(AWindow.to - AWindow.from).arg(AWindow.from)
-        + QStringLiteral(
-              "  COL.*, "
-              "  COALESCE(COL.NAME, '') || '  (' || COALESCE(CAST(COL.FIRST_ISSUED_YEAR AS VARCHAR(4)), '') || ' - ' || "
-              "COALESCE(CAST(COL.LAST_ISSUED_YEAR AS VARCHAR(4)), '') || ')' AS NAME_YEAR, "
-              "  RIGHT('0000000' || COL.ID, 7) AS INDEX_AUTO_SHOW, "
-              "  STA.STA_ID AS STATUS_ID, "
-              "  STA.STA_NAME AS STATUS_NAME, "
-              "  STA_CUSTOM.COLOR_INDEX_LIST AS STATUS_CUSTOM, "
-              "  STA_CUSTOM.STATUS_CUSTOM_NAME AS STATUS_CUSTOM_NAME, "
-              "  CAST(0 AS INT) AS NEW_SORT, "
-              "  Q.SUM_QUANTITY_HAVE, Q.SUM_QUANTITY_WISH, Q.SUM_QUANTITY_TRADE, Q.SUM_QUANTITY_SELL, "
-              "  Q.SUM_VALUE_SELL, Q.SUM_VALUE_PRICE, Q.SUM_VALUE_ESTIMATE_VALUE, Q.SUM_VALUE_CATALOG, "
-              "  Q.SUM_VALUE_CATALOG_2, "
-              "  P.SUM_PURCHASE_SUM, "
-              "  S.SUM_SALE_SUM "
-              "FROM "
-              "  CON_COLLECTION COL "
-              "  LEFT OUTER JOIN (SELECT LNK.COL_ID, LIST(STA.SYS_INDEX) AS STA_ID, LIST(STA.NAME) AS STA_NAME "
-              "    FROM CON_COL_STA_LINK LNK "
-              "    INNER JOIN (SELECT ID, SYS_INDEX, NAME FROM CON_STATUS WHERE SYS = 1) STA ON LNK.STA_ID = STA.ID "
-              "    GROUP BY LNK.COL_ID) STA ON STA.COL_ID = COL.ID "
-              "  LEFT OUTER JOIN (SELECT LNK.COL_ID, LIST(STA.COLOR_INDEX) AS COLOR_INDEX_LIST, "
-              "    LIST(STA.NAME) AS STATUS_CUSTOM_NAME "
-              "    FROM CON_COL_STA_LINK LNK "
-              "    INNER JOIN (SELECT ID, COLOR_INDEX, NAME FROM CON_STATUS WHERE COLOR_INDEX <> -1) STA "
-              "    ON LNK.STA_ID = STA.ID "
-              "    GROUP BY LNK.COL_ID) STA_CUSTOM ON STA_CUSTOM.COL_ID = COL.ID "
-              "  LEFT OUTER JOIN (SELECT COL_ID, "
-              "    SUM(COALESCE(QUANTITY_HAVE, 0)) AS SUM_QUANTITY_HAVE, "
-              "    SUM(COALESCE(QUANTITY_WISH, 0)) AS SUM_QUANTITY_WISH, "
-              "    SUM(COALESCE(QUANTITY_TRADE, 0)) AS SUM_QUANTITY_TRADE, "
-              "    SUM(COALESCE(QUANTITY_SELL, 0)) AS SUM_QUANTITY_SELL, "
-              "    SUM(COALESCE(VALUE_SELL, 0) * COALESCE(QUANTITY_SELL, 0)) AS SUM_VALUE_SELL, "
-              "    SUM(COALESCE(VALUE_PRICE, 0) * COALESCE(QUANTITY_HAVE, 0)) AS SUM_VALUE_PRICE, "
-              "    SUM(COALESCE(VALUE_ESTIMATE_VALUE, 0) * COALESCE(QUANTITY_HAVE, 0)) AS SUM_VALUE_ESTIMATE_VALUE, "
-              "    SUM(COALESCE(VALUE_CATALOG, 0) * COALESCE(QUANTITY_HAVE, 0)) AS SUM_VALUE_CATALOG, "
-              "    SUM(COALESCE(VALUE_CATALOG_2, 0) * COALESCE(QUANTITY_HAVE, 0)) AS SUM_VALUE_CATALOG_2 "
-              "    FROM CON_COLLECTION_QUANTITES GROUP BY COL_ID) Q ON Q.COL_ID = COL.ID "
-              "  LEFT OUTER JOIN (SELECT COL_ID, SUM(COALESCE(PURCHASE_SUM, 0)) AS SUM_PURCHASE_SUM "
-              "    FROM CON_COLLECTION_PURCHASES GROUP BY COL_ID) P ON P.COL_ID = COL.ID "
-              "  LEFT OUTER JOIN (SELECT COL_ID, SUM(COALESCE(SALE_SUM, 0)) AS SUM_SALE_SUM "
-              "    FROM CON_COLLECTION_SALES GROUP BY COL_ID) S ON S.COL_ID = COL.ID ")
+    const QString window = QStringLiteral("FIRST %1 SKIP %2 ").arg(AWindow.to - AWindow.from).arg(AWindow.from);
+    if (sortsByItemColumnsOnly(AOrderBy))
+        return QStringLiteral("SELECT ") + window + QLatin1String(kMainSelectList)
+            + QStringLiteral("FROM   CON_COLLECTION COL ") + mainJoins() + AWhere + QStringLiteral(" ") + AOrderBy;
+
+    // A sort by a computed column sorts every filtered item. The wide rows of the item table
+    // make that sort slow (every text column at its full length), so the window is chosen
+    // first over the item keys with only the derived tables the sort needs, and the page's
+    // rows are then read for those keys, in the same order.
+    QString keys = QStringLiteral("COL.ID AS PAGE_ID, "
+                                  "COALESCE(COL.NAME, '') || '  (' || COALESCE(CAST(COL.FIRST_ISSUED_YEAR AS VARCHAR(4)), '') "
+                                  "|| ' - ' || COALESCE(CAST(COL.LAST_ISSUED_YEAR AS VARCHAR(4)), '') || ')' AS NAME_YEAR, "
+                                  "RIGHT('0000000' || COL.ID, 7) AS INDEX_AUTO_SHOW");
+    QString joins;
+    const QString order = AOrderBy;
+    auto uses = [&](const char* pattern) {
+        return QRegularExpression(QStringLiteral("(^|[ ,])") + QLatin1String(pattern)).match(order).hasMatch();
+    };
+    if (uses("STATUS_ID") || uses("STATUS_NAME")) {
+        keys += QStringLiteral(", STA.STA_ID AS STATUS_ID, STA.STA_NAME AS STATUS_NAME");
+        joins += QLatin1String(kMainJoins[joinSTA]);
+    }
+    if (uses("STATUS_CUSTOM") || uses("COLOR_INDEX_LIST")) {
+        keys += QStringLiteral(", STA_CUSTOM.COLOR_INDEX_LIST AS STATUS_CUSTOM, STA_CUSTOM.STATUS_CUSTOM_NAME AS STATUS_CUSTOM_NAME");
+        joins += QLatin1String(kMainJoins[joinSTA_CUSTOM]);
+    }
+    if (uses("Q\\."))
+        joins += QLatin1String(kMainJoins[joinQ]);
+    if (uses("P\\."))
+        joins += QLatin1String(kMainJoins[joinP]);
+    if (uses("S\\."))
+        joins += QLatin1String(kMainJoins[joinS]);
+    const QString page = QStringLiteral("SELECT ") + window + keys + QStringLiteral(" FROM   CON_COLLECTION COL ") + joins
         + AWhere + QStringLiteral(" ") + AOrderBy;
+    return QStringLiteral("SELECT ") + QLatin1String(kMainSelectList) + QStringLiteral("FROM   (") + page
+        + QStringLiteral(") PG INNER JOIN CON_COLLECTION COL ON COL.ID = PG.PAGE_ID ") + mainJoins() + QStringLiteral(" ")
+        + AOrderBy;
 }
 
 QString CollectionCountSQL(const QString& AWhere)

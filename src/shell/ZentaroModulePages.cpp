@@ -1,5 +1,7 @@
 #include "shell/ZentaroModulePages.h"
 
+#include "collection/FormZentaroCollection.h"
+
 #include "framework/HvxTDI.h"
 #include "shell/FormZentaroHome.h"
 
@@ -57,4 +59,5 @@ void RegisterZentaroModulePages()
 {
     // Each module page registers here as it joins the program.
     RegisterZentaroModulePage<TfrmZentaroHome>(TZentaroModule::Home);
+    RegisterZentaroModulePage<TfrmZentaroCollection>(TZentaroModule::Collection);
 }

@@ -75,6 +75,12 @@ TEST(CollectionPageWindow, StatementTakesTheWindowAndTheTexts)
     EXPECT_TRUE(sql.endsWith(QLatin1String(" WHERE (COL.ID > 1)  ORDER BY COL.NAME"))) << sql.toStdString();
     // The page never sorts by more than it is told.
     EXPECT_EQ(sql.count(QLatin1String("ORDER BY")), 1);
+    // A sort by a computed column chooses the window over the item keys first; the sort terms
+    // stay those it was given.
+    const QString bySum = CollectionMainSQL(QString(), QStringLiteral(" ORDER BY Q.SUM_VALUE_SELL DESC "), w);
+    EXPECT_EQ(bySum.count(QLatin1String(" ORDER BY Q.SUM_VALUE_SELL DESC ")), 2) << bySum.toStdString();
+    EXPECT_EQ(bySum.count(QLatin1String("ORDER BY")), 2);
+    EXPECT_TRUE(bySum.contains(QLatin1String("FIRST 1000 SKIP 2000 COL.ID AS PAGE_ID")));
     EXPECT_EQ(CollectionCountSQL(QString()).trimmed(), QStringLiteral("SELECT   COUNT(COL.ID) AS REC_COUNT FROM   CON_COLLECTION COL"));
 }
 

@@ -190,6 +190,22 @@ TEST_F(CollectionPageTest, SortListsWithUnknownKeysStillLoad)
     EXPECT_EQ(countries, (QStringList{QStringLiteral("Other's Land"), QStringLiteral("Countria"), QStringLiteral("Countria")}));
 }
 
+TEST_F(CollectionPageTest, EveryComputedSortKeyLoadsThePage)
+{
+    openFixture([](fb::Attachment& att) { FillCollectionFixture(att); });
+    for (const char* key : {"NAME_YEAR", "INDEX_AUTO_SHOW", "STATUS_ID", "STATUS_NAME", "STATUS_CUSTOM", "STATUS_CUSTOM_NAME",
+                            "COLOR_INDEX_LIST", "SUM_QUANTITY_HAVE", "SUM_VALUE_CATALOG_2", "SUM_PURCHASE_SUM", "SUM_SALE_SUM"}) {
+        SCOPED_TRACE(key);
+        page->FSortFields = {QString::fromLatin1(key), QStringLiteral("NAME")};
+        page->FSortDescFields = {QString::fromLatin1(key)};
+        page->FFilterState.yearFrom = QStringLiteral("1990");
+        page->FFilterState.yearTo = QStringLiteral("2010");
+        setWindow(1, 3);
+        EXPECT_NO_THROW(page->SetDataSetMain(true, -1));
+        EXPECT_EQ(page->tabCollectionList->recordCount(), 2);
+    }
+}
+
 TEST_F(CollectionPageTest, ComputedColumnsOfThePage)
 {
     openFixture([](fb::Attachment& att) { FillCollectionFixture(att); });
