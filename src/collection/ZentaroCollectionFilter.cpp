@@ -710,14 +710,15 @@ bool sortsByItemColumnsOnly(const QString& orderBy)
 QString CollectionMainSQL(const QString& AWhere, const QString& AOrderBy, const TCollectionPageWindow& AWindow)
 {
     const QString window = QStringLiteral("FIRST %1 SKIP %2 ").arg(AWindow.to - AWindow.from).arg(AWindow.from);
-    if (sortsByItemColumnsOnly(AOrderBy))
+    if (sortsByItemColumnsOnly(AOrderBy) && AWindow.from == 0)
         return QStringLiteral("SELECT ") + window + QLatin1String(kMainSelectList)
             + QStringLiteral("FROM   CON_COLLECTION COL ") + mainJoins() + AWhere + QStringLiteral(" ") + AOrderBy;
 
-    // A sort by a computed column sorts every filtered item. The wide rows of the item table
-    // make that sort slow (every text column at its full length), so the window is chosen
-    // first over the item keys with only the derived tables the sort needs, and the page's
-    // rows are then read for those keys, in the same order.
+    // A sort by a computed column sorts every filtered item, and the wide rows of the item
+    // table make that sort slow (every text column at its full length); a later page makes the
+    // engine look up the derived tables of every item it skips. So the window is chosen first
+    // over the item keys with only the derived tables the sort needs, and the page's rows are
+    // then read for those keys, in the same order.
     QString keys = QStringLiteral("COL.ID AS PAGE_ID, "
                                   "COALESCE(COL.NAME, '') || '  (' || COALESCE(CAST(COL.FIRST_ISSUED_YEAR AS VARCHAR(4)), '') "
                                   "|| ' - ' || COALESCE(CAST(COL.LAST_ISSUED_YEAR AS VARCHAR(4)), '') || ')' AS NAME_YEAR, "

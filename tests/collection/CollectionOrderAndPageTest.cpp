@@ -70,11 +70,17 @@ TEST(CollectionPageWindow, StatementTakesTheWindowAndTheTexts)
     TCollectionPageWindow w;
     w.from = 2000;
     w.to = 3000;
-    const QString sql = CollectionMainSQL(QStringLiteral(" WHERE (COL.ID > 1)"), QStringLiteral(" ORDER BY COL.NAME"), w);
-    EXPECT_TRUE(sql.startsWith(QLatin1String("SELECT FIRST 1000 SKIP 2000 "))) << sql.toStdString();
+    TCollectionPageWindow first;
+    first.to = 1000;
+    const QString sql = CollectionMainSQL(QStringLiteral(" WHERE (COL.ID > 1)"), QStringLiteral(" ORDER BY COL.NAME"), first);
+    EXPECT_TRUE(sql.startsWith(QLatin1String("SELECT FIRST 1000 SKIP 0 "))) << sql.toStdString();
     EXPECT_TRUE(sql.endsWith(QLatin1String(" WHERE (COL.ID > 1)  ORDER BY COL.NAME"))) << sql.toStdString();
     // The page never sorts by more than it is told.
     EXPECT_EQ(sql.count(QLatin1String("ORDER BY")), 1);
+    // A later page chooses its window over the item keys.
+    const QString later = CollectionMainSQL(QStringLiteral(" WHERE (COL.ID > 1)"), QStringLiteral(" ORDER BY COL.NAME"), w);
+    EXPECT_TRUE(later.contains(QLatin1String("FIRST 1000 SKIP 2000 COL.ID AS PAGE_ID"))) << later.toStdString();
+    EXPECT_EQ(later.count(QLatin1String(" ORDER BY COL.NAME")), 2);
     // A sort by a computed column chooses the window over the item keys first; the sort terms
     // stay those it was given.
     const QString bySum = CollectionMainSQL(QString(), QStringLiteral(" ORDER BY Q.SUM_VALUE_SELL DESC "), w);

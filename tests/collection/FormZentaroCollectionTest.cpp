@@ -74,6 +74,9 @@ protected:
         return ids;
     }
 
+    // Loads every page of 500 and checks that each item comes exactly once.
+    void checkPaging(int items);
+
     QString path;
     std::unique_ptr<TfrmZentaroCollection> page;
 };
@@ -157,6 +160,19 @@ TEST_F(CollectionPageTest, PagingThroughEqualSortKeysNeitherRepeatsNorSkips)
                                     QStringList{QStringLiteral("SUM_VALUE_SELL")}, QStringList{}}) {
         SCOPED_TRACE(sort.join(QLatin1Char(';')).toStdString());
         page->FSortFields = sort;
+        checkPaging(items);
+    }
+    // Inside a filter too.
+    page->FSortFields = {QStringLiteral("NAME")};
+    page->FFilterState.searchText = QStringLiteral("Same 1");
+    page->FFilterState.searchField = 1;
+    page->FFilterState.searchMode = csmWhole;
+    checkPaging(items / 3 + (items % 3 > 1 ? 1 : 0));
+}
+
+void CollectionPageTest::checkPaging(int items)
+{
+    {
         QSet<qint64> seen;
         int loaded = 0;
         for (int from = 0; from < items; from += 500) {
@@ -170,6 +186,7 @@ TEST_F(CollectionPageTest, PagingThroughEqualSortKeysNeitherRepeatsNorSkips)
         }
         EXPECT_EQ(loaded, items);
         EXPECT_EQ(seen.size(), items);
+        EXPECT_EQ(page->FRecCount, items);
     }
 }
 
