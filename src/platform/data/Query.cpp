@@ -160,7 +160,7 @@ QVariantList Query::boundValues() const
     return r;
 }
 
-// ---- update specification
+// ---- what applyUpdates writes to
 
 void Query::setUpdateTable(const QString& table)
 {

@@ -72,7 +72,7 @@ public:
     QString engineSQL() const { return m_engineSql; }
     QVariantList boundValues() const;
 
-    // ---- update specification
+    // ---- what applyUpdates writes to
     void setUpdateTable(const QString& table);
     QString updateTable() const { return m_updateTable; }
     void setKeyFields(const QString& fields);  // "ID" or "A;B"
