@@ -51,5 +51,6 @@ bool LoadInstallationConfig(TSettings& s, const QString& fileName)
     text("DropBoxAppKey", s.DropBoxAppKey);
     text("DropBoxAppSecret", s.DropBoxAppSecret);
     text("SubmitFtpHost", s.SubmitFtpHost);
+    text("SupportMailAddress", s.SupportMailAddress);
     return true;
 }

@@ -52,6 +52,7 @@ public:
     QString DropBoxWebAddress;      // scheme and host of the cloud authorisation page
     QString DropBoxAppKey;
     QString DropBoxAppSecret;
+    QString SupportMailAddress = QStringLiteral("support@zentaro.app");  // "Contact Us" writes to it
 
     // ---- Run-time switches (not saved) ----
     bool IsDebugged = false;

@@ -1,25 +1,35 @@
 #include "shell/FormZentaroHome.h"
 
 #include "data/DataModuleZentaro.h"
+#include "editing/FormZentaroDlgPictureDouble.h"
 #include "framework/HvxFunctions.h"
 #include "framework/HvxInteraction.h"
 #include "framework/HvxSettings.h"
 #include "platform/data/Query.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/ScrollbarMode.h"
 #include "shell/FormZentaroMain.h"
+#include "shell/FormZentaroMainIcons.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
+#include <QEnterEvent>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QLabel>
-#include <QListWidget>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -29,52 +39,197 @@ bool Connected()
     return DMZentaro && DMZentaro->FDConnection1 && DMZentaro->FDConnection1->connected();
 }
 
-// The newest 25 items with a small front picture; NAME_YEAR is "name  (first - last)".
+// The newest 25 items with a small front picture; NAME_YEAR is "name  (first - last)". The
+// large pictures are read for the one item the user opens, not for all 25.
 const char* const LatestAddedSQL =
     "SELECT FIRST 25 COL.ID, COL.UNIQUE_NUMBER, COL.IMAGE_FRONT_SMALL, COL.IMAGE_BACK_SMALL, "
     "COALESCE(COL.NAME, '') || '  (' || COALESCE(CAST(COL.FIRST_ISSUED_YEAR AS VARCHAR(4)), '') || ' - ' "
     "|| COALESCE(CAST(COL.LAST_ISSUED_YEAR AS VARCHAR(4)), '') || ')' AS NAME_YEAR "
     "FROM CON_COLLECTION COL WHERE COL.IMAGE_FRONT_SMALL IS NOT NULL ORDER BY COL.ID DESC";
 
+const char* const LargePicturesSQL =
+    "SELECT IMAGE_FRONT_LARGE, IMAGE_BACK_LARGE FROM CON_COLLECTION WHERE ID = ?";
+
+constexpr int IdRole = Qt::UserRole;
+constexpr int NumberRole = Qt::UserRole + 1;
+constexpr int PictureRole = Qt::UserRole + 2;
+constexpr int PictureRowHeight = 100;
+
+// Picture rows: each cell shows its picture scaled into the row, centred, proportions kept.
+class LatestPictureDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QVariant picture = index.data(PictureRole);
+        if (!picture.isValid()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        if (option.state & QStyle::State_Selected)
+            painter->fillRect(option.rect, option.palette.color(QPalette::Highlight).lighter(170));
+        const QPixmap pm = picture.value<QPixmap>();
+        if (pm.isNull())
+            return;
+        const QRect area = option.rect.adjusted(2, 2, -2, -2);
+        const QSize size = pm.size().scaled(area.size(), Qt::KeepAspectRatio);
+        const QRect target(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2,
+                           size.width(), size.height());
+        painter->save();
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->drawPixmap(target, pm);
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (index.data(PictureRole).isValid())
+            return QSize(PictureRowHeight, PictureRowHeight);
+        return QStyledItemDelegate::sizeHint(option, index);
+    }
+};
+
+QPixmap PictureOf(const QByteArray& bytes)
+{
+    QPixmap pm;
+    if (!bytes.isEmpty())
+        pm.loadFromData(bytes);
+    return pm;
+}
+
+// The pin of the navigation pane's panel: upright while the pane is pinned (expanded), tilted
+// while it is collapsed.
+QIcon PinIcon(bool pinned)
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(8, 8);
+    if (!pinned)
+        p.rotate(-60);
+    const QColor colour(0x2b, 0x6c, 0xb0);
+    p.setPen(QPen(colour.darker(130), 1.4));
+    p.drawLine(QPointF(0, 2), QPointF(0, 7.5));
+    p.setBrush(colour);
+    p.drawRoundedRect(QRectF(-3, -7, 6, 7), 1.5, 1.5);
+    p.drawRect(QRectF(-5, 0, 10, 2));
+    return QIcon(pm);
+}
+
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Links
+
+TZentaroHomeLink::TZentaroHomeLink(QWidget* parent) : QLabel(parent)
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, QColor(0x15, 0x65, 0xc0));
+    setPalette(pal);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void TZentaroHomeLink::enterEvent(QEnterEvent* event)
+{
+    QLabel::enterEvent(event);
+    QFont f = font();
+    if (!f.underline()) {
+        f.setUnderline(true);
+        setFont(f);
+    }
+}
+
+void TZentaroHomeLink::leaveEvent(QEvent* event)
+{
+    QLabel::leaveEvent(event);
+    QFont f = font();
+    if (f.underline()) {
+        f.setUnderline(false);
+        setFont(f);
+    }
+}
+
+void TZentaroHomeLink::mouseReleaseEvent(QMouseEvent* event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The page
 
 TfrmZentaroHome::TfrmZentaroHome(QWidget* owner) : THvxTDIChildForm(owner)
 {
     setObjectName(QStringLiteral("frmZentaroHome"));
-    setWindowTitle(tr("Home"));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::Base, Qt::white);
+    pal.setColor(QPalette::WindowText, QColor(0x20, 0x20, 0x20));
+    pal.setColor(QPalette::Text, QColor(0x20, 0x20, 0x20));
     setPalette(pal);
 
+    const auto translated = [this](QLabel* l, const char* text) {
+        m_retranslate.append([this, l, text] { l->setText(tr(text)); });
+        return l;
+    };
+
     auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(12, 12, 12, 12);
     auto* splitter = new QSplitter(this);
+    splitter->setObjectName(QStringLiteral("splHome"));
     splitter->setChildrenCollapsible(false);
     outer->addWidget(splitter);
 
     auto* left = new QWidget;
     auto* ll = new QVBoxLayout(left);
-    auto* heading = new QLabel(tr("Zentaro - Quick Links"));
+    ll->setContentsMargins(4, 0, 16, 0);
+    ll->setSpacing(14);
+    auto* heading = translated(new QLabel, QT_TR_NOOP("Zentaro - Quick Links"));
+    heading->setObjectName(QStringLiteral("labHeading"));
     QFont hf = heading->font();
-    hf.setPointSizeF(hf.pointSizeF() * 1.6);
+    hf.setPointSizeF(hf.pointSizeF() * 1.7);
     heading->setFont(hf);
     ll->addWidget(heading);
 
-    const auto group = [ll](const QString& caption) {
-        auto* box = new QGroupBox(caption);
-        box->setStyleSheet(QStringLiteral("QGroupBox { color: #2e7d32; font-weight: bold; }"));
-        auto* l = new QVBoxLayout(box);
-        ll->addWidget(box);
-        return l;
+    // A group: its picture on the left, a green heading and its lines on the right.
+    const auto group = [&](const char* caption, const char* icon) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(12);
+        auto* picture = new QLabel;
+        picture->setPixmap(ZentaroMainIcon(QString::fromLatin1(icon)).pixmap(32, 32));
+        picture->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+        picture->setFixedWidth(40);
+        row->addWidget(picture);
+        auto* lines = new QVBoxLayout;
+        lines->setSpacing(3);
+        auto* title = translated(new QLabel, caption);
+        QFont tf = title->font();
+        tf.setBold(true);
+        tf.setPointSizeF(tf.pointSizeF() * 1.15);
+        title->setFont(tf);
+        QPalette tp = title->palette();
+        tp.setColor(QPalette::WindowText, QColor(0x2e, 0x7d, 0x32));
+        title->setPalette(tp);
+        lines->addWidget(title);
+        row->addLayout(lines, 1);
+        ll->addLayout(row);
+        return lines;
     };
-    QVBoxLayout* g = group(tr("Manage Collections"));
+    QVBoxLayout* g = group(QT_TR_NOOP("Manage Collections"), "acnModuleCollection");
     g->addWidget(link("labCollectionBrowse", QT_TR_NOOP("Browse Collections")));
     g->addWidget(link("labCollectionAddSingel", QT_TR_NOOP("Add Single Record")));
     g->addWidget(link("labCollectionAddAutomatic", QT_TR_NOOP("Add Records Using Automatic Import")));
     g->addWidget(link("labCollectionSearchItems", QT_TR_NOOP("Search Records")));
 
-    g = group(tr("Current Database"));
+    g = group(QT_TR_NOOP("Current Database"), "acnDatabaseManage");
     auto* facts = new QGridLayout;
+    facts->setHorizontalSpacing(8);
+    facts->setVerticalSpacing(3);
     const auto value = [](const char* name) {
         auto* l = new QLabel;
         l->setObjectName(QString::fromLatin1(name));
@@ -88,66 +243,101 @@ TfrmZentaroHome::TfrmZentaroHome(QWidget* owner) : THvxTDIChildForm(owner)
     labDatabaseName = value("labDatabaseName");
     labDatabaseSize = value("labDatabaseSize");
     labLastBackup = value("labLastBackup");
-    facts->addWidget(new QLabel(tr("Database Name:")), 0, 0);
+    facts->addWidget(translated(new QLabel, QT_TR_NOOP("Database Name:")), 0, 0);
     facts->addWidget(labDatabaseName, 0, 1);
-    facts->addWidget(new QLabel(tr("Database Size:")), 1, 0);
+    facts->addWidget(translated(new QLabel, QT_TR_NOOP("Database Size:")), 1, 0);
     facts->addWidget(labDatabaseSize, 1, 1);
-    facts->addWidget(new QLabel(tr("Last Backup:")), 2, 0);
+    facts->addWidget(translated(new QLabel, QT_TR_NOOP("Last Backup:")), 2, 0);
     facts->addWidget(labLastBackup, 2, 1);
     facts->setColumnStretch(1, 1);
     g->addLayout(facts);
     g->addWidget(link("labDatabaseBackup", QT_TR_NOOP("Create Backup ...")));
     g->addWidget(link("labDatabaseRestore", QT_TR_NOOP("Restore Backup ...")));
 
-    g = group(tr("Statistics"));
+    g = group(QT_TR_NOOP("Statistics"), "acnModuleStatistics");
     labStatiscticsRecordCount = new QLabel;
     labStatiscticsRecordCount->setObjectName(QStringLiteral("labStatiscticsRecordCount"));
     g->addWidget(labStatiscticsRecordCount);
     g->addWidget(link("labStatisticsBrowse", QT_TR_NOOP("More Statistics")));
 
-    g = group(tr("Help"));
+    g = group(QT_TR_NOOP("Help"), "acnHelpFile");
     g->addWidget(link("labGetHelp", QT_TR_NOOP("Get Help ...")));
     g->addWidget(link("labOnlineSupport", QT_TR_NOOP("Online Support ...")));
     g->addWidget(link("labAbout", QT_TR_NOOP("About ...")));
     ll->addStretch(1);
 
-    chkShowHomeModule = new QCheckBox(tr("Always show this page when Zentaro is started"));
+    chkShowHomeModule = new QCheckBox;
     chkShowHomeModule->setObjectName(QStringLiteral("chkShowHomeModule"));
+    m_retranslate.append([this] { chkShowHomeModule->setText(tr("Always show this page when Zentaro is started")); });
     ll->addWidget(chkShowHomeModule);
     splitter->addWidget(left);
 
-    auto* right = new QGroupBox(tr("Recently Added"));
+    // "Recently Added".
+    auto* right = new QWidget;
     right->setObjectName(QStringLiteral("panLatestAdded"));
     right->setMinimumWidth(200);
     auto* rl = new QVBoxLayout(right);
-    dbgList = new QListWidget;
+    rl->setContentsMargins(0, 0, 0, 0);
+    auto* latestCaption = translated(new QLabel, QT_TR_NOOP("Recently Added"));
+    latestCaption->setObjectName(QStringLiteral("labLatestAdded"));
+    latestCaption->setFont(hf);
+    rl->addWidget(latestCaption);
+    dbgList = new QTreeWidget;
     dbgList->setObjectName(QStringLiteral("dbgList"));
-    dbgList->setViewMode(QListView::ListMode);
-    dbgList->setIconSize(QSize(200, 100));
+    dbgList->setColumnCount(2);
+    dbgList->setHeaderHidden(true);
+    dbgList->header()->setSectionResizeMode(QHeaderView::Stretch);
+    dbgList->setRootIsDecorated(false);
+    dbgList->setIndentation(0);
+    dbgList->setItemsExpandable(false);
+    dbgList->setExpandsOnDoubleClick(false);
+    dbgList->setSortingEnabled(false);
+    dbgList->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgList->setSelectionMode(QAbstractItemView::SingleSelection);
     dbgList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    rl->addWidget(dbgList);
+    dbgList->setItemDelegate(new LatestPictureDelegate(dbgList));
+    dbgList->setFrameShape(QFrame::NoFrame);
+    connect(dbgList, &QTreeWidget::itemDoubleClicked, this, [this] { ShowLatestAddedPictures(); });
+    rl->addWidget(dbgList, 1);
     splitter->addWidget(right);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
+    splitter->setSizes({520, 480});
 
-    // The navigation panel of the Home group.
-    auto* pnlNavBar = new QLabel(tr("Home"), this);
+    // The navigation panel of the Home group: the caption and the pin of the pane.
+    imgPin = PinIcon(true);
+    imgUnpin = PinIcon(false);
+    auto* pnlNavBar = new QWidget(this);
     pnlNavBar->setObjectName(QStringLiteral("pnlNavBar"));
     pnlNavBar->setProperty("Tag", 1);
+    auto* nl = new QHBoxLayout(pnlNavBar);
+    nl->setContentsMargins(6, 4, 4, 4);
+    auto* navCaption = translated(new QLabel, QT_TR_NOOP("Home"));
+    navCaption->setObjectName(QStringLiteral("labNavBar"));
+    imgbtnNavBar = new QToolButton;
+    imgbtnNavBar->setObjectName(QStringLiteral("imgbtnNavBar"));
+    imgbtnNavBar->setAutoRaise(true);
+    imgbtnNavBar->setIcon(imgPin);
+    connect(imgbtnNavBar, &QToolButton::pressed, this, &TfrmZentaroHome::imgbtnNavBarClick);
+    nl->addWidget(navCaption, 1);
+    nl->addWidget(imgbtnNavBar);
     pnlNavBar->hide();
     FNavBarControl = pnlNavBar;
 
     tmrFormShow = new QTimer(this);
+    tmrFormShow->setObjectName(QStringLiteral("tmrFormShow"));
     tmrFormShow->setSingleShot(true);
     tmrFormShow->setInterval(1);
     connect(tmrFormShow, &QTimer::timeout, this, &TfrmZentaroHome::tmrFormShowTimer);
     tmrFormActive = new QTimer(this);
+    tmrFormActive->setObjectName(QStringLiteral("tmrFormActive"));
     tmrFormActive->setSingleShot(true);
     tmrFormActive->setInterval(1);
     connect(tmrFormActive, &QTimer::timeout, this, &TfrmZentaroHome::tmrFormActiveTimer);
 
+    retranslateUi();
     chkShowHomeModule->setChecked(Settings->StartHomeModule);
+    FFormShow = false;
     FDatabaseName = DMZentaro ? DMZentaro->FDatabaseName : QString();
     SetScrollbarMode();
 }
@@ -157,14 +347,27 @@ TfrmZentaroHome::~TfrmZentaroHome()
     Settings->StartHomeModule = chkShowHomeModule->isChecked();
 }
 
-QLabel* TfrmZentaroHome::link(const char* name, const char* caption)
+void TfrmZentaroHome::retranslateUi()
 {
-    auto* l = new QLabel(QStringLiteral("<a href=\"#\" style=\"color:#1565c0\">%1</a>").arg(tr(caption).toHtmlEscaped()));
+    setWindowTitle(tr("Home"));
+    for (const auto& apply : m_retranslate)
+        apply();
+}
+
+void TfrmZentaroHome::changeEvent(QEvent* event)
+{
+    THvxTDIChildForm::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
+}
+
+TZentaroHomeLink* TfrmZentaroHome::link(const char* name, const char* caption)
+{
+    auto* l = new TZentaroHomeLink;
     l->setObjectName(QString::fromLatin1(name));
-    l->setTextFormat(Qt::RichText);
-    l->setCursor(Qt::PointingHandCursor);
+    m_retranslate.append([this, l, caption] { l->setText(tr(caption)); });
     const QString labelName = l->objectName();
-    connect(l, &QLabel::linkActivated, this, [this, labelName] { RunLink(labelName); });
+    connect(l, &TZentaroHomeLink::clicked, this, [this, labelName] { RunLink(labelName); });
     return l;
 }
 
@@ -206,19 +409,45 @@ void TfrmZentaroHome::RunLink(const QString& ALabel)
 
 void TfrmZentaroHome::SetScrollbarMode()
 {
-    dbgList->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    ui::applyScrollbarMode(dbgList, GetScrollbarMode());
+}
+
+void TfrmZentaroHome::ClearStatusPanels()
+{
+    if (!frmZentaroMain)
+        return;
+    for (int i = 0; i < 2; ++i)
+        if (QLabel* panel = frmZentaroMain->StatusBarPanel(i))
+            panel->clear();
+}
+
+void TfrmZentaroHome::SetPinPicture()
+{
+    const bool collapsed = FNavBar && FNavBar->isCollapsed();
+    imgbtnNavBar->setIcon(collapsed ? imgUnpin : imgPin);
+}
+
+void TfrmZentaroHome::imgbtnNavBarClick()
+{
+    if (!FNavBar)
+        return;
+    FNavBar->setCollapsed(!FNavBar->isCollapsed());
+    SetPinPicture();
 }
 
 void TfrmZentaroHome::showEvent(QShowEvent* event)
 {
     THvxTDIChildForm::showEvent(event);
+    ClearStatusPanels();
     if (!FFormShow)
         tmrFormShow->start();
+    SetControlHints(this);
 }
 
 void TfrmZentaroHome::tmrFormShowTimer()
 {
     tmrFormShow->stop();
+    SetPinPicture();
     OpenLatestAdded();
     ShowDatabaseInfo();
     ShowCollectionStatistics();
@@ -230,6 +459,8 @@ void TfrmZentaroHome::FormActivate(bool AForceRefresh)
     if (!FFormShow)
         return;
     FForceRefresh = AForceRefresh;
+    ClearStatusPanels();
+    SetPinPicture();
     chkShowHomeModule->setChecked(Settings->StartHomeModule);
     tmrFormActive->start();
 }
@@ -237,9 +468,10 @@ void TfrmZentaroHome::FormActivate(bool AForceRefresh)
 void TfrmZentaroHome::tmrFormActiveTimer()
 {
     tmrFormActive->stop();
-    THourglass hourglass;
+    const THourglass hourglass;
     ShowDatabaseInfo();
     ShowCollectionStatistics();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const bool changed = DMZentaro && FDatabaseName != DMZentaro->FDatabaseName;
     if ((!FLatestOpen && Connected()) || changed || FForceRefresh
         || (frmZentaroMain && frmZentaroMain->FbHomeLatestAddedRefresh))
@@ -251,7 +483,8 @@ void TfrmZentaroHome::OpenLatestAdded()
 {
     if (!Connected())
         return;
-    THourglass hourglass;
+    const THourglass hourglass;
+    dbgList->setUpdatesEnabled(false);
     dbgList->clear();
     FLatestOpen = false;
     try {
@@ -260,24 +493,23 @@ void TfrmZentaroHome::OpenLatestAdded()
         q.setSQL(QString::fromLatin1(LatestAddedSQL));
         q.setLazyBlobs(false);
         q.open();
+        QFont groupFont = dbgList->font();
+        groupFont.setBold(true);
         for (q.first(); !q.eof(); q.next()) {
-            QPixmap front;
-            front.loadFromData(q.fieldByName(QStringLiteral("IMAGE_FRONT_SMALL")).asBytes());
-            QPixmap back;
-            back.loadFromData(q.fieldByName(QStringLiteral("IMAGE_BACK_SMALL")).asBytes());
-            // Front and back side by side in one picture.
-            QPixmap both(200, 100);
-            both.fill(Qt::transparent);
-            {
-                QPainter p(&both);
-                if (!front.isNull())
-                    p.drawPixmap(0, 0, front.scaled(100, 100, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-                if (!back.isNull())
-                    p.drawPixmap(100, 0, back.scaled(100, 100, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-            }
-            auto* item = new QListWidgetItem(QIcon(both), q.fieldByName(QStringLiteral("NAME_YEAR")).asString());
-            item->setData(Qt::UserRole, q.fieldByName(QStringLiteral("ID")).asVariant());
-            dbgList->addItem(item);
+            const QVariant id = q.fieldByName(QStringLiteral("ID")).asVariant();
+            const QVariant number = q.fieldByName(QStringLiteral("UNIQUE_NUMBER")).asVariant();
+            auto* groupRow = new QTreeWidgetItem(dbgList);
+            groupRow->setText(0, q.fieldByName(QStringLiteral("NAME_YEAR")).asString());
+            groupRow->setFont(0, groupFont);
+            groupRow->setData(0, IdRole, id);
+            groupRow->setData(0, NumberRole, number);
+            groupRow->setFirstColumnSpanned(true);
+            auto* pictures = new QTreeWidgetItem(groupRow);
+            pictures->setData(0, IdRole, id);
+            pictures->setData(0, NumberRole, number);
+            pictures->setData(0, PictureRole, PictureOf(q.fieldByName(QStringLiteral("IMAGE_FRONT_SMALL")).asBytes()));
+            pictures->setData(1, PictureRole, PictureOf(q.fieldByName(QStringLiteral("IMAGE_BACK_SMALL")).asBytes()));
+            pictures->setSizeHint(0, QSize(PictureRowHeight, PictureRowHeight));
         }
         FLatestOpen = true;
         FDatabaseName = DMZentaro->FDatabaseName;
@@ -286,8 +518,40 @@ void TfrmZentaroHome::OpenLatestAdded()
     } catch (const std::exception& e) {
         qWarning("Recently added items not loaded: %s", e.what());
     }
-    if (dbgList->count() > 0)
-        dbgList->setCurrentRow(0);
+    dbgList->expandAll();
+    if (dbgList->topLevelItemCount() > 0)
+        dbgList->setCurrentItem(dbgList->topLevelItem(0));
+    dbgList->setUpdatesEnabled(true);
+}
+
+qint64 TfrmZentaroHome::itemId(const QTreeWidgetItem* AItem)
+{
+    return AItem ? AItem->data(0, IdRole).toLongLong() : 0;
+}
+
+void TfrmZentaroHome::ShowLatestAddedPictures()
+{
+    QTreeWidgetItem* row = dbgList->currentItem();
+    if (!row || !Connected())
+        return;
+    QTreeWidgetItem* groupRow = row->parent() ? row->parent() : row;
+    try {
+        Query q;
+        q.setConnection(DMZentaro->FDConnection1);
+        q.setSQL(QString::fromLatin1(LargePicturesSQL));
+        q.setParams({itemId(groupRow)});
+        q.setLazyBlobs(false);
+        q.open();
+        if (q.eof())
+            return;
+        const QString number =
+            Settings->AlwaysShowHighQualityImages ? groupRow->data(0, NumberRole).toString() : QString();
+        ShowPictureDouble(q.fieldByName(QStringLiteral("IMAGE_FRONT_LARGE")).asBytes(),
+                          q.fieldByName(QStringLiteral("IMAGE_BACK_LARGE")).asBytes(), groupRow->text(0), this, number);
+    } catch (const std::exception& e) {
+        // The viewer's failures are not reported.
+        qWarning("Pictures not shown: %s", e.what());
+    }
 }
 
 void TfrmZentaroHome::ShowDatabaseInfo()
@@ -320,6 +584,7 @@ void TfrmZentaroHome::ShowCollectionStatistics()
 {
     if (!Connected())
         return;
+    const THourglass hourglass;
     try {
         Query q;
         q.setConnection(DMZentaro->FDConnection1);

@@ -59,9 +59,17 @@ TfrmZentaroMain* frmZentaroMain = nullptr;
 std::function<void(TfrmZentaroMain&, int)> TfrmZentaroMain::UserSettingsHandler;
 std::function<int(QDialog&)> TfrmZentaroMain::ExecModal = [](QDialog& d) { return d.exec(); };
 std::function<bool(const QUrl&)> TfrmZentaroMain::OpenUrl = [](const QUrl& u) { return QDesktopServices::openUrl(u); };
-QString TfrmZentaroMain::SupportMailAddress = QStringLiteral("support@zentaro.app");
+TfrmZentaroMain::TCatalogSearchHooks TfrmZentaroMain::CatalogSearch;
 
 namespace {
+
+// The product name and the version group ("Zentaro 2023").
+QString ProductAndGroup()
+{
+    const QString group = Settings->AppGroup.trimmed();
+    const QString product = QCoreApplication::translate("TfrmZentaroMain", "Zentaro");
+    return group.isEmpty() ? product : product + QLatin1Char(' ') + group;
+}
 
 // Restores the cursor at the end of a scope, also after an exception.
 class HourGlass
@@ -167,6 +175,7 @@ TfrmZentaroMain::TfrmZentaroMain(QWidget* parent) : QMainWindow(parent), ui(new 
 
 TfrmZentaroMain::~TfrmZentaroMain()
 {
+    FormDestroy();
     if (frmZentaroMain == this)
         frmZentaroMain = nullptr;
     if (HvxTDIMainFormWidget() == this)
@@ -181,6 +190,27 @@ void TfrmZentaroMain::FormCreate()
     setFont(f);
     setWindowTitle(QGuiApplication::applicationDisplayName());
     InitApplication();
+}
+
+void TfrmZentaroMain::FormDestroy()
+{
+    emit Destroying();
+    // A catalog search still running is told to stop; freeing the thread waits for its end.
+    if (FQAPISearchThread) {
+        FQAPISearchThread->requestInterruption();
+        FQAPISearchThread->wait();
+        delete FQAPISearchThread.data();
+    }
+    delete FfrmZentaroDlgDownload.data();
+    // The pages go before the save: they hand their last state to the settings (Home its
+    // "Always show this page" box).
+    while (pcForms->count() > 0)
+        delete pcForms->widget(0);
+    try {
+        MngUserSettings(gaSave);
+    } catch (const std::exception& e) {
+        qWarning("General.ini not saved: %s", e.what());
+    }
 }
 
 void TfrmZentaroMain::InitApplication()
@@ -592,15 +622,33 @@ void TfrmZentaroMain::createStatusBar()
     cbDatabaseListBottom->setMaxVisibleItems(12);
     cbDatabaseListBottom->setMinimumWidth(320);
     cbDatabaseListBottom->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // Panels 0 and 1: texts of the pages (the collection page's counts, for one).
+    for (int i = 0; i < 2; ++i) {
+        auto* panel = new QLabel(bar);
+        panel->setObjectName(QStringLiteral("StatusBarMainPanel%1").arg(i));
+        panel->setMinimumWidth(i == 0 ? 220 : 140);
+        bar->insertWidget(i, panel);
+    }
     bar->addPermanentWidget(labCurrentDatabase);
     bar->addPermanentWidget(cbDatabaseListBottom);
     m_retranslate.append([this] { labCurrentDatabase->setText(tr("Current Database:")); });
+}
+
+QLabel* TfrmZentaroMain::StatusBarPanel(int APanel) const
+{
+    return ui->StatusBarMain->findChild<QLabel*>(QStringLiteral("StatusBarMainPanel%1").arg(APanel));
 }
 
 void TfrmZentaroMain::createProgressStrip()
 {
     panQAPIProgress->hide();
     ui->btnResume->hide();
+    connect(ui->btnQAPISearchShow, &QPushButton::clicked, this, &TfrmZentaroMain::btnQAPISearchShowClick);
+    connect(ui->btnResume, &QPushButton::clicked, this, &TfrmZentaroMain::btnResumeClick);
+    // A double click on the strip or on its two labels shows the progress too.
+    for (QWidget* w : {static_cast<QWidget*>(panQAPIProgress), static_cast<QWidget*>(ui->labDownloading),
+                       static_cast<QWidget*>(ui->labRemainingTime)})
+        w->installEventFilter(this);
     // The catalog search's preview pictures, hidden until a search shows them.
     for (int i = 1; i <= 12; ++i) {
         auto* img = new QLabel(panQAPIProgress);
@@ -612,6 +660,41 @@ void TfrmZentaroMain::createProgressStrip()
         ui->layQAPIProgress->insertWidget(ui->layQAPIProgress->indexOf(ui->labRemainingTime), img);
         imgProgress.append(img);
     }
+}
+
+bool TfrmZentaroMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick
+        && (watched == panQAPIProgress || watched == ui->labDownloading || watched == ui->labRemainingTime)) {
+        btnQAPISearchShowClick();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmZentaroMain::btnQAPISearchShowClick()
+{
+    panQAPIProgress->hide();
+    if (FfrmZentaroDlgDownload) {
+        FfrmZentaroDlgDownload->show();
+        FfrmZentaroDlgDownload->raise();
+        FfrmZentaroDlgDownload->activateWindow();
+    } else if (CatalogSearch.OpenQAPISearchResults) {
+        CatalogSearch.OpenQAPISearchResults(*this);
+    }
+}
+
+void TfrmZentaroMain::btnResumeClick()
+{
+    panQAPIProgress->hide();
+    ui->btnResume->hide();
+    if (CatalogSearch.CreateDownloadDialog) {
+        FfrmZentaroDlgDownload = CatalogSearch.CreateDownloadDialog(*this);
+        if (FfrmZentaroDlgDownload)
+            FfrmZentaroDlgDownload->show();
+    }
+    if (CatalogSearch.StartQAPISearch)
+        CatalogSearch.StartQAPISearch(*this, true);
 }
 
 void TfrmZentaroMain::retranslateUi()
@@ -1294,7 +1377,7 @@ void TfrmZentaroMain::DatabaseAfterBackup()
 
 bool TfrmZentaroMain::Downloading(bool AShowMessage)
 {
-    const bool running = FfrmZentaroDlgDownload != nullptr || panQAPIProgress->isVisible();
+    const bool running = !FfrmZentaroDlgDownload.isNull() || !panQAPIProgress->isHidden();
     if (running && AShowMessage)
         ShowWarning(tr("You cannot manage the database while downloading coin information."));
     return running;
@@ -1347,7 +1430,7 @@ void TfrmZentaroMain::connectCommands()
     };
     link("acnOnlineSupport", [] { return QUrl(Settings->CatalogServerAddress + QStringLiteral("/Support/")); });
     link("acnHomepage", [] { return QUrl(Settings->CatalogServerAddress + QStringLiteral("/")); });
-    link("acnContactUs", [] { return QUrl(QStringLiteral("mailto:") + SupportMailAddress); });
+    link("acnContactUs", [] { return QUrl(QStringLiteral("mailto:") + Settings->SupportMailAddress.trimmed()); });
 
     // The pickers: a chosen entry opens its database.
     for (QComboBox* picker : {cbDatabaseList, cbDatabaseListBottom})
@@ -1585,10 +1668,19 @@ void TfrmZentaroMain::closeEvent(QCloseEvent* event)
         }
     }
     if (!FForceClose && Settings->ConformationCloseApplication
-        && AskConfirmation(tr("Are you sure that you want to close") + QLatin1Char(' ') + tr("Zentaro") + QLatin1Char('?'))
+        && AskConfirmation(tr("Are you sure that you want to close") + QLatin1Char(' ') + ProductAndGroup() + QLatin1Char('?'))
                != TMsgDlgBtn::mbYes) {
         event->ignore();
         return;
     }
     QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        DetachViewByViews();
+}
+
+void TfrmZentaroMain::DetachViewByViews()
+{
+    for (TZentaroModule module : {TZentaroModule::Collection, TZentaroModule::Statistics})
+        if (auto* page = dynamic_cast<TZentaroModulePage*>(modulePage(module)))
+            page->DetachViewByViews();
 }

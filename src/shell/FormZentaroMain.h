@@ -22,11 +22,13 @@
 #include "shell/FormZentaroMainPlacement.h"
 #include "shell/ZentaroModulePages.h"
 
+#include <QDialog>
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
+#include <QThread>
 
 #include <functional>
 
@@ -34,7 +36,6 @@ class Backstage;
 class NavigationBar;
 class QAction;
 class QComboBox;
-class QDialog;
 class QLabel;
 class QUrl;
 class QMenu;
@@ -45,9 +46,7 @@ class Ribbon;
 class RibbonGroup;
 class RibbonTab;
 class TfrmZentaroCollectionAddSingle;
-class TfrmZentaroDlgDownload;
 class TfrmZentaroImportDataFromWeb;
-class TQAPISearchThread;
 
 namespace Ui {
 class TfrmZentaroMain;
@@ -79,13 +78,17 @@ public:
     bool bCollectionAddAutomatic = false;
     bool bCollectionAdvancedSearch = false;
     bool FbDatabaseManage = false;
-    TfrmZentaroDlgDownload* FfrmZentaroDlgDownload = nullptr;
+    // The catalog search's download dialog while it exists (made without owner; cleared when
+    // it is deleted).
+    QPointer<QDialog> FfrmZentaroDlgDownload;
     QString FQAPICountry;
     QString FQAPIKeywords;
     QString FQAPIIssuedYears;
     bool FQAPIAdditionalImages = false;
     int FQAPICoinCount = 0;
-    TQAPISearchThread* FQAPISearchThread = nullptr;
+    // The running catalog search, owned by the window. Its forced-stop flag is the thread's
+    // interruption request; the window's destruction raises it, waits for the end and frees it.
+    QPointer<QThread> FQAPISearchThread;
     bool FbHomeLatestAddedRefresh = false;
     QPointer<THvxTDIChildForm> FfrmZentaroHome;
     QPointer<THvxTDIChildForm> FfrmZentaroCollection;
@@ -193,8 +196,26 @@ public:
     static std::function<int(QDialog&)> ExecModal;
     // Opens a web or mail address in the desktop's default program.
     static std::function<bool(const QUrl&)> OpenUrl;
-    // The maker's support mail address used by "Contact Us".
-    static QString SupportMailAddress;
+    // The catalog search of the web-catalog module, driven by the progress strip's buttons;
+    // the window knows none of its classes. A hook left unset is skipped.
+    struct TCatalogSearchHooks
+    {
+        // Makes the download dialog (without owner); the window keeps it in FfrmZentaroDlgDownload.
+        std::function<QDialog*(TfrmZentaroMain&)> CreateDownloadDialog;
+        // Starts the search, or continues the interrupted one with AResume.
+        std::function<void(TfrmZentaroMain&, bool AResume)> StartQAPISearch;
+        // Opens the review of the downloaded results.
+        std::function<void(TfrmZentaroMain&)> OpenQAPISearchResults;
+    };
+    static TCatalogSearchHooks CatalogSearch;
+    // "Show Progress" of the progress strip (also a double click on the strip or its labels):
+    // hides the strip and shows the download dialog again, or the downloaded results.
+    void btnQAPISearchShowClick();
+    // "Resume": hides the strip, opens a new download dialog and continues the search.
+    void btnResumeClick();
+
+    // Panel 0 or 1 of the status bar (the texts the pages show there), or null.
+    QLabel* StatusBarPanel(int APanel) const;
     // The help file beside the program (its folder, its name and ".html").
     static QString HelpFilePath();
 
@@ -209,7 +230,14 @@ public:
     bool forceClose() const { return FForceClose; }
     void setForceClose(bool on) { FForceClose = on; }
 
+signals:
+    // Emitted first when the window is destroyed, before the settings are saved: work that runs
+    // in the background for the window (an installer download, say) stops here and returns only
+    // when it has ended.
+    void Destroying();
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -217,6 +245,9 @@ protected:
 private:
     void FormCreate();
     void FormShow();
+    void FormDestroy();
+    // Closing, step 3: the pages with "View by" views let go of their data.
+    void DetachViewByViews();
     void InitApplication();
     void LoadApplicationSettings();
     void ResetStateFlags();

@@ -35,6 +35,11 @@ public:
     // Makes the page current; reloads its data when forced or when it needs to.
     virtual void FormActivate(bool AForceRefresh) = 0;
 
+    // The main window is closing: the page detaches its "View by" grid views from their data
+    // and stops reacting to grid events, so that nothing repaints or reloads while the windows
+    // go. Pages without such views keep the default, which does nothing.
+    virtual void DetachViewByViews() {}
+
     // The panel that the main window moves into the page's navigation group. Its Tag (the
     // dynamic property "Tag") must be non-zero: the window hides such panels when another
     // group becomes active.

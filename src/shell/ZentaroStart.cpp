@@ -237,8 +237,7 @@ int RunZentaro(QApplication& app)
         splash.reset();
         frmZentaroMain->show();
         result = app.exec();
-        // Leaving the program saves the user settings with the window's last state.
-        frmZentaroMain->MngUserSettings(gaSave);
+        // Destroying the window saves the user settings with its last state.
         delete frmZentaroMain;
         frmZentaroMain = nullptr;
     }

@@ -50,6 +50,7 @@ TEST_F(SettingsTest, StartsEmptyExceptTheConfiguredDefaults)
     EXPECT_EQ(s.DatabaseUser, "SYSDBA");
     EXPECT_EQ(s.DatabasePassword, "pinolbrad");
     EXPECT_EQ(s.TimeServerPort, 123);
+    EXPECT_EQ(s.SupportMailAddress, "support@zentaro.app");
     // One object for the whole program.
     EXPECT_EQ(Settings, Settings);
     EXPECT_NE(Settings, nullptr);
@@ -83,6 +84,7 @@ TEST_F(SettingsTest, InstallationConfigFillsTheConfiguredValuesOnly)
         "TimeServerPort=12345\n"
         "AuctionDefaultSiteHost=ebay.com\n"
         "DatabasePassword=other\n"
+        "SupportMailAddress=help@example.org\n"
         "UserStuffPath=/not/a/configuration/value\n");
     Settings->HttpTimeout = 777;
     ASSERT_TRUE(LoadInstallationConfig(*Settings, path));
@@ -91,6 +93,7 @@ TEST_F(SettingsTest, InstallationConfigFillsTheConfiguredValuesOnly)
     EXPECT_EQ(Settings->TimeServerPort, 12345);
     EXPECT_EQ(Settings->AuctionDefaultSiteHost, "ebay.com");
     EXPECT_EQ(Settings->DatabasePassword, "other");
+    EXPECT_EQ(Settings->SupportMailAddress, "help@example.org");
     EXPECT_EQ(Settings->DatabaseUser, "SYSDBA");
     EXPECT_EQ(Settings->HttpTimeout, 777);
     EXPECT_TRUE(Settings->UserStuffPath.isEmpty());
@@ -105,6 +108,7 @@ TEST_F(SettingsTest, ShippedConfigurationNamesNoCatalogServer)
     EXPECT_TRUE(Settings->CatalogServerAddress.isEmpty());
     EXPECT_FALSE(IsCatalogServerSet());
     EXPECT_FALSE(Settings->TimeServerHost.isEmpty());
+    EXPECT_EQ(Settings->SupportMailAddress, TSettings().SupportMailAddress);
 }
 
 TEST_F(SettingsTest, CatalogServerAddressesAreBuiltInOnePlace)

@@ -17,6 +17,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QThread>
+#include <QToolButton>
 #include <QCheckBox>
 #include <QTest>
 #include <QUrl>
@@ -144,11 +146,12 @@ TEST_F(MainWindowCommandsTest, DatabaseManagerFlagsRefillThePickers)
 TEST_F(MainWindowCommandsTest, WebLinksAndHelpOpenTheirAddresses)
 {
     Settings->CatalogServerAddress = QStringLiteral("http://127.0.0.1:1");
+    Settings->SupportMailAddress = QStringLiteral("help@example.org");
     run("acnOnlineSupport");
     run("acnHomepage");
     run("acnContactUs");
-    EXPECT_EQ(opened, QStringList({"http://127.0.0.1:1/Support/", "http://127.0.0.1:1/",
-                                   "mailto:" + TfrmZentaroMain::SupportMailAddress}));
+    EXPECT_EQ(opened, QStringList({"http://127.0.0.1:1/Support/", "http://127.0.0.1:1/", "mailto:help@example.org"}));
+    Settings->SupportMailAddress = TSettings().SupportMailAddress;
     EXPECT_TRUE(TfrmZentaroMain::HelpFilePath().endsWith(".html"));
 }
 
@@ -223,7 +226,8 @@ TEST_F(MainWindowCommandsTest, AboutWindowShowsTitleAndVersion)
 
 TEST_F(MainWindowCommandsTest, ClosingAsksAsSetAndOffersPendingSynchronisationFirst)
 {
-    const QString closeQuestion = QStringLiteral("Are you sure that you want to close Zentaro?");
+    Settings->AppGroup = QStringLiteral("2023");
+    const QString closeQuestion = QStringLiteral("Are you sure that you want to close Zentaro 2023?");
     const QString synchroQuestion =
         QStringLiteral("Some data need to be synchronized with cloud. Do you want to start Synchronization now?");
     const struct
@@ -237,25 +241,36 @@ TEST_F(MainWindowCommandsTest, ClosingAsksAsSetAndOffersPendingSynchronisationFi
                  {true, false, TMsgDlgBtn::mbNo, {closeQuestion}, false},
                  {true, false, TMsgDlgBtn::mbYes, {closeQuestion}, true},
                  {true, true, TMsgDlgBtn::mbNo, {}, true}};
+    w->show();
+    // The collection and statistics pages exist, with their "View by" views.
+    w->NavBar->setActiveGroup(TfrmZentaroMain::groupName(TZentaroModule::Statistics));
+    w->NavBar->setActiveGroup(TfrmZentaroMain::groupName(TZentaroModule::Collection));
+    auto* collection = dynamic_cast<TestModulePage*>(w->modulePage(TZentaroModule::Collection));
+    auto* statistics = dynamic_cast<TestModulePage*>(w->modulePage(TZentaroModule::Statistics));
+    ASSERT_NE(collection, nullptr);
+    ASSERT_NE(statistics, nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.asked.join(' ').toStdString() + (c.confirm ? " confirm" : "") + (c.force ? " force" : ""));
         w->show();
+        collection->detached = statistics->detached = 0;
         messages.clear();
         messages.queueAnswer(c.answer);
         Settings->ConformationCloseApplication = c.confirm;
         w->setForceClose(c.force);
         EXPECT_EQ(w->close(), c.closes);
         EXPECT_EQ(messages.texts(), c.asked);
+        // Only a window that closes lets go of the pages' "View by" views.
+        EXPECT_EQ(collection->detached, c.closes ? 1 : 0);
+        EXPECT_EQ(statistics->detached, c.closes ? 1 : 0);
         w->setForceClose(false);
     }
+    Settings->AppGroup.clear();
 
     // Rows waiting for the cloud with the collection page open: Yes keeps the window open and
     // starts the page's synchronisation.
     Settings->ConformationCloseApplication = false;
     w->show();
-    w->NavBar->setActiveGroup(TfrmZentaroMain::groupName(TZentaroModule::Collection));
-    auto* collection = dynamic_cast<TestModulePage*>(w->modulePage(TZentaroModule::Collection));
-    ASSERT_NE(collection, nullptr);
+    collection->detached = 0;
     DMZentaro->FSynchroActive = true;
     w->SetSynchroButton(true);
     messages.clear();
@@ -263,6 +278,7 @@ TEST_F(MainWindowCommandsTest, ClosingAsksAsSetAndOffersPendingSynchronisationFi
     EXPECT_FALSE(w->close());
     EXPECT_EQ(messages.texts(), QStringList({synchroQuestion}));
     EXPECT_EQ(collection->triggered, QStringList({"acnSynchro"}));
+    EXPECT_EQ(collection->detached, 0);
 
     // With notifications off nothing is asked.
     Settings->SynchroDisableNotifications = true;
@@ -295,5 +311,149 @@ TEST_F(MainWindowCommandsTest, StartingTipsTickedAwayAreSwitchedOffAndSaved)
         EXPECT_EQ(saves, tick ? 1 : 0);
     }
     w.reset();
+    TfrmZentaroMain::UserSettingsHandler = savedHandler;
+}
+
+TEST_F(MainWindowCommandsTest, SynchroButtonLightsForAMarkedItemOrChildRowOnlyWhileActive)
+{
+    const QString synced = databaseWithItems(QStringLiteral("synced.fdb"), 2);
+    AddDatabaseToList(synced, false);
+    ASSERT_TRUE(OpenDatabase(synced));  // makes its synchronisation row
+    ASSERT_TRUE(OpenDatabase(db));
+    w->show();
+    w->NavBar->setActiveGroup(TfrmZentaroMain::groupName(TZentaroModule::Collection));
+    auto* button = w->findChild<QToolButton*>(QStringLiteral("btnCollectionSynchro"));
+    ASSERT_NE(button, nullptr);
+
+    const struct
+    {
+        const char* table;
+        int active;
+        bool lit;
+    } cases[] = {{"CON_COLLECTION", 1, true},           {"CON_COL_STA_LINK", 1, true},
+                 {"CON_COL_KEY_LINK", 1, true},         {"CON_COLLECTION_QUANTITES", 1, true},
+                 {"CON_COLLECTION_PURCHASES", 1, true}, {"CON_COLLECTION_SALES", 1, true},
+                 {"CON_COLLECTION", 0, false},          {"CON_COLLECTION_SALES", 0, false},
+                 // Additional pictures count only when the synchronisation exports them.
+                 {"CON_IMAGE", 1, false},               {nullptr, 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.table ? c.table : "nothing marked") + " ACTIVE " + std::to_string(c.active));
+        ASSERT_TRUE(OpenDatabase(db));
+        {
+            auto att = attach(synced);
+            for (const char* table : {"CON_COL_STA_LINK", "CON_COL_KEY_LINK", "CON_COLLECTION_QUANTITES",
+                                      "CON_COLLECTION_PURCHASES", "CON_COLLECTION_SALES", "CON_IMAGE"})
+                att->execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+            for (const char* table : {"CON_COLLECTION", "CON_COUNTRY", "CON_KEYWORDS", "CON_CONDITIONS", "CON_PEOPLE",
+                                      "CON_STATUS"})
+                att->execute(QStringLiteral("UPDATE %1 SET SYNC = 0").arg(QLatin1String(table)));
+            att->execute(QStringLiteral("UPDATE CON_SYNC_PARAM_CONFIG SET ACTIVE = ?, PAR_EXPORT_ADD_IMAGES = 0"),
+                         {c.active});
+            if (c.table && qstrcmp(c.table, "CON_COLLECTION") == 0)
+                att->execute(QStringLiteral("UPDATE CON_COLLECTION SET SYNC = 1 WHERE ID = (SELECT MIN(ID) FROM CON_COLLECTION)"));
+            else if (c.table)
+                att->execute(QStringLiteral("INSERT INTO %1 (COL_ID, SYNC) VALUES ((SELECT MIN(ID) FROM CON_COLLECTION), 1)")
+                                 .arg(QLatin1String(c.table)));
+        }
+        w->FillDatabaseLists();
+        const int i = w->cbDatabaseList->findData(synced);
+        ASSERT_GE(i, 0);
+        w->cbDatabaseList->setCurrentIndex(i);
+        emit w->cbDatabaseList->activated(i);
+        ASSERT_TRUE(SameDatabasePath(openPath(), synced));
+        EXPECT_EQ(DMZentaro->FSynchroActive, c.active == 1);
+        EXPECT_EQ(button->isChecked(), c.lit);
+        EXPECT_EQ(w->FSynchroNeeded, c.lit);
+    }
+}
+
+TEST_F(MainWindowCommandsTest, ProgressStripShowsTheDownloadOrItsResultsAndResumes)
+{
+    QStringList calls;
+    TfrmZentaroMain::CatalogSearch.CreateDownloadDialog = [&](TfrmZentaroMain&) {
+        calls << "create";
+        auto* d = new QDialog;
+        d->setObjectName(QStringLiteral("frmZentaroDlgDownload"));
+        return d;
+    };
+    TfrmZentaroMain::CatalogSearch.StartQAPISearch = [&](TfrmZentaroMain&, bool resume) {
+        calls << (resume ? "resume" : "start");
+    };
+    TfrmZentaroMain::CatalogSearch.OpenQAPISearchResults = [&](TfrmZentaroMain&) { calls << "results"; };
+    auto* strip = w->panQAPIProgress;
+    auto* resume = w->findChild<QPushButton*>(QStringLiteral("btnResume"));
+    auto* show = w->findChild<QPushButton*>(QStringLiteral("btnQAPISearchShow"));
+    auto* label = w->findChild<QLabel*>(QStringLiteral("labDownloading"));
+    ASSERT_TRUE(resume && show && label);
+    w->show();
+
+    // An interrupted search: the strip offers "Resume"; database commands wait meanwhile.
+    strip->show();
+    resume->show();
+    EXPECT_TRUE(w->Downloading(false));
+    resume->click();
+    EXPECT_TRUE(strip->isHidden());
+    EXPECT_TRUE(resume->isHidden());
+    EXPECT_EQ(calls, QStringList({"create", "resume"}));
+    ASSERT_FALSE(w->FfrmZentaroDlgDownload.isNull());
+    EXPECT_TRUE(w->FfrmZentaroDlgDownload->isVisible());
+    EXPECT_TRUE(w->Downloading(false));
+
+    // The dialog hidden behind the strip comes back through "Show Progress" or a double click.
+    for (bool doubleClick : {false, true}) {
+        SCOPED_TRACE(doubleClick);
+        w->FfrmZentaroDlgDownload->hide();
+        strip->show();
+        if (doubleClick)
+            QTest::mouseDClick(label, Qt::LeftButton);
+        else
+            show->click();
+        EXPECT_TRUE(strip->isHidden());
+        EXPECT_TRUE(w->FfrmZentaroDlgDownload->isVisible());
+    }
+
+    // Without the dialog (the search finished): the review of the results.
+    delete w->FfrmZentaroDlgDownload.data();
+    EXPECT_FALSE(w->Downloading(false));
+    calls.clear();
+    strip->show();
+    show->click();
+    EXPECT_EQ(calls, QStringList({"results"}));
+    EXPECT_TRUE(strip->isHidden());
+    TfrmZentaroMain::CatalogSearch = {};
+}
+
+namespace {
+// Stands in for the catalog search: runs until it is asked to stop.
+class LoopingSearch : public QThread
+{
+protected:
+    void run() override
+    {
+        while (!isInterruptionRequested())
+            msleep(2);
+    }
+};
+} // namespace
+
+TEST_F(MainWindowCommandsTest, DestructionStopsTheDownloadAndSavesTheSettings)
+{
+    QStringList order;
+    const auto savedHandler = TfrmZentaroMain::UserSettingsHandler;
+    TfrmZentaroMain::UserSettingsHandler = [&](TfrmZentaroMain&, int action) {
+        if (action == gaSave)
+            order << "save";
+    };
+    auto* search = new LoopingSearch;
+    search->start();
+    QPointer<QThread> watch(search);
+    w->FQAPISearchThread = search;
+    w->FfrmZentaroDlgDownload = new QDialog;
+    QPointer<QDialog> dialog(w->FfrmZentaroDlgDownload);
+    QObject::connect(w.get(), &TfrmZentaroMain::Destroying, [&] { order << "destroying"; });
+    w.reset();
+    EXPECT_TRUE(watch.isNull());
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_EQ(order, QStringList({"destroying", "save"}));
     TfrmZentaroMain::UserSettingsHandler = savedHandler;
 }

@@ -4,11 +4,15 @@
 #include "support/TempDirTest.h"
 
 #include "framework/HvxSettings.h"
+#include "platform/ini/IniFile.h"
+#include "shell/FormZentaroDlgFirstStart.h"
 #include "shell/FormZentaroMain.h"
 #include "shell/ZentaroSecretStore.h"
 #include "shell/ZentaroUserSettings.h"
 
+#include <QCheckBox>
 #include <QFile>
+#include <QTest>
 
 #include <memory>
 
@@ -69,4 +73,30 @@ TEST_F(MainWindowGeneralIniTest, CloseAndRestartKeepsPlaceAndSize)
         EXPECT_EQ(w->pos(), QPoint(70, 40));
         w->MngUserSettings(gaSave);
     }
+}
+
+TEST_F(MainWindowGeneralIniTest, StartingTipsTickedAwayAreWrittenToGeneralIniAtOnce)
+{
+    const auto savedExec = TfrmZentaroMain::ExecModal;
+    int tipsShown = 0;
+    TfrmZentaroMain::ExecModal = [&](QDialog& d) {
+        ++tipsShown;
+        static_cast<TfrmZentaroDlgFirstStart&>(d).chkDontShowMeAgain->setChecked(true);
+        return int(QDialog::Accepted);
+    };
+    {
+        auto w = start();  // no General.ini yet: the tips show
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tipsShown == 1; }, 5000));
+        // Written while the window is still open, not only when it goes.
+        const IniFile ini(Settings->IniGeneralUserSettings);
+        EXPECT_FALSE(ini.readBool(QStringLiteral("Main"), QStringLiteral("SHOW_STARTING_TIPS"), true));
+    }
+    // The next start shows no tips.
+    {
+        auto w = start();
+        QTest::qWait(30);
+        EXPECT_EQ(tipsShown, 1);
+        EXPECT_FALSE(Settings->ShowStartingTips);
+    }
+    TfrmZentaroMain::ExecModal = savedExec;
 }

@@ -37,9 +37,11 @@ public:
     }
 
     void FormActivate(bool AForceRefresh) override { (AForceRefresh ? forcedActivations : plainActivations)++; }
+    void DetachViewByViews() override { ++detached; }
 
     int plainActivations = 0;
     int forcedActivations = 0;
+    int detached = 0;
     QStringList triggered;
 };
 
