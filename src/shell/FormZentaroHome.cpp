@@ -40,12 +40,14 @@ bool Connected()
 }
 
 // The newest 25 items with a small front picture; NAME_YEAR is "name  (first - last)". The
-// large pictures are read for the one item the user opens, not for all 25.
+// large pictures are read for the one item the user opens, not for all 25. %1: an extra
+// condition on the ID.
 const char* const LatestAddedSQL =
     "SELECT FIRST 25 COL.ID, COL.UNIQUE_NUMBER, COL.IMAGE_FRONT_SMALL, COL.IMAGE_BACK_SMALL, "
     "COALESCE(COL.NAME, '') || '  (' || COALESCE(CAST(COL.FIRST_ISSUED_YEAR AS VARCHAR(4)), '') || ' - ' "
     "|| COALESCE(CAST(COL.LAST_ISSUED_YEAR AS VARCHAR(4)), '') || ')' AS NAME_YEAR "
-    "FROM CON_COLLECTION COL WHERE COL.IMAGE_FRONT_SMALL IS NOT NULL ORDER BY COL.ID DESC";
+    "FROM CON_COLLECTION COL WHERE COL.IMAGE_FRONT_SMALL IS NOT NULL%1 ORDER BY COL.ID DESC";
+constexpr int LatestAddedCount = 25;
 
 const char* const LargePicturesSQL =
     "SELECT IMAGE_FRONT_LARGE, IMAGE_BACK_LARGE FROM CON_COLLECTION WHERE ID = ?";
@@ -310,8 +312,11 @@ TfrmZentaroHome::TfrmZentaroHome(QWidget* owner) : THvxTDIChildForm(owner)
     auto* pnlNavBar = new QWidget(this);
     pnlNavBar->setObjectName(QStringLiteral("pnlNavBar"));
     pnlNavBar->setProperty("Tag", 1);
-    auto* nl = new QHBoxLayout(pnlNavBar);
-    nl->setContentsMargins(6, 4, 4, 4);
+    auto* outerNav = new QVBoxLayout(pnlNavBar);
+    outerNav->setContentsMargins(6, 4, 4, 4);
+    auto* nl = new QHBoxLayout;
+    outerNav->addLayout(nl);
+    outerNav->addStretch(1);
     auto* navCaption = translated(new QLabel, QT_TR_NOOP("Home"));
     navCaption->setObjectName(QStringLiteral("labNavBar"));
     imgbtnNavBar = new QToolButton;
@@ -488,11 +493,35 @@ void TfrmZentaroHome::OpenLatestAdded()
     dbgList->clear();
     FLatestOpen = false;
     try {
+        // The primary key is ascending, so "newest first" over the whole table reads and sorts
+        // every item. The newest items are looked for among the highest IDs first (the item
+        // generator gives the top), the window growing tenfold until it holds 25 items or
+        // reaches the first ID: the first 25 rows of a window are the first 25 of the table.
+        qint64 top = 0;  // without the generator: the whole table at once
+        try {
+            top = DMZentaro->FDConnection1
+                      ->execSQLScalar(QStringLiteral("SELECT GEN_ID(CON_COLLECTION_ID_GEN, 0) FROM RDB$DATABASE"))
+                      .toLongLong();
+        } catch (const std::exception&) {
+            top = 0;
+        }
         Query q;
         q.setConnection(DMZentaro->FDConnection1);
-        q.setSQL(QString::fromLatin1(LatestAddedSQL));
         q.setLazyBlobs(false);
-        q.open();
+        for (qint64 window = 200;; window *= 10) {
+            const qint64 low = top - window;
+            q.close();
+            if (low > 0) {
+                q.setSQL(QString::fromLatin1(LatestAddedSQL).arg(QStringLiteral(" AND COL.ID > ?")));
+                q.setParams({low});
+            } else {
+                q.setSQL(QString::fromLatin1(LatestAddedSQL).arg(QString()));
+                q.setParams({});
+            }
+            q.open();
+            if (low <= 0 || q.recordCount() >= LatestAddedCount)
+                break;
+        }
         QFont groupFont = dbgList->font();
         groupFont.setBold(true);
         for (q.first(); !q.eof(); q.next()) {

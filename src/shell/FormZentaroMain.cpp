@@ -1628,16 +1628,24 @@ bool TfrmZentaroMain::GetSynchroStatus()
             return true;
         if (!DMZentaro->FDConnection1 || !DMZentaro->FDConnection1->connected())
             return false;
-        QString sql = QStringLiteral(
-            "SELECT FIRST 1 C.ID FROM CON_COLLECTION C WHERE (C.SYNC = 1)"
-            " OR C.ID IN (SELECT COL_ID FROM CON_COL_STA_LINK WHERE SYNC = 1)"
-            " OR C.ID IN (SELECT COL_ID FROM CON_COL_KEY_LINK WHERE SYNC = 1)"
-            " OR C.ID IN (SELECT COL_ID FROM CON_COLLECTION_QUANTITES WHERE SYNC = 1)"
-            " OR C.ID IN (SELECT COL_ID FROM CON_COLLECTION_PURCHASES WHERE SYNC = 1)"
-            " OR C.ID IN (SELECT COL_ID FROM CON_COLLECTION_SALES WHERE SYNC = 1)");
+        // One short statement per table, stopping at the first marked row: the tables have no
+        // index on SYNC, and one statement testing the child tables per item (C.ID IN (...))
+        // probes five indexes for every item, which takes seconds on a large collection.
+        Connection& db = *DMZentaro->FDConnection1;
+        if (!db.execSQLScalar(QStringLiteral("SELECT FIRST 1 ID FROM CON_COLLECTION WHERE SYNC = 1")).isNull())
+            return true;
+        QStringList children = {QStringLiteral("CON_COL_STA_LINK"), QStringLiteral("CON_COL_KEY_LINK"),
+                                QStringLiteral("CON_COLLECTION_QUANTITES"), QStringLiteral("CON_COLLECTION_PURCHASES"),
+                                QStringLiteral("CON_COLLECTION_SALES")};
         if (DMZentaro->FSynchroParExportAddImages)
-            sql += QStringLiteral(" OR C.ID IN (SELECT COL_ID FROM CON_IMAGE WHERE SYNC = 1)");
-        return !DMZentaro->FDConnection1->execSQLScalar(sql).isNull();
+            children << QStringLiteral("CON_IMAGE");
+        for (const QString& table : std::as_const(children))
+            if (!db.execSQLScalar(QStringLiteral("SELECT FIRST 1 T.COL_ID FROM %1 T WHERE T.SYNC = 1 AND EXISTS "
+                                                 "(SELECT 1 FROM CON_COLLECTION C WHERE C.ID = T.COL_ID)")
+                                      .arg(table))
+                     .isNull())
+                return true;
+        return false;
     } catch (const std::exception& e) {
         qWarning("Synchronisation state unknown: %s", e.what());
         return false;

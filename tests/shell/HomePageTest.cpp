@@ -119,6 +119,47 @@ TEST_F(HomePageTest, ShowsTheOpenDatabaseAndItsNewestItemsWithPictures)
     EXPECT_EQ(list()->currentItem(), list()->topLevelItem(0));
 }
 
+TEST_F(HomePageTest, NewestItemsAreFoundWhereverTheItemNumbersStand)
+{
+    // The list looks among the highest item numbers first; the result must not depend on how
+    // far below the item generator the newest items stand.
+    const struct
+    {
+        const char* name;
+        int restartAt;  // the generator before the new items
+        int newItems;   // items with pictures added then
+        int restartAfter;
+        const char* first;
+    } cases[] = {{"new items fill the first window", 5000, 26, 5100, "New 25"},
+                 {"one new item high above the rest", 90000, 1, 100000, "New 0"},
+                 {"all items far below the generator", 0, 0, 100000, "Coin 27 'ä'  ( - )"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            auto att = attach(db);
+            if (c.newItems > 0) {
+                att->execute(QStringLiteral("ALTER SEQUENCE CON_COLLECTION_ID_GEN RESTART WITH %1").arg(c.restartAt));
+                for (int i = 0; i < c.newItems; ++i)
+                    att->execute(QStringLiteral("INSERT INTO CON_COLLECTION (UNIQUE_GUID, NAME, IMAGE_FRONT_SMALL) "
+                                                "VALUES (?, ?, ?)"),
+                                 {NewGuid36(), QStringLiteral("New %1").arg(i), jpeg(Qt::green)});
+            }
+            att->execute(QStringLiteral("ALTER SEQUENCE CON_COLLECTION_ID_GEN RESTART WITH %1").arg(c.restartAfter));
+        }
+        home->OpenLatestAdded();
+        ASSERT_EQ(list()->topLevelItemCount(), 25);
+        EXPECT_TRUE(list()->topLevelItem(0)->text(0).startsWith(QString::fromUtf8(c.first)))
+            << list()->topLevelItem(0)->text(0).toStdString();
+        // Newest first throughout.
+        for (int i = 1; i < 25; ++i)
+            EXPECT_GT(TfrmZentaroHome::itemId(list()->topLevelItem(i - 1)), TfrmZentaroHome::itemId(list()->topLevelItem(i)));
+        {
+            auto att = attach(db);
+            att->execute(QStringLiteral("DELETE FROM CON_COLLECTION WHERE NAME STARTING WITH 'New '"));
+        }
+    }
+}
+
 TEST_F(HomePageTest, EachPickerRefreshesHomeAndEveryPicker)
 {
     const QString lastBackup = QLocale::system().toString(QDate(2026, 3, 1), QLocale::ShortFormat);
