@@ -14,6 +14,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -153,6 +156,27 @@ TEST_F(MainWindowCommandsTest, WebLinksAndHelpOpenTheirAddresses)
     EXPECT_EQ(opened, QStringList({"http://127.0.0.1:1/Support/", "http://127.0.0.1:1/", "mailto:help@example.org"}));
     Settings->SupportMailAddress = TSettings().SupportMailAddress;
     EXPECT_TRUE(TfrmZentaroMain::HelpFilePath().endsWith(".html"));
+}
+
+TEST_F(MainWindowCommandsTest, HelpOpensTheManualBesideTheProgramOrSaysItIsMissing)
+{
+    // The program's own name with ".html", in the program's folder.
+    const QString file = TfrmZentaroMain::HelpFilePath();
+    EXPECT_EQ(QFileInfo(file).absolutePath(), QCoreApplication::applicationDirPath());
+    EXPECT_EQ(QFileInfo(file).fileName(), QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + ".html");
+    QFile::remove(file);
+    run("acnHelpFile");
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts().first().contains("was not found"));
+
+    QFile manual(file);
+    ASSERT_TRUE(manual.open(QIODevice::WriteOnly));
+    manual.write("<html></html>");
+    manual.close();
+    run("acnHelpFile");
+    EXPECT_EQ(opened, QStringList({QUrl::fromLocalFile(file).toString()}));
+    QFile::remove(file);
 }
 
 TEST_F(MainWindowCommandsTest, EveryPickerKeepsThePathAndOpensAFileWithAnApostrophe)
