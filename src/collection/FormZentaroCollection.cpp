@@ -1,16 +1,35 @@
 #include "collection/FormZentaroCollection.h"
 
+#include "collection/ZentaroCollectionCheckCombo.h"
 #include "collection/ZentaroDataSetOpenThread.h"
 #include "data/DataModuleZentaro.h"
 #include "framework/HvxFunctions.h"
+#include "framework/HvxInteraction.h"
 #include "framework/HvxSettings.h"
 #include "framework/HvxStopWatch.h"
 #include "framework/HvxWaitBoxes.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/Query.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/PropertyGrid.h"
+#include "shell/FormZentaroMain.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -74,93 +93,363 @@ TfrmZentaroCollection::TfrmZentaroCollection(QWidget* AOwner) : THvxTDIChildForm
 {
     setObjectName(QStringLiteral("frmZentaroCollection"));
     createControls();
-    retranslateUi();
+    FormCreate();
 }
 
 TfrmZentaroCollection::~TfrmZentaroCollection()
 {
-    tmrPaging->stop();
-}
-
-void TfrmZentaroCollection::createControls()
-{
-    tabCollectionList = new Query(this);
-    tabCollectionList->setObjectName(QStringLiteral("tabCollectionList"));
-    // Pictures are read when a cell asks for them, never with the page's rows.
-    tabCollectionList->setLazyBlobs(true);
-    dsCollectionList = new DataSetModel(tabCollectionList, this);
-    dsCollectionList->setObjectName(QStringLiteral("dsCollectionList"));
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* window = new QHBoxLayout;
-    labItemsFrom = new QLabel(this);
-    labItemsFrom->setObjectName(QStringLiteral("labItemsFrom"));
-    dbeParItemsFrom = new QSpinBox(this);
-    dbeParItemsFrom->setObjectName(QStringLiteral("dbeParItemsFrom"));
-    dbeParItemsTo = new QSpinBox(this);
-    dbeParItemsTo->setObjectName(QStringLiteral("dbeParItemsTo"));
-    for (QSpinBox* box : {dbeParItemsFrom, dbeParItemsTo}) {
-        // The editors take any number; SetDataSetMain clamps the window.
-        box->setRange(INT_MIN / 2, INT_MAX / 2);
-        box->setMinimumWidth(90);
+    for (QTimer* t : findChildren<QTimer*>())
+        t->stop();
+    try {
+        FormDestroy();
+    } catch (const std::exception& e) {
+        qWarning("Collection page settings not stored: %s", e.what());
     }
-    const int pageSize = Settings->PageSize > 0 ? Settings->PageSize : 1000;
-    dbeParItemsFrom->setValue(0);
-    dbeParItemsTo->setValue(pageSize);
-    labItemsCount = new QLabel(this);
-    labItemsCount->setObjectName(QStringLiteral("labItemsCount"));
-    window->addWidget(labItemsFrom);
-    window->addWidget(dbeParItemsFrom);
-    window->addWidget(dbeParItemsTo);
-    window->addWidget(labItemsCount);
-    window->addStretch(1);
-    layout->addLayout(window);
-
-    dbgList = new GridView(this);
-    dbgList->setObjectName(QStringLiteral("dbgList"));
-    dbgList->setModel(dsCollectionList);
-    layout->addWidget(dbgList, 1);
-    if (dbgList->selectionModel())
-        connect(dbgList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-                [this] { SetNumberOfRecordsCaption(true); });
-
-    tmrPaging = new QTimer(this);
-    tmrPaging->setObjectName(QStringLiteral("tmrPaging"));
-    tmrPaging->setSingleShot(true);
-    tmrPaging->setInterval(500);
-    connect(tmrPaging, &QTimer::timeout, this, &TfrmZentaroCollection::tmrPagingTimer);
-
-    auto* nav = new QLabel(this);
-    nav->setObjectName(QStringLiteral("panCollectionNavigation"));
-    nav->setProperty("Tag", 1);
-    nav->hide();
-    FNavBarControl = nav;
 }
 
-void TfrmZentaroCollection::retranslateUi()
+// ---------------------------------------------------------------------------------------------
+// Creation and destruction
+
+void TfrmZentaroCollection::FormCreate()
 {
-    setWindowTitle(tr("Collection"));
-    labItemsFrom->setText(tr("Items"));
+    MngGridEvents(false);
+    // FNavBarControl is pnlNavBar (createQuickFilterPane).
+    InitControls();
+    InitCollectionForm();
+    retranslateUi();
+    SetCurrencyFormat();
+    SetCustomFieldName();
+    SetScrollbarMode();
+    LoadSaveViewSettings(1);
+    StoreRestoreGridLayouts(1, 0);
+    // The main sort's first key is marked in the list's header.
+    if (!FSortFields.isEmpty()) {
+        const QString key = FSortFields.constFirst().trimmed().toUpper();
+        const bool desc = FSortDescFields.contains(key, Qt::CaseInsensitive);
+        dbgList->setSortIndicator(key, desc ? Qt::DescendingOrder : Qt::AscendingOrder);
+    }
+    SetButtons(-1);
+}
+
+void TfrmZentaroCollection::InitControls()
+{
+    PC1->setTabVisible(PC1->indexOf(tsDebugged), Settings->IsDebugged);
+    labTemp->setText(QStringLiteral("."));
+    labTemp->hide();
+
+    fillFilterCombos();
+    dbeFilterFields->setCurrentIndex(0);
+    SetFilterStringPrompt(false);
+    dbeFilterString->setText(QString());
+    SetFilterStringPrompt(false);
+
+    labFilterBuilderText->clear();
+    chkFilterBuilderEnabled->setChecked(false);
+    panFilterBuilder->hide();
+
+    dbeParItemsFrom->setValue(0);
+    dbeParItemsTo->setValue(Settings->PageSize > 0 ? Settings->PageSize : 1000);
+    labItemsCount->hide();
+
+    panFilter->setFixedHeight(38);
+    if (auto* advanced = panGizmoFilter->findChild<QWidget*>(QStringLiteral("panAdvancedFilter")))
+        advanced->hide();
+    SetFilterHints();
+    labFilterActive->hide();
+
+    PC1->setCurrentIndex(0);
+    PC2->setCurrentIndex(0);
+    cbParFilterYear->setCurrentIndex(0);
+    cbParFilterDate1->setCurrentIndex(0);
+    cbParFilterDate2->setCurrentIndex(1);
+    cbFilterParValue1->setCurrentIndex(0);
+    cbFilterParValue2->setCurrentIndex(3);
+    cbFilterParQuantity1->setCurrentIndex(0);
+    dbeFilterParIssuedYearFrom->clear();
+    dbeFilterParIssuedYearTo->clear();
+
+    FMultiEditTable = false;
+    FInProgress = false;
+    FDetailsEdit = FMainGridEdit = FBottomGridQuantitesEdit = FBottomGridPurchasesEdit = FBottomGridSalesEdit = false;
+
+    {
+        const QSignalBlocker block(cbViewBy);
+        const int index = Settings->QuickFilterViewByDefaultParamters;
+        cbViewBy->setCurrentIndex(index >= 0 && index < cbViewBy->count() ? index : 0);
+    }
+    FStatusBoxHeight = logicalDpiY() == 120 ? 224 : 215;
+    gbViewByStatus->setFixedHeight(FStatusBoxHeight);
+    gbViewByStatusResize();
+
+    // In-place editing of the details grid is switched on by its own command.
+    vgDetails->setReadOnly(true);
+    SetFilterOptions(QString(), QString(), QString());
+    InitFilterParameters();
+    SetFilterOptions(QString(), QString(), QString());
+    SetMainFilterActive();
+}
+
+void TfrmZentaroCollection::InitCollectionForm()
+{
+    FMainFilterActive = false;
+    FQuickFilterActive = false;
+    FStatusChange = false;
+    FKeywordsChange = false;
+    FRecCount = 0;
+    FRecCountView = 0;
+    FFilterString.clear();
+    FFilterBuilderText.clear();
+    FmsFilterBuilder.clear();
+    FDatabaseName.clear();
+    FFormShow = false;
+    FMultiInsert = false;
+    FDeleted = false;
+    FDataSetState = DataSet::State::Inactive;
+    FSortFields.clear();
+    FSortAscFields.clear();
+    FSortDescFields.clear();
+    FMSNoPicture = CollectionNoPictureJpeg();
+    FbExport = false;
+    FbExportRefreshMainDataSet = false;
+}
+
+void TfrmZentaroCollection::FormDestroy()
+{
+    MngGridEvents(false);
+    StoreRestoreGridLayouts(0, 0);
+    LoadSaveViewSettings(0);
+    FmsFilterBuilder.clear();
+    FMSNoPicture.clear();
+}
+
+void TfrmZentaroCollection::FormShow()
+{
+    tmrFormShow->stop();
+    tmrFormShow->start();
+    SetControlHints(this);
 }
 
 void TfrmZentaroCollection::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
         retranslateUi();
+        SetFilterStringPrompt(dbeFilterString->hasFocus());
         SetNumberOfRecordsCaption(true);
     }
     THvxTDIChildForm::changeEvent(event);
 }
 
+bool TfrmZentaroCollection::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == dbeFilterString) {
+        if (event->type() == QEvent::FocusIn)
+            SetFilterStringPrompt(true);
+        else if (event->type() == QEvent::FocusOut)
+            SetFilterStringPrompt(false);
+    }
+    return THvxTDIChildForm::eventFilter(watched, event);
+}
+
+void TfrmZentaroCollection::DebugLine(const QString& ALine)
+{
+    if (dbeDebuggerMemo)
+        dbeDebuggerMemo->appendPlainText(ALine);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading behind the loading box
+
+TfrmZentaroCollection::ReloadScope::ReloadScope(TfrmZentaroCollection& page) : m_page(page), m_main(HvxTDIMainFormWidget())
+{
+    DisableFormControls(m_main, &m_page);
+    m_page.FfrmZentaroDlgLoading = WaitUi().showLoading();
+    if (m_page.FfrmZentaroDlgLoading)
+        m_page.FfrmZentaroDlgLoading->refresh();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+TfrmZentaroCollection::ReloadScope::~ReloadScope()
+{
+    EnableFormControls(m_main, &m_page);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_page.FfrmZentaroDlgLoading.reset();
+    QApplication::restoreOverrideCursor();
+}
+
+void TfrmZentaroCollection::tmrFormShowTimer()
+{
+    tmrFormShow->stop();
+    std::unique_ptr<TStopWatch> watch;
+    if (Settings->IsDebugged) {
+        watch = std::make_unique<TStopWatch>();
+        watch->Start();
+        DebugLine(QString());
+    }
+    if (FNavBar)
+        imgbtnNavBar->setIcon(style()->standardIcon(FNavBar->isCollapsed() ? QStyle::SP_ArrowRight : QStyle::SP_ArrowLeft));
+    {
+        ReloadScope scope(*this);
+        try {
+            if (DMZentaro && DMZentaro->FDConnection1->connected()) {
+                SetStatusGrid();
+                SetStatusCustom();
+                SetStatusFilter();
+                SetViewByStatusGrid(true);
+                ReadFilterState();
+                SetDataSetMain(true, -1);
+                ApplyViewByStatusChecks();
+            }
+        } catch (const std::exception& e) {
+            ShowError(ExceptionMessage(e));
+        }
+        // Later activations reload as usual, also after an error.
+        FFormShow = true;
+    }
+    if (watch) {
+        watch->Stop();
+        DebugLine(QStringLiteral("tmrFormShowTimer: ") + QString::number(watch->ElapsedMilliseconds()));
+    }
+    StartExternalCallTimer();
+}
+
 void TfrmZentaroCollection::FormActivate(bool AForceRefresh)
 {
-    if (!DMZentaro || !DMZentaro->FDConnection1->connected())
+    if (!FFormShow)
         return;
-    if (AForceRefresh || !tabCollectionList->active() || FDatabaseName != DMZentaro->FDatabaseName) {
-        SetDataSetMain(true, -1);
-        SetNumberOfRecordsCaption(true);
+    if (FNavBar)
+        imgbtnNavBar->setIcon(style()->standardIcon(FNavBar->isCollapsed() ? QStyle::SP_ArrowRight : QStyle::SP_ArrowLeft));
+    const bool connected = DMZentaro && DMZentaro->FDConnection1->connected();
+    const QString openDatabase = DMZentaro ? DMZentaro->FDatabaseName : QString();
+    if ((!tabCollectionList->active() && connected) || FDatabaseName != openDatabase || AForceRefresh) {
+        {
+            ReloadScope scope(*this);
+            try {
+                if (FDatabaseName != openDatabase)
+                    ResetSearch();
+                if (connected) {
+                    SetStatusGrid();
+                    SetStatusCustom();
+                    SetStatusFilter();
+                    SetViewByStatusGrid(true);
+                    ReadFilterState();
+                    SetDataSetMain(true, -1);
+                    ApplyViewByStatusChecks();
+                }
+            } catch (const std::exception& e) {
+                ShowError(ExceptionMessage(e));
+            }
+        }
+        if (dbgViewByList->isVisible() && dbgViewByList->isEnabled())
+            dbgViewByList->setFocus();
+        else if (dbgViewByStatus->isVisible() && dbgViewByStatus->isEnabled())
+            dbgViewByStatus->setFocus();
     }
+    StartExternalCallTimer();
+    SetNumberOfRecordsCaption(true);
+}
+
+void TfrmZentaroCollection::StartExternalCallTimer()
+{
+    tmrExecuteExternalCall->stop();
+    tmrExecuteExternalCall->start();
+}
+
+void TfrmZentaroCollection::tmrExecuteExternalCallTimer()
+{
+    tmrExecuteExternalCall->stop();
+    TfrmZentaroMain* main = frmZentaroMain;
+    if (!main)
+        return;
+    auto run = [this](const char* name) {
+        if (auto* a = findChild<QAction*>(QString::fromLatin1(name)))
+            a->trigger();
+    };
+    try {
+        if (main->bCollectionAdvancedSearch) {
+            if (!FilterPanelExpanded())
+                run("acnAdvancedSearch");
+            if (dbeFilterString->isVisible() && dbeFilterString->isEnabled())
+                dbeFilterString->setFocus();
+        } else if (main->bCollectionAddSingel) {
+            run("acnAddSingle");
+        } else if (main->bCollectionAddAutomatic) {
+            run("acnAddWebSearch");
+        }
+    } catch (const std::exception& e) {
+        ShowError(ExceptionMessage(e));
+    }
+    // A request is never served twice.
+    main->bCollectionAdvancedSearch = false;
+    main->bCollectionAddSingel = false;
+    main->bCollectionAddAutomatic = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Search box and filter panel
+
+void TfrmZentaroCollection::SetFilterStringPrompt(bool AEntering)
+{
+    const QString prompt = tr("Search Records");
+    QPalette palette = dbeFilterString->palette();
+    if (AEntering) {
+        if (dbeFilterString->text() == prompt) {
+            dbeFilterString->clear();
+            dbeFilterString->setCursorPosition(0);
+            dbeFilterString->deselect();
+            palette.setColor(QPalette::Text, Qt::black);
+            dbeFilterString->setPalette(palette);
+        }
+    } else if (dbeFilterString->text().trimmed().isEmpty()) {
+        dbeFilterString->setText(prompt);
+        palette.setColor(QPalette::Text, QColor(0x9E, 0x9E, 0x9E));
+        dbeFilterString->setPalette(palette);
+    } else {
+        palette.setColor(QPalette::Text, Qt::black);
+        dbeFilterString->setPalette(palette);
+    }
+}
+
+void TfrmZentaroCollection::ResetSearch()
+{
+    FFilterString.clear();
+    dbeFilterString->clear();
+    SetFilterStringPrompt(false);
+    dbeFilterFields->setCurrentIndex(0);
+    dbeParItemsFrom->setValue(0);
+    dbeParItemsTo->setValue(Settings->PageSize > 0 ? Settings->PageSize : 1000);
+    dbeFilterParIssuedYearFrom->clear();
+    dbeFilterParIssuedYearTo->clear();
+    dbeFilterParDate1->setDate(dbeFilterParDate1->minimumDate());
+    dbeFilterParDate2->setDate(dbeFilterParDate2->minimumDate());
+    dbeFilterParValue1->clear();
+    dbeFilterParValue2->clear();
+    dbeFilterParQuantity1->clear();
+    dbeFilterParValueType1->setCurrentIndex(0);
+    dbeFilterParValueType2->setCurrentIndex(0);
+    dbeFilterParQuantityType1->setCurrentIndex(0);
+    dbeFilterParStatus->clearChecks();
+    for (size_t i = 0; i < 3; ++i) {
+        dbeFilterParEdit[i]->clear();
+        dbeFilterParCheck[i]->clearChecks();
+    }
+    ReadFilterState();
+    SetMainFilterActive();
+}
+
+void TfrmZentaroCollection::dbeFilterStringPropertiesButtonClick(int AButtonIndex)
+{
+    if (AButtonIndex != 0)
+        return;
+    try {
+        ReloadScope scope(*this);
+        const QString text = dbeFilterString->text();
+        FFilterString = text.trimmed().isEmpty() || text == tr("Search Records") ? QString() : text;
+        ReadFilterState();
+        SetDataSetMain(true, -1);
+    } catch (const std::exception& e) {
+        ShowError(ExceptionMessage(e));
+    }
+    SetNumberOfRecordsCaption(true);
 }
 
 QString TfrmZentaroCollection::BuildWhereClause()
@@ -175,10 +464,6 @@ QString TfrmZentaroCollection::BuildOrderByClause() const
     return ::BuildOrderByClause(FSortFields, FSortDescFields);
 }
 
-void TfrmZentaroCollection::SetMainFilterActive()
-{
-    FMainFilterActive = CollectionMainFilterActive(FFilterState);
-}
 
 void TfrmZentaroCollection::SetDataSetMain(bool ARecCountRefresh, int ARecCount)
 {
@@ -274,6 +559,8 @@ void TfrmZentaroCollection::loadMainList(bool ARecCountRefresh, int ARecCount, T
     tabCollectionList->setConnection(DMZentaro->FDConnection1);
     tabCollectionList->setSQL(CollectionMainSQL(where, BuildOrderByClause(), window));
     OpenDataSetWaiting(*tabCollectionList);
+    SetCurrencyFormat();
+    SetCustomFieldName();
     const QStringList sortKeys = clientSortKeys(FSortFields, *tabCollectionList);
     if (!sortKeys.isEmpty())
         SortDataSet(tabCollectionList, sortKeys, clientSortKeys(FSortDescFields, *tabCollectionList));
@@ -375,6 +662,7 @@ void TfrmZentaroCollection::tmrPagingTimer()
     } restore{this, main};
     if (box)
         box->refresh();
+    ReadFilterState();
     SetDataSetMain(false, -1);
     SetNumberOfRecordsCaption(true);
 }

@@ -1,31 +1,77 @@
 #pragma once
 
-// The collection browser: one page of the items of the open collection that satisfy the
-// current filter, in the current sort order.
+// The collection browser ("Collections"): the module page that lists the items of the open
+// collection one page at a time, filters, sorts and shows them.
 //
-// This unit holds the page's main list: its query tabCollectionList (one page window of the
-// filtered items, with the computed name line, automatic index, status lists and sums), the
-// count of the filtered items (the statistics row when nothing filters), the page window
-// editors dbeParItemsFrom / dbeParItemsTo, the captions that say how many items there are, the
-// paging timer, and the WHERE and ORDER BY texts built from FFilterState and the sort lists
-// (collection/ZentaroCollectionFilter.h). The rest of the page's controls fill FFilterState.
+// The page's parts:
+//   - the quick-filter pane pnlNavBar, which the main window shows inside the page's group of
+//     its navigation bar: the "View by" choice cbViewBy with its list dbgViewByList, and the
+//     status tree dbgViewByStatus in the group box gbViewByStatus;
+//   - the filter panel panFilter (search box, search field, match mode, page window, the
+//     advanced filter inputs; collapsed at height 38) and the filter-builder bar;
+//   - the main list dbgList over tabCollectionList: one page window of the filtered items,
+//     with the computed name line, automatic index, status lists and sums;
+//   - the right pane PC1 (Details, Keywords / Status, Images, D) and the bottom pane PC2
+//     (Linked Series, Quantities, Purchases, Sales, Cumulative Overview - Sums).
+//
+// The filter controls fill FFilterState, from which the WHERE text is built
+// (collection/ZentaroCollectionFilter.h). The view settings of the page live in section
+// "Collection" of General.ini (collection/ZentaroCollectionViewSettings.h).
+//
+// Lifecycle: created by the main window on the first activation of its group (FormCreate runs
+// in the constructor); the first load runs 10 ms after the first show (tmrFormShowTimer);
+// later activations reload only when the list is closed on a connected database, the
+// database changed, or the caller forces it (FormActivate). The destructor stores the grid
+// layouts and the view settings.
+//
+// The page's units: FormZentaroCollection.cpp (creation, activation, main list, search),
+// FormZentaroCollectionLayout.cpp (the controls), FormZentaroCollectionStatusGrids.cpp (the
+// status datasets and the status tree), FormZentaroCollectionView.cpp (display and view
+// settings, view buttons, grid layouts).
 
 #include "collection/ZentaroCollectionFilter.h"
+#include "collection/ZentaroCollectionViewSettings.h"
 #include "framework/HvxTDI.h"
+#include "platform/data/DataSet.h"
 #include "shell/ZentaroModulePages.h"
 
+#include <QByteArray>
 #include <QStringList>
 
 #include <array>
+#include <memory>
 
 class DataSetModel;
 class GridView;
+class HvxWaitBox;
+class PropertyGrid;
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QGroupBox;
 class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QCheckBox;
+class QRadioButton;
 class QSpinBox;
+class QSplitter;
 class QStatusBar;
+class QTabWidget;
+class QTableView;
 class QTimer;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
 class Query;
+class TCollectionCheckCombo;
 class TStopWatch;
+
+// The picture shown for an item without one: a 175 x 175 JPEG.
+QByteArray CollectionNoPictureJpeg();
 
 class TfrmZentaroCollection : public THvxTDIChildForm, public TZentaroModulePage
 {
@@ -35,7 +81,82 @@ public:
     explicit TfrmZentaroCollection(QWidget* AOwner = nullptr);
     ~TfrmZentaroCollection() override;
 
+    // ---- creation, activation, requests of the Home page
     void FormActivate(bool AForceRefresh) override;
+    void InitControls();
+    void InitCollectionForm();
+    // The first load after the first show.
+    void tmrFormShowTimer();
+    void StartExternalCallTimer();
+    // Serves the first request flag of the main window that is set, and clears all three.
+    void tmrExecuteExternalCallTimer();
+    // The search box's prompt: entering empties a prompt, leaving an empty box shows it.
+    void SetFilterStringPrompt(bool AEntering);
+    // Empties the search and every filter-panel input; the page window goes back to
+    // 0 .. PageSize. Does not reload.
+    void ResetSearch();
+    // Runs the search typed in the box (button 0 of the box, Enter).
+    void dbeFilterStringPropertiesButtonClick(int AButtonIndex);
+    // Fills FFilterState from the page's controls.
+    void ReadFilterState();
+    // The "View by" dimension (0 "Country" .. 26 "People"), -1 when none is chosen.
+    int GetViewByIndex() const;
+    // Writes the active quick filters into labFilterCaption.
+    void ApplyViewByStatusChecks();
+    void SetFilterCaptionColor();
+    // Unticks the quick filters and ticks their "all" rows; no reload.
+    void ClearViewByChecks();
+    // Default parameters of the three parameter filters, and their choice lists.
+    void InitFilterParameters();
+    void SetFilterOptions(const QString& AParFilter1, const QString& AParFilter2, const QString& AParFilter3);
+    void ShowFilterParameterEditor(QComboBox* ACombo, bool AFocus);
+    void FillFilterParameterCheckList(TCollectionCheckCombo* ACheck);
+    void SetFilterHints();
+    // Opens or collapses the filter panel.
+    void acnAdvancedSearchExecute();
+    bool FilterPanelExpanded() const;
+    // Layout handlers.
+    void gbViewByStatusResize();
+    void splBottomDetailMoved();
+
+    // ---- status datasets and the status tree
+    void SetStatusGrid();
+    void SetStatusCustom();
+    // False when ticked statuses were kept but none of them exists any more.
+    bool SetViewByStatusGrid(bool ALocate);
+    void SetStatusFilter();
+    bool SyncViewByStatusChecks();
+    bool SyncViewByListChecks();
+    void tmrViewByListStatusTimer();
+    void tmrViewByListTimer();
+    // A tick in the status tree (the tree row of status AID now AChecked).
+    void tvViewByStatusListCHECKEDPropertiesEditValueChanged(qint64 AID, bool AChecked);
+
+    // ---- display settings
+    void SetCurrencyFormat();
+    void SetCustomFieldName();
+    void SetScrollbarMode();
+    void MngGridEvents(bool AEnable);
+    bool GridEventsEnabled() const { return FGridEvents; }
+
+    // ---- view settings, view buttons, grid layouts
+    // 1 loads section "Collection" of General.ini into the page, 0 saves it; else nothing.
+    void LoadSaveViewSettings(int AMode);
+    // Sets the view buttons for the active list view (-1 or 0); else nothing.
+    void SetButtons(int ARefreshType);
+    // 0 stores the user layouts, 1 refreshes the designed ones and restores the user's, 2
+    // restores the designed layout (kind 0: the active list view).
+    void StoreRestoreGridLayouts(int AType, int AKind);
+    // The list view shown: 0 table, 1 table with pictures, 2 cards with details, 3 cards with
+    // pictures; -1 none of them (the designed view before a valid VIEW).
+    int ActiveListView() const { return FActiveView; }
+    void SetActiveListView(int AView);
+    // The page's view state as stored in General.ini.
+    TCollectionViewSettings ViewSettings() const;
+    void ApplyViewSettings(const TCollectionViewSettings& ASettings);
+    void SetDetailsVisible(bool AVisible);
+    void SetDetailsBottomVisible(bool AVisible);
+    void SetBottomDetailCollapsed(bool ACollapsed);
 
     // ---- the main list
     Query* tabCollectionList = nullptr;
@@ -44,14 +165,158 @@ public:
     QSpinBox* dbeParItemsFrom = nullptr;  // items skipped before the page
     QSpinBox* dbeParItemsTo = nullptr;    // the item after the page's last
     QLabel* labItemsCount = nullptr;      // "of" and the filtered count
-    QTimer* tmrPaging = nullptr;          // 500 ms after a paging button
+    QToolButton* btnItemsPrior = nullptr;
+    QToolButton* btnItemsNext = nullptr;
+
+    // ---- quick-filter pane
+    QWidget* pnlNavBar = nullptr;
+    QToolButton* imgbtnNavBar = nullptr;
+    QComboBox* cbViewBy = nullptr;
+    QTableView* dbgViewByList = nullptr;
+    Query* tabFilteredBy = nullptr;
+    DataSetModel* dsFilteredBy = nullptr;
+    QGroupBox* gbViewByStatus = nullptr;
+    QToolButton* imgbtnStatus = nullptr;
+    QTreeWidget* dbgViewByStatus = nullptr;
+
+    // ---- filter panel
+    QFrame* panFilter = nullptr;
+    QFrame* panGizmoFilter = nullptr;
+    QLineEdit* dbeFilterString = nullptr;
+    QComboBox* dbeFilterFields = nullptr;
+    QRadioButton* rbSearchLike1 = nullptr;  // "A%"
+    QRadioButton* rbSearchLike2 = nullptr;  // "%A%"
+    QRadioButton* rbSearchLike3 = nullptr;  // "A"
+    QToolButton* btnFilter = nullptr;       // opens and collapses the panel
+    QLabel* labFilterActive = nullptr;
+    QLabel* labFilterCaption = nullptr;
+    QComboBox* cbParFilterYear = nullptr;
+    QLineEdit* dbeFilterParIssuedYearFrom = nullptr;
+    QLineEdit* dbeFilterParIssuedYearTo = nullptr;
+    QComboBox* cbParFilterDate1 = nullptr;
+    QDateEdit* dbeFilterParDate1 = nullptr;
+    QComboBox* cbParFilterDate2 = nullptr;
+    QDateEdit* dbeFilterParDate2 = nullptr;
+    QComboBox* cbFilterParValue1 = nullptr;
+    QComboBox* dbeFilterParValueType1 = nullptr;
+    QLineEdit* dbeFilterParValue1 = nullptr;
+    QComboBox* cbFilterParValue2 = nullptr;
+    QComboBox* dbeFilterParValueType2 = nullptr;
+    QLineEdit* dbeFilterParValue2 = nullptr;
+    QComboBox* cbFilterParQuantity1 = nullptr;
+    QComboBox* dbeFilterParQuantityType1 = nullptr;
+    QLineEdit* dbeFilterParQuantity1 = nullptr;
+    TCollectionCheckCombo* dbeFilterParStatus = nullptr;
+    std::array<QComboBox*, 3> cbParFilter{};           // cbParFilter1 .. 3
+    std::array<QLineEdit*, 3> dbeFilterParEdit{};      // dbeFilterPar1Edit .. 3
+    std::array<TCollectionCheckCombo*, 3> dbeFilterParCheck{};  // dbeFilterPar1Check .. 3
+
+    // ---- filter builder bar
+    QFrame* panFilterBuilder = nullptr;
+    QLabel* labFilterBuilderText = nullptr;
+    QCheckBox* chkFilterBuilderEnabled = nullptr;
+    QPushButton* btnFilterBuilderCustomize = nullptr;
+
+    // ---- right and bottom panes
+    QSplitter* splRightDetail = nullptr;   // main area | right pane
+    QSplitter* splBottomDetail = nullptr;  // list | bottom pane
+    QWidget* panRightDetail = nullptr;
+    QTabWidget* PC1 = nullptr;
+    QWidget* tsDetails = nullptr;
+    PropertyGrid* vgDetails = nullptr;
+    QWidget* tsKeywords = nullptr;  // "Keywords / Status": its layout holds the status commands
+    QWidget* tsImages = nullptr;
+    QLabel* dbeImageFront = nullptr;
+    QLabel* dbeImageBack = nullptr;
+    QWidget* tsDebugged = nullptr;
+    QPlainTextEdit* dbeDebuggerMemo = nullptr;
+    QWidget* panBottomDetail = nullptr;
+    QToolButton* imgbtnBottomDetails = nullptr;
+    QTabWidget* PC2 = nullptr;
+    QWidget* tsSeries = nullptr;
+    QWidget* tsQuantites = nullptr;
+    QWidget* tsPurchases = nullptr;
+    QWidget* tsSales = nullptr;
+    QWidget* tsCumulative = nullptr;
+    QLabel* labTemp = nullptr;
+
+    // ---- status datasets
+    Query* tabStatusGroup = nullptr;
+    Query* tabStatusList = nullptr;
+    Query* tabStatusListCustom = nullptr;
+    Query* tabViewByStatusGroup = nullptr;
+    Query* tabViewByStatusList = nullptr;
+
+    // ---- timers (all created stopped)
+    QTimer* tmrFormShow = nullptr;              // 10 ms: the first load
+    QTimer* tmrExecuteExternalCall = nullptr;   // 1 ms: a request of the Home page
+    QTimer* tmrPaging = nullptr;                // 500 ms after a paging button
+    QTimer* tmrViewByList = nullptr;            // 1000 ms after a tick in the "View by" list
+    QTimer* tmrViewByListStatus = nullptr;      // 1000 ms after a tick in the status tree
+    QTimer* tmrDetails = nullptr;               // 100 ms: detail panes of the focused item
+    QTimer* tmrCumulative = nullptr;            // 10 ms: cumulative overview
+    QTimer* tmrDetailsCountryValidate = nullptr;
+    QTimer* tmrDetailsKeyDown = nullptr;
+    QTimer* tmrStatusListCheck = nullptr;
+    QTimer* trmCalculateSum = nullptr;
+
+    // ---- view commands (the main window puts them on its ribbon by name)
+    QAction* btnCollectionGridViewDetail = nullptr;
+    QAction* btnCollectionGridViewDetailPicture = nullptr;
+    QAction* btnCollectionGridViewCardDetailPicture = nullptr;
+    QAction* btnCollectionGridViewCardPicture = nullptr;
+    QAction* acnShowDetail = nullptr;         // btnCollectionShowDetail
+    QAction* acnShowDetailsBottom = nullptr;  // btnCollectionShowDetailsBottom
+    QAction* acnShowGridLines = nullptr;      // btnCollectionShowGridLines
+    QAction* acnAutoWidth = nullptr;          // btnCollectionAutoWidth
+    QAction* acnShowIndicator = nullptr;      // btnCollectionShowIndicator
+    QAction* acnGridShowFooter = nullptr;     // btnCollectionGridShowFooter
+    QAction* acnGridPictureLarge = nullptr;
+    QAction* acnGridPictureMedium = nullptr;
+    QAction* acnGridPictureSmall = nullptr;
+    QAction* acnGridPictureQualitySmall = nullptr;
+    QAction* acnGridPictureQualityLarge = nullptr;
+    QAction* acnGridRestoreDefaults = nullptr;
+    QAction* acnGridViewColumnCustomization = nullptr;
+    QAction* acnAdvancedSearch = nullptr;
+    // Enabled state of the picture-size sub-menu (btnSubCollectionPictureSize).
+    bool PictureSizeMenuEnabled() const { return FPictureSizeMenuEnabled; }
 
     // ---- state
+    bool bInDrawTab = false;
+    bool FMainFilterActive = false;
+    bool FQuickFilterActive = false;
+    bool FStatusChange = false;
+    bool FKeywordsChange = false;
+    QString FFilterString;
+    bool FFormShow = false;
+    QString FDatabaseName;
+    std::unique_ptr<HvxWaitBox> FfrmZentaroDlgLoading;
+    DataSet::State FDataSetState = DataSet::State::Inactive;
+    bool FDeleted = false;
+    QString FFilterBuilderText;
+    QByteArray FmsFilterBuilder;
+    bool FMultiEditTable = false;
+    bool FManageSums = false;
+    bool FInProgress = false;
+    QByteArray FMSNoPicture;  // the placeholder picture of an item without one (JPEG)
+    bool FDetailsEdit = false;
+    bool FMainGridEdit = false;
+    bool FBottomGridQuantitesEdit = false;
+    bool FBottomGridPurchasesEdit = false;
+    bool FBottomGridSalesEdit = false;
+    bool FbExport = false;
+    bool FbExportRefreshMainDataSet = false;
+    QString FsQunatitiesCopyCertifiedBy, FsQunatitiesCopyLocationAlbum, FsQunatitiesCopyLocationAlbumPage,
+        FsQunatitiesCopyLocation1, FsQunatitiesCopyNote;
+    int FiQunatitiesCopyConID = 0, FiQunatitiesCopyQtyHave = 0, FiQunatitiesCopyQtyWish = 0,
+        FiQunatitiesCopyQtyTrade = 0, FiQunatitiesCopyQtySell = 0;
+    double FfQunatitiesCopyValueSell = 0, FfQunatitiesCopyValuePrice = 0, FfQunatitiesCopyValueEstValue = 0,
+        FfQunatitiesCopyValueCatalog = 0, FfQunatitiesCopyValueCatalog2 = 0;
+    int FiPurchaseCopyID = 0, FiSellCopyID = 0;
     int FRecCount = 0;      // items that satisfy the filter
     int FRecCountView = 0;  // items on the current page
-    bool FInProgress = false;
-    bool FMainFilterActive = false;
-    QString FDatabaseName;
+    bool FMultiInsert = false;
     // Sort keys in priority order, and those sorted ascending / descending (";" lists in
     // General.ini).
     QStringList FSortFields;
@@ -70,6 +335,7 @@ public:
     QString BuildWhereClause();
     // The ORDER BY text of the sort lists.
     QString BuildOrderByClause() const;
+    // Renews FMainFilterActive from the filter inputs and colours the panel.
     void SetMainFilterActive();
 
     // Paging buttons: move the window and restart the paging timer, so quick repeated clicks
@@ -82,6 +348,8 @@ public:
 
     // The texts of the status bar's first two panels as last written.
     QString StatusPanelText(int APanel) const { return FStatusPanelText.at(size_t(APanel)); }
+    // Appends a line to the diagnostics memo (tab "D").
+    void DebugLine(const QString& ALine);
 
 Q_SIGNALS:
     // After every load of the main list (the detail panes follow the current row).
@@ -89,15 +357,65 @@ Q_SIGNALS:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void FormShow() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void FormCreate();
+    void FormDestroy();
     void createControls();
-    void loadMainList(bool ARecCountRefresh, int ARecCount, TStopWatch* step);
+    void createFilterPanel(QWidget* parent);
+    void createQuickFilterPane();
+    void createDetailPanes();
+    void createViewActions();
+    void designDetailsRows();
+    void createTimers();
     void retranslateUi();
+    void loadMainList(bool ARecCountRefresh, int ARecCount, TStopWatch* step);
     void setStatusPanel(int APanel, const QString& AText);
     QStatusBar* StatusBarMain() const;
     int selectedRecordCount() const;
+    // Shows the loading box and disables the controls; the returned guard undoes both.
+    class ReloadScope
+    {
+    public:
+        explicit ReloadScope(TfrmZentaroCollection& page);
+        ~ReloadScope();
+        ReloadScope(const ReloadScope&) = delete;
+        ReloadScope& operator=(const ReloadScope&) = delete;
+
+    private:
+        TfrmZentaroCollection& m_page;
+        QWidget* m_main;
+    };
+    // The status tree from tabViewByStatusGroup / tabViewByStatusList.
+    void fillStatusTree();
+    void viewByStatusItemChanged(QTreeWidgetItem* AItem, int AColumn);
+    void applyPictureSize(int AView, int ASize);
+    void applyPictureQuality(int AQuality);
+    void applyGridLines(bool AOn);
+    void updateViewActions();
+    void fillFilterCombos();
 
     std::array<QString, 2> FStatusPanelText;
     QLabel* labItemsFrom = nullptr;
+    QActionGroup* FViewGroup = nullptr;
+    bool FGridEvents = true;
+    bool FFillingStatusTree = false;
+    bool FPictureSizeMenuEnabled = true;
+    int FActiveView = 1;
+    // Per view: grid lines / card borders, indicator, footer, card auto width, picture size.
+    std::array<bool, 4> FGridLines{true, true, true, true};
+    std::array<bool, 2> FIndicator{false, false};
+    std::array<bool, 2> FFooter{false, false};
+    std::array<bool, 2> FCardAutoWidth{false, false};
+    std::array<int, 3> FPictureSize{0, 0, 0};
+    int FPictureQuality = 1;
+    bool FDetailsVisible = true;
+    bool FDetailsBottomVisible = true;
+    bool FQuantitiesHideEmpty = false;
+    bool FQuantitiesChangeStatuses = false;
+    int FBottomOpenHeight = 180;
+    int FStatusBoxHeight = 215;
+    int FFilterOpenHeight = 160;
 };

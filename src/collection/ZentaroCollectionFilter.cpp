@@ -595,6 +595,14 @@ QString CollectionParameterField(const QString& AParameter)
     return info ? QString::fromLatin1(info->field) : QString();
 }
 
+QStringList CollectionParameterNames()
+{
+    QStringList out;
+    for (const ParameterInfo& p : kParameters)
+        out << QString::fromLatin1(p.name);
+    return out;
+}
+
 bool CollectionParameterByID(const QString& AParameter)
 {
     const QString p = AParameter.trimmed();

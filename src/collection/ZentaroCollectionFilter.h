@@ -101,6 +101,8 @@ struct TCollectionRenames
 QString CollectionParameterName(const QString& ACaption, const TCollectionRenames& ARenames);
 // The column of a parameter's free-text condition; empty for a parameter that has none.
 QString CollectionParameterField(const QString& AParameter);
+// The parameters' own names, in the order of the filter parameter list.
+QStringList CollectionParameterNames();
 // Whether the parameter's checked values are row ids.
 bool CollectionParameterByID(const QString& AParameter);
 

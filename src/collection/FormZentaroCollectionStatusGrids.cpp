@@ -1,0 +1,449 @@
+// The collection page's status datasets: the statuses of the Keywords / Status tab, the
+// coloured statuses, the status tree of the quick-filter pane with its tick rules, and the
+// status choice of the filter panel.
+
+#include "collection/FormZentaroCollection.h"
+
+#include "collection/ZentaroCollectionCheckCombo.h"
+#include "data/DataModuleZentaro.h"
+#include "framework/HvxFunctions.h"
+#include "framework/HvxInteraction.h"
+#include "framework/HvxSettings.h"
+#include "platform/data/Query.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int IdRole = Qt::UserRole + 1;
+
+// Hourglass and the dataset's controls disabled for the lifetime of the guard.
+class DataSetWork
+{
+public:
+    explicit DataSetWork(DataSet& ds) : m_ds(ds)
+    {
+        m_ds.disableControls();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~DataSetWork()
+    {
+        m_ds.enableControls();
+        QApplication::restoreOverrideCursor();
+    }
+
+private:
+    DataSet& m_ds;
+};
+
+void prepareStatusQuery(Query& q, const QString& sql, bool AGenerator = false)
+{
+    q.close();
+    q.setConnection(DMZentaro->FDConnection1);
+    q.setUpdateTable(QStringLiteral("CON_STATUS"));
+    q.setKeyFields(QStringLiteral("ID"));
+    // Only the lists that take new statuses fetch keys; the tree's own rows take none.
+    if (AGenerator)
+        q.setGenerator(QStringLiteral("ID"), QStringLiteral("CON_STATUS_ID_GEN"));
+    else
+        q.setGenerator(QString(), QString());
+    q.setSQL(sql);
+}
+
+// Appends a row that stays in memory: never saved.
+void appendLocalRow(Query& q, const QList<QPair<QString, QVariant>>& values)
+{
+    q.append();
+    for (const auto& [name, value] : values)
+        if (Field* f = q.findField(name))
+            f->setValue(value);
+    q.post();
+}
+
+bool connected()
+{
+    return DMZentaro && DMZentaro->FDConnection1 && DMZentaro->FDConnection1->connected();
+}
+
+} // namespace
+
+void TfrmZentaroCollection::SetStatusGrid()
+{
+    if (!connected())
+        return;
+    {
+        DataSetWork work(*tabStatusGroup);
+        prepareStatusQuery(*tabStatusGroup,
+                           QStringLiteral("SELECT   * FROM   CON_STATUS WHERE   (IS_GROUP = 1) ORDER BY   POS"), true);
+        tabStatusGroup->open();
+        tabStatusGroup->setIndexFieldNames(QStringLiteral("POS"));
+    }
+    {
+        DataSetWork work(*tabStatusList);
+        prepareStatusQuery(*tabStatusList, QStringLiteral("SELECT   STAT.* FROM   CON_STATUS AS STAT WHERE   "
+                                                          "(STAT.IS_GROUP = 0)ORDER BY   STAT.GROUP_ID, STAT.POS, STAT.ID "), true);
+        tabStatusList->open();
+        tabStatusList->setIndexFieldNames(QStringLiteral("GROUP_ID;POS"));
+    }
+}
+
+void TfrmZentaroCollection::SetStatusCustom()
+{
+    if (!connected())
+        return;
+    DataSetWork work(*tabStatusListCustom);
+    prepareStatusQuery(*tabStatusListCustom,
+                       QStringLiteral("SELECT   * FROM   CON_STATUS WHERE   (IS_GROUP = 0) AND (COLOR_INDEX <> -1) "
+                                      "ORDER BY   GROUP_ID, POS, ID"));
+    tabStatusListCustom->open();
+}
+
+bool TfrmZentaroCollection::SetViewByStatusGrid(bool ALocate)
+{
+    if (!connected())
+        return true;
+    bool result = true;
+    QVariant currentId;
+    QList<qint64> remembered;
+    if (ALocate && tabViewByStatusList->active()) {
+        if (!tabViewByStatusList->isEmpty())
+            currentId = tabViewByStatusList->fieldByName(QStringLiteral("ID")).value();
+        const int id = tabViewByStatusList->fieldIndex(QStringLiteral("ID"));
+        const int checked = tabViewByStatusList->fieldIndex(QStringLiteral("CHECKED"));
+        for (int row = 0; row < tabViewByStatusList->recordCount(); ++row)
+            if (tabViewByStatusList->valueAt(row, checked).toInt() == 1) {
+                const qint64 rowId = tabViewByStatusList->valueAt(row, id).toLongLong();
+                if (rowId != -1)
+                    remembered << rowId;
+            }
+    }
+
+    try {
+        DataSetWork groupWork(*tabViewByStatusGroup);
+        DataSetWork listWork(*tabViewByStatusList);
+        prepareStatusQuery(*tabViewByStatusGroup,
+                           QStringLiteral("SELECT   * FROM   CON_STATUS WHERE   (IS_GROUP = 1) AND   (ID IN (SELECT "
+                                          "GROUP_ID FROM CON_STATUS WHERE (IS_GROUP = 0) AND (ID IN (SELECT STA_ID FROM "
+                                          "CON_COL_STA_LINK)))) ORDER BY   POS"));
+        tabViewByStatusGroup->open();
+        appendLocalRow(*tabViewByStatusGroup,
+                       {{QStringLiteral("ID"), 0}, {QStringLiteral("NAME"), tr("System")}, {QStringLiteral("POS"), 0}});
+
+        // Arabic reads name, " ... ", count.
+        const bool arabic = Settings->ApplicationLanguage == 11;
+        const QString nameShow = arabic
+            ? QStringLiteral("STAT.NAME || ' ... ' || CAST(COUNT(LNK.ID) AS VARCHAR(10))")
+            : QStringLiteral("STAT.NAME || ' (' || CAST(COUNT(LNK.ID) AS VARCHAR(10)) || ')'");
+        prepareStatusQuery(*tabViewByStatusList,
+                           QStringLiteral("SELECT   STAT.ID,   STAT.NAME,   STAT.GROUP_ID,   STAT.POS,   STAT.COLOR_INDEX,   "
+                                          "STAT.CHECKED,   COUNT(LNK.ID) AS REC_COUNT,   ")
+                               + nameShow
+                               + QStringLiteral(" AS NAME_SHOW FROM   CON_STATUS STAT   LEFT OUTER JOIN CON_COL_STA_LINK "
+                                                "LNK ON (STAT.ID = LNK.STA_ID) WHERE   (STAT.IS_GROUP = 0) GROUP BY   "
+                                                "STAT.ID,   STAT.NAME,   STAT.GROUP_ID,   STAT.POS,   STAT.COLOR_INDEX,   "
+                                                "STAT.CHECKED HAVING   COUNT(LNK.ID) > 0 ORDER BY   STAT.GROUP_ID,   "
+                                                "STAT.POS,   STAT.ID"));
+        tabViewByStatusList->open();
+        for (int i = 0; i < tabViewByStatusList->fieldCount(); ++i)
+            tabViewByStatusList->field(i).setReadOnly(false);
+        // The rows of the statuses carry no tick of their own: the tree's ticks live here.
+        const int checkedField = tabViewByStatusList->fieldIndex(QStringLiteral("CHECKED"));
+        for (tabViewByStatusList->first(); !tabViewByStatusList->eof(); tabViewByStatusList->next())
+            if (tabViewByStatusList->field(checkedField).asInteger() != 0) {
+                tabViewByStatusList->edit();
+                tabViewByStatusList->field(checkedField).setAsInteger(0);
+                tabViewByStatusList->post();
+            }
+        appendLocalRow(*tabViewByStatusList, {{QStringLiteral("ID"), -1},
+                                              {QStringLiteral("NAME"), tr("all")},
+                                              {QStringLiteral("NAME_SHOW"), tr("all")},
+                                              {QStringLiteral("GROUP_ID"), 0},
+                                              {QStringLiteral("POS"), 1},
+                                              {QStringLiteral("COLOR_INDEX"), -1},
+                                              {QStringLiteral("CHECKED"), 1},
+                                              {QStringLiteral("REC_COUNT"), 0}});
+        appendLocalRow(*tabViewByStatusList, {{QStringLiteral("ID"), -2},
+                                              {QStringLiteral("NAME"), tr("undefined")},
+                                              {QStringLiteral("NAME_SHOW"), tr("undefined")},
+                                              {QStringLiteral("GROUP_ID"), 0},
+                                              {QStringLiteral("POS"), 2},
+                                              {QStringLiteral("COLOR_INDEX"), -1},
+                                              {QStringLiteral("CHECKED"), 0},
+                                              {QStringLiteral("REC_COUNT"), 0}});
+
+        if (ALocate) {
+            int found = 0;
+            for (qint64 id : std::as_const(remembered))
+                if (tabViewByStatusList->locate(QStringLiteral("ID"), id)) {
+                    tabViewByStatusList->edit();
+                    tabViewByStatusList->field(checkedField).setAsInteger(1);
+                    tabViewByStatusList->post();
+                    ++found;
+                }
+            if (found > 0 && tabViewByStatusList->locate(QStringLiteral("ID"), -1)) {
+                tabViewByStatusList->edit();
+                tabViewByStatusList->field(checkedField).setAsInteger(0);
+                tabViewByStatusList->post();
+            }
+            if (found == 0 && !remembered.isEmpty())
+                result = false;
+            if (!currentId.isValid() || !tabViewByStatusList->locate(QStringLiteral("ID"), currentId))
+                tabViewByStatusList->first();
+        } else {
+            tabViewByStatusList->first();
+        }
+    } catch (...) {
+        fillStatusTree();
+        throw;
+    }
+    fillStatusTree();
+    return result;
+}
+
+void TfrmZentaroCollection::fillStatusTree()
+{
+    FFillingStatusTree = true;
+    dbgViewByStatus->clear();
+    if (tabViewByStatusGroup->active() && tabViewByStatusList->active()) {
+        const int gId = tabViewByStatusGroup->fieldIndex(QStringLiteral("ID"));
+        const int gName = tabViewByStatusGroup->fieldIndex(QStringLiteral("NAME"));
+        const int sId = tabViewByStatusList->fieldIndex(QStringLiteral("ID"));
+        const int sGroup = tabViewByStatusList->fieldIndex(QStringLiteral("GROUP_ID"));
+        const int sShow = tabViewByStatusList->fieldIndex(QStringLiteral("NAME_SHOW"));
+        const int sChecked = tabViewByStatusList->fieldIndex(QStringLiteral("CHECKED"));
+        QHash<qint64, QTreeWidgetItem*> groups;
+        for (int row = 0; row < tabViewByStatusGroup->recordCount(); ++row) {
+            auto* item = new QTreeWidgetItem(dbgViewByStatus);
+            item->setText(0, tabViewByStatusGroup->valueAt(row, gName).toString());
+            item->setFlags(Qt::ItemIsEnabled);
+            groups.insert(tabViewByStatusGroup->valueAt(row, gId).toLongLong(), item);
+        }
+        for (int row = 0; row < tabViewByStatusList->recordCount(); ++row) {
+            QTreeWidgetItem* group = groups.value(tabViewByStatusList->valueAt(row, sGroup).toLongLong());
+            if (!group)
+                continue;
+            auto* item = new QTreeWidgetItem(group);
+            item->setText(0, tabViewByStatusList->valueAt(row, sShow).toString());
+            item->setData(0, IdRole, tabViewByStatusList->valueAt(row, sId).toLongLong());
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+            item->setCheckState(0, tabViewByStatusList->valueAt(row, sChecked).toInt() == 1 ? Qt::Checked : Qt::Unchecked);
+        }
+        // The "System" group holds "all" and "undefined" and comes first.
+        if (QTreeWidgetItem* system = groups.value(0)) {
+            const int index = dbgViewByStatus->indexOfTopLevelItem(system);
+            dbgViewByStatus->insertTopLevelItem(0, dbgViewByStatus->takeTopLevelItem(index));
+        }
+    }
+    dbgViewByStatus->expandAll();
+    FFillingStatusTree = false;
+}
+
+void TfrmZentaroCollection::viewByStatusItemChanged(QTreeWidgetItem* AItem, int AColumn)
+{
+    if (FFillingStatusTree || AColumn != 0 || !AItem || !AItem->data(0, IdRole).isValid())
+        return;
+    tvViewByStatusListCHECKEDPropertiesEditValueChanged(AItem->data(0, IdRole).toLongLong(),
+                                                         AItem->checkState(0) == Qt::Checked);
+}
+
+void TfrmZentaroCollection::tvViewByStatusListCHECKEDPropertiesEditValueChanged(qint64 AID, bool AChecked)
+{
+    if (!tabViewByStatusList->active() || !tabViewByStatusList->locate(QStringLiteral("ID"), AID))
+        return;
+    tabViewByStatusList->edit();
+    tabViewByStatusList->fieldByName(QStringLiteral("CHECKED")).setAsInteger(AChecked ? 1 : 0);
+    tabViewByStatusList->post();
+    // Every tick starts the wait anew, so a burst of ticks reloads once.
+    tmrViewByListStatus->stop();
+    tmrViewByListStatus->start();
+}
+
+void TfrmZentaroCollection::SetStatusFilter()
+{
+    if (!connected())
+        return;
+    QList<qint64> ticked;
+    if (!dbeFilterParStatus->checkedText().trimmed().isEmpty())
+        ticked = dbeFilterParStatus->checkedTags();
+    Query* tabTemp = DMZentaro->tabTemp;
+    DataSetWork work(*tabTemp);
+    tabTemp->close();
+    tabTemp->setUpdateTable(QString());
+    tabTemp->setKeyFields(QString());
+    tabTemp->setGenerator(QString(), QString());
+    tabTemp->setConnection(DMZentaro->FDConnection1);
+    tabTemp->setSQL(QStringLiteral(
+        "SELECT   S.NAME,   S.ID FROM   CON_STATUS S   INNER JOIN (SELECT ID, POS FROM CON_STATUS WHERE IS_GROUP = 1) G "
+        "ON (S.GROUP_ID = G.ID)   INNER JOIN CON_COL_STA_LINK L ON (L.STA_ID = S.ID) GROUP BY   S.ID,   S.NAME,   "
+        "G.POS,   S.POS ORDER BY   G.POS,   S.POS"));
+    tabTemp->open();
+    {
+        const QSignalBlocker block(dbeFilterParStatus);
+        dbeFilterParStatus->clearItems();
+        const int name = tabTemp->fieldIndex(QStringLiteral("NAME"));
+        const int id = tabTemp->fieldIndex(QStringLiteral("ID"));
+        for (int row = 0; row < tabTemp->recordCount(); ++row) {
+            const QString text = tabTemp->valueAt(row, name).toString();
+            const qint64 tag = tabTemp->valueAt(row, id).toLongLong();
+            const QString shortText = text.size() <= 13 ? text : TrimAndCut(text, 10) + QStringLiteral("...");
+            dbeFilterParStatus->addCheckItem(text, shortText, tag);
+            if (ticked.contains(tag))
+                dbeFilterParStatus->setChecked(dbeFilterParStatus->itemCount() - 1, true);
+        }
+    }
+    tabTemp->close();
+    dbeFilterParStatus->update();
+}
+
+bool TfrmZentaroCollection::SyncViewByStatusChecks()
+{
+    Query& list = *tabViewByStatusList;
+    if (!list.active() || list.isEmpty())
+        return false;
+    const QVariant current = list.fieldByName(QStringLiteral("ID")).value();
+    const qint64 currentId = current.toLongLong();
+    const bool currentChecked = list.fieldByName(QStringLiteral("CHECKED")).asInteger() == 1;
+    const int id = list.fieldIndex(QStringLiteral("ID"));
+    const int checked = list.fieldIndex(QStringLiteral("CHECKED"));
+    bool result = false;
+    {
+        DataSetWork work(list);
+        auto setChecked = [&](bool on) {
+            list.edit();
+            list.field(checked).setAsInteger(on ? 1 : 0);
+            list.post();
+        };
+        if (currentId == -1) {
+            if (currentChecked) {
+                for (list.first(); !list.eof(); list.next())
+                    if (list.field(id).asLargeInt() != -1 && list.field(checked).asInteger() == 1) {
+                        setChecked(false);
+                        result = true;
+                    }
+            } else {
+                setChecked(true);
+                result = false;
+            }
+        } else if (currentChecked) {
+            if (list.locate(QStringLiteral("ID"), -1) && list.field(checked).asInteger() == 1)
+                setChecked(false);
+            result = true;
+        } else {
+            bool any = false;
+            for (int row = 0; row < list.recordCount(); ++row)
+                any = any || list.valueAt(row, checked).toInt() == 1;
+            if (!any && list.locate(QStringLiteral("ID"), -1))
+                setChecked(true);
+            result = true;
+        }
+        list.locate(QStringLiteral("ID"), current);
+    }
+    fillStatusTree();
+    return result;
+}
+
+bool TfrmZentaroCollection::SyncViewByListChecks()
+{
+    // The "View by" list joins with its loader; without rows there is nothing to settle.
+    Query& list = *tabFilteredBy;
+    if (!list.active() || list.isEmpty() || !list.findField(QStringLiteral("CHECKED")))
+        return false;
+    const QString all = tr("all");
+    const QVariant current = list.fieldByName(QStringLiteral("ID")).value();
+    const bool currentChecked = list.fieldByName(QStringLiteral("CHECKED")).asInteger() == 1;
+    const int id = list.fieldIndex(QStringLiteral("ID"));
+    const int checked = list.fieldIndex(QStringLiteral("CHECKED"));
+    bool result = false;
+    DataSetWork work(list);
+    auto setChecked = [&](bool on) {
+        list.edit();
+        list.field(checked).setAsInteger(on ? 1 : 0);
+        list.post();
+    };
+    if (current.toString() == all) {
+        if (currentChecked) {
+            for (list.first(); !list.eof(); list.next())
+                if (list.field(id).asString() != all && list.field(checked).asInteger() == 1) {
+                    setChecked(false);
+                    result = true;
+                }
+        } else {
+            setChecked(true);
+        }
+    } else if (currentChecked) {
+        if (list.locate(QStringLiteral("ID"), all) && list.field(checked).asInteger() == 1)
+            setChecked(false);
+        result = true;
+    } else {
+        bool any = false;
+        for (int row = 0; row < list.recordCount(); ++row)
+            any = any || list.valueAt(row, checked).toInt() == 1;
+        if (!any && list.locate(QStringLiteral("ID"), all))
+            setChecked(true);
+        result = true;
+    }
+    list.locate(QStringLiteral("ID"), current);
+    return result;
+}
+
+void TfrmZentaroCollection::tmrViewByListStatusTimer()
+{
+    tmrViewByListStatus->stop();
+    if (!SyncViewByStatusChecks())
+        return;
+    {
+        ReloadScope scope(*this);
+        try {
+            ReadFilterState();
+            SetDataSetMain(true, -1);
+            ApplyViewByStatusChecks();
+        } catch (const std::exception& e) {
+            ShowError(ExceptionMessage(e));
+        }
+    }
+    SetNumberOfRecordsCaption(true);
+    if (dbgViewByStatus->isVisible() && dbgViewByStatus->isEnabled())
+        dbgViewByStatus->setFocus();
+}
+
+void TfrmZentaroCollection::tmrViewByListTimer()
+{
+    tmrViewByList->stop();
+    if (!SyncViewByListChecks())
+        return;
+    {
+        ReloadScope scope(*this);
+        try {
+            ReadFilterState();
+            const int dim = GetViewByIndex();
+            bool fresh = dim == 5 || dim >= 20;
+            int sum = 0;
+            const int checked = tabFilteredBy->fieldIndex(QStringLiteral("CHECKED"));
+            const int id = tabFilteredBy->fieldIndex(QStringLiteral("ID"));
+            const int count = tabFilteredBy->fieldIndex(QStringLiteral("REC_COUNT"));
+            for (int row = 0; row < tabFilteredBy->recordCount() && !fresh; ++row) {
+                if (tabFilteredBy->valueAt(row, checked).toInt() != 1)
+                    continue;
+                const QString rowId = tabFilteredBy->valueAt(row, id).toString();
+                if (rowId == tr("all") || rowId == tr("undefined"))
+                    fresh = true;
+                sum += tabFilteredBy->valueAt(row, count).toInt();
+            }
+            // The sum of the ticked counts is the total only when nothing else filters.
+            fresh = fresh || CollectionMainFilterActive(FFilterState)
+                || (FFilterState.builderEnabled && !FFilterState.builderText.trimmed().isEmpty());
+            if (fresh)
+                SetDataSetMain(true, -1);
+            else
+                SetDataSetMain(false, sum);
+            ApplyViewByStatusChecks();
+        } catch (const std::exception& e) {
+            ShowError(ExceptionMessage(e));
+        }
+    }
+    SetNumberOfRecordsCaption(true);
+    if (dbgViewByList->isVisible() && dbgViewByList->isEnabled())
+        dbgViewByList->setFocus();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+// A drop-down list of check boxes (the filter panel's status and value choices): each item
+// has a description (shown in the list), a short description (shown in the closed box, the
+// checked items joined by ", ") and a tag (a status id, or 0). Clicking an item in the open
+// list ticks or unticks it and leaves the list open.
+
+#include <QComboBox>
+#include <QList>
+
+class QStandardItemModel;
+
+class TCollectionCheckCombo : public QComboBox
+{
+    Q_OBJECT
+
+public:
+    explicit TCollectionCheckCombo(QWidget* parent = nullptr);
+
+    void clearItems();
+    void addCheckItem(const QString& ADescription, const QString& AShortDescription, qint64 ATag = 0);
+    int itemCount() const { return count(); }
+    QString description(int AIndex) const;
+    qint64 tag(int AIndex) const;
+    bool isChecked(int AIndex) const;
+    void setChecked(int AIndex, bool AChecked);
+    void clearChecks();
+    QList<qint64> checkedTags() const;
+    QStringList checkedDescriptions() const;
+    // The closed box's text: the short descriptions of the checked items.
+    QString checkedText() const;
+
+Q_SIGNALS:
+    void checksChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QStandardItemModel* m_model;
+};
