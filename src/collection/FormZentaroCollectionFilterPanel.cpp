@@ -369,7 +369,9 @@ void TfrmZentaroCollection::SetFilterOptions(const QString& AParFilter1, const Q
                 shown = user.first->trimmed() + QLatin1String(user.second);
         all.append({shown, own});
     }
-    const QString defaults[3] = {tr("Country"), tr("Location"), tr("Album")};
+    const QString defaults[3] = {QCoreApplication::translate("TDMZentaroTemp", "Country"),
+                                 QCoreApplication::translate("TDMZentaroTemp", "Location"),
+                                 QCoreApplication::translate("TDMZentaroTemp", "Album")};
     const QString wanted[3] = {AParFilter1, AParFilter2, AParFilter3};
     QString chosen[3];
     for (int i = 0; i < 3; ++i) {
@@ -394,7 +396,9 @@ void TfrmZentaroCollection::SetFilterOptions(const QString& AParFilter1, const Q
 
 void TfrmZentaroCollection::InitFilterParameters()
 {
-    const QString defaults[3] = {tr("Country"), tr("Distribution"), tr("Currency")};
+    const QString defaults[3] = {QCoreApplication::translate("TDMZentaroTemp", "Country"),
+                                 QCoreApplication::translate("TDMZentaroTemp", "Distribution"),
+                                 QCoreApplication::translate("TDMZentaroTemp", "Currency")};
     SetFilterOptions(defaults[0], defaults[1], defaults[2]);
     for (size_t i = 0; i < 3; ++i) {
         const QSignalBlocker block(cbParFilter[i]);
