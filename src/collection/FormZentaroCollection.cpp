@@ -348,6 +348,15 @@ void TfrmZentaroCollection::FormActivate(bool AForceRefresh)
     SetNumberOfRecordsCaption(true);
 }
 
+void TfrmZentaroCollection::DetachViewByViews()
+{
+    MngGridEvents(false);
+    tmrViewByList->stop();
+    tmrViewByListStatus->stop();
+    dbgViewByList->setModel(nullptr);
+    FFillingStatusTree = true;  // ticks no longer reach the tree's dataset
+}
+
 void TfrmZentaroCollection::StartExternalCallTimer()
 {
     tmrExecuteExternalCall->stop();

@@ -83,6 +83,9 @@ public:
 
     // ---- creation, activation, requests of the Home page
     void FormActivate(bool AForceRefresh) override;
+    // The main window closes: the quick-filter lists let go of their data and the managed
+    // events stay off.
+    void DetachViewByViews() override;
     void InitControls();
     void InitCollectionForm();
     // The first load after the first show.

@@ -1,0 +1,422 @@
+// The collection page as a page: its first load after the first show, the reload rules of its
+// activation, the search box, the status tree with its tick rules, the status choice of the
+// filter panel, its view settings in General.ini and its view buttons.
+
+#include "CollectionTestSupport.h"
+
+#include "collection/FormZentaroCollection.h"
+#include "collection/ZentaroCollectionCheckCombo.h"
+#include "collection/ZentaroCollectionViewSettings.h"
+#include "platform/data/Query.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+class CollectionPageLifeTest : public DataModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        DataModuleTest::SetUp();
+        Settings->PageSize = 1000;
+        Settings->IniGeneralUserSettings = Settings->UserStuffPath + QStringLiteral("General.ini");
+    }
+    void TearDown() override
+    {
+        page.reset();
+        DataModuleTest::TearDown();
+    }
+
+    void openFixture()
+    {
+        path = newDatabase();
+        {
+            auto att = attach(path);
+            ids = FillCollectionFixture(*att);
+        }
+        ASSERT_TRUE(dm->SetConnection(path));
+        createPage();
+    }
+    void createPage()
+    {
+        page = std::make_unique<TfrmZentaroCollection>();
+        QObject::connect(page.get(), &TfrmZentaroCollection::MainListLoaded, [this] { ++loads; });
+    }
+    // Shows the page and waits for its first load.
+    void showAndLoad()
+    {
+        page->resize(1200, 700);
+        page->show();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return page->FFormShow; }, 5000));
+    }
+    QTreeWidgetItem* treeItem(qint64 id) const
+    {
+        QTreeWidgetItemIterator it(page->dbgViewByStatus);
+        for (; *it; ++it)
+            if ((*it)->data(0, Qt::UserRole + 1).isValid() && (*it)->data(0, Qt::UserRole + 1).toLongLong() == id)
+                return *it;
+        return nullptr;
+    }
+    bool ticked(qint64 id) const
+    {
+        QTreeWidgetItem* item = treeItem(id);
+        return item && item->checkState(0) == Qt::Checked;
+    }
+    // A tick in the tree, then the wait of the tick timer.
+    void tick(qint64 id, bool on)
+    {
+        QTreeWidgetItem* item = treeItem(id);
+        ASSERT_NE(item, nullptr);
+        item->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+        EXPECT_TRUE(page->tmrViewByListStatus->isActive());
+        page->tmrViewByListStatusTimer();
+    }
+    void search(const QString& text)
+    {
+        page->dbeFilterString->setText(text);
+        page->dbeFilterStringPropertiesButtonClick(0);
+    }
+
+    ScriptedWaitUi waitUi;
+    QString path;
+    CollectionFixtureIds ids;
+    std::unique_ptr<TfrmZentaroCollection> page;
+    int loads = 0;
+};
+
+TEST_F(CollectionPageLifeTest, LoadsOnceAfterTheFirstShowAndNothingBefore)
+{
+    openFixture();
+    EXPECT_EQ(page->windowTitle(), QStringLiteral("Collections"));
+    // Every timer starts stopped; nothing loads before the first show.
+    for (QTimer* t : page->findChildren<QTimer*>())
+        EXPECT_FALSE(t->isActive()) << t->objectName().toStdString();
+    page->FormActivate(false);
+    page->FormActivate(true);
+    EXPECT_FALSE(page->tabCollectionList->active());
+    EXPECT_EQ(page->StatusPanelText(0), QString());
+    EXPECT_EQ(loads, 0);
+
+    showAndLoad();
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(page->FRecCount, 4);
+    EXPECT_EQ(page->tabCollectionList->recordCount(), 4);
+    EXPECT_TRUE(waitUi.statuses.contains(QStringLiteral("<loading>")));
+    // Showing again (docking, restoring) does not load again.
+    page->hide();
+    page->show();
+    QTest::qWait(60);
+    EXPECT_EQ(loads, 1);
+
+    // The status tree: "System" first with "all" ticked, then the statuses in use with counts.
+    ASSERT_GE(page->dbgViewByStatus->topLevelItemCount(), 2);
+    EXPECT_EQ(page->dbgViewByStatus->topLevelItem(0)->text(0), QStringLiteral("System"));
+    EXPECT_TRUE(ticked(-1));
+    EXPECT_FALSE(ticked(-2));
+    ASSERT_NE(treeItem(ids.have), nullptr);
+    EXPECT_TRUE(treeItem(ids.have)->text(0).endsWith(QStringLiteral(" (2)")));
+    EXPECT_TRUE(treeItem(ids.wish)->text(0).endsWith(QStringLiteral(" (2)")));
+    // The status choice of the panel lists the statuses in use.
+    EXPECT_EQ(page->dbeFilterParStatus->itemCount(), 2);
+}
+
+TEST_F(CollectionPageLifeTest, ATypedSearchFiltersAndActivationReloadsOnlyWhenItMust)
+{
+    openFixture();
+    showAndLoad();
+    page->rbSearchLike2->setChecked(true);
+    search(QStringLiteral("o'bri"));
+    EXPECT_EQ(page->FRecCount, 1);
+    EXPECT_EQ(page->FFilterString, QStringLiteral("o'bri"));
+    EXPECT_TRUE(page->FMainFilterActive);
+    // The prompt is no search.
+    page->dbeFilterString->setText(QString());
+    page->SetFilterStringPrompt(false);
+    EXPECT_EQ(page->dbeFilterString->text(), QStringLiteral("Search Records"));
+    page->dbeFilterStringPropertiesButtonClick(0);
+    EXPECT_EQ(page->FRecCount, 4);
+    page->SetFilterStringPrompt(true);
+    EXPECT_EQ(page->dbeFilterString->text(), QString());
+    search(QStringLiteral("Gamma"));
+    EXPECT_EQ(page->FRecCount, 1);
+
+    // Same database, list open: no reload, the captions are written again.
+    int before = loads;
+    page->FormActivate(false);
+    EXPECT_EQ(loads, before);
+    EXPECT_EQ(page->StatusPanelText(0), QStringLiteral("Showing 1 records"));
+    // Forced, or the list closed on a connected database: reload, the search kept.
+    page->FormActivate(true);
+    EXPECT_EQ(loads, before + 1);
+    page->tabCollectionList->close();
+    page->FormActivate(false);
+    EXPECT_EQ(loads, before + 2);
+    EXPECT_EQ(page->FRecCount, 1);
+
+    // Another database: the search and the page window are cleared.
+    page->dbeParItemsFrom->setValue(1);
+    page->dbeParItemsTo->setValue(3);
+    const QString other = newDatabase(QStringLiteral("other.fdb"));
+    execIn(other, QStringLiteral("INSERT INTO CON_COLLECTION (NAME) VALUES ('Zeta')"));
+    execIn(other, QStringLiteral("INSERT INTO CON_COLLECTION (NAME) VALUES ('Eta')"));
+    ASSERT_TRUE(dm->SetConnection(other));
+    page->FormActivate(false);
+    EXPECT_EQ(loads, before + 3);
+    EXPECT_TRUE(page->FFilterString.isEmpty());
+    EXPECT_EQ(page->dbeFilterString->text(), QStringLiteral("Search Records"));
+    EXPECT_EQ(page->dbeParItemsFrom->value(), 0);
+    EXPECT_EQ(page->dbeParItemsTo->value(), 1000);
+    EXPECT_EQ(page->tabCollectionList->recordCount(), 2);
+
+    // The list closed while the connection is down: no reload.
+    dm->FDConnection1->close();
+    page->tabCollectionList->close();
+    page->FormActivate(false);
+    EXPECT_EQ(loads, before + 3);
+}
+
+TEST_F(CollectionPageLifeTest, StatusTreeTicksSettleBeforeTheListReloads)
+{
+    openFixture();
+    showAndLoad();
+    const struct
+    {
+        qint64 row;
+        bool on;
+        bool reloads;
+        QList<qint64> tickedAfter;  // of -1, -2, Have, Wish
+        int count;
+    } steps[] = {
+        {ids.have, true, true, {ids.have}, 2},               // a status unticks "all"
+        {ids.wish, true, true, {ids.have, ids.wish}, 3},     // both statuses
+        {-1, true, true, {-1}, 4},                           // "all" unticks every status
+        {-1, false, false, {-1}, 4},                         // "all" cannot be unticked alone
+        {-2, true, true, {-2}, 1},                           // items without a status
+        {-2, false, true, {-1}, 4},                          // the last one unticked: "all" again
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(std::to_string(s.row) + (s.on ? " on" : " off"));
+        const int before = loads;
+        tick(s.row, s.on);
+        EXPECT_EQ(loads, before + (s.reloads ? 1 : 0));
+        QList<qint64> now;
+        for (qint64 id : {qint64(-1), qint64(-2), ids.have, ids.wish})
+            if (ticked(id))
+                now << id;
+        EXPECT_EQ(now, s.tickedAfter);
+        EXPECT_EQ(page->FRecCount, s.count);
+    }
+
+    tick(ids.wish, true);
+    EXPECT_EQ(page->labFilterCaption->text(), QStringLiteral("Status: Wish"));
+    EXPECT_TRUE(page->FQuickFilterActive);
+    // A kept tick survives a reload of the tree; when its status is gone, "all" comes back.
+    EXPECT_TRUE(page->SetViewByStatusGrid(true));
+    EXPECT_TRUE(ticked(ids.wish));
+    execIn(path, QStringLiteral("DELETE FROM CON_COL_STA_LINK WHERE STA_ID = %1").arg(ids.wish));
+    EXPECT_FALSE(page->SetViewByStatusGrid(true));
+    EXPECT_TRUE(ticked(-1));
+    EXPECT_EQ(treeItem(ids.wish), nullptr);
+}
+
+TEST_F(CollectionPageLifeTest, StatusChoiceShortensLongNamesAndKeepsItsTicks)
+{
+    openFixture();
+    execIn(path, QStringLiteral("INSERT INTO CON_STATUS (ID, NAME, IS_GROUP, GROUP_ID, POS, COLOR_INDEX) "
+                                "SELECT 7001, 'Thirteen char', 0, GROUP_ID, 90, -1 FROM CON_STATUS WHERE ID = %1").arg(ids.have));
+    execIn(path, QStringLiteral("INSERT INTO CON_STATUS (ID, NAME, IS_GROUP, GROUP_ID, POS, COLOR_INDEX) "
+                                "SELECT 7002, 'Fourteen chars', 0, GROUP_ID, 91, -1 FROM CON_STATUS WHERE ID = %1").arg(ids.have));
+    execIn(path, QStringLiteral("INSERT INTO CON_COL_STA_LINK (COL_ID, STA_ID) VALUES (3, 7001)"));
+    execIn(path, QStringLiteral("INSERT INTO CON_COL_STA_LINK (COL_ID, STA_ID) VALUES (3, 7002)"));
+    page->SetStatusFilter();
+    TCollectionCheckCombo* combo = page->dbeFilterParStatus;
+    ASSERT_EQ(combo->itemCount(), 4);
+    for (int i = 0; i < combo->itemCount(); ++i)
+        combo->setChecked(i, combo->tag(i) >= 7001);
+    EXPECT_EQ(combo->checkedText(), QStringLiteral("Thirteen char, Fourteen c..."));
+    page->SetStatusFilter();
+    EXPECT_EQ(combo->checkedTags(), (QList<qint64>{7001, 7002}));
+    // The ticks filter the list.
+    page->ReadFilterState();
+    page->SetDataSetMain(true, -1);
+    EXPECT_EQ(page->FRecCount, 1);
+    EXPECT_TRUE(page->FMainFilterActive);
+    page->ResetSearch();
+    EXPECT_TRUE(combo->checkedTags().isEmpty());
+    EXPECT_FALSE(page->FMainFilterActive);
+}
+
+TEST_F(CollectionPageLifeTest, PanelInputsFillTheFilter)
+{
+    openFixture();
+    showAndLoad();
+    page->dbeFilterParIssuedYearFrom->setText(QStringLiteral("2000"));
+    page->dbeFilterParIssuedYearTo->setText(QStringLiteral("1990"));
+    page->ReadFilterState();
+    page->SetDataSetMain(true, -1);
+    EXPECT_EQ(page->FRecCount, 3);
+    page->dbeFilterParValue1->setText(QStringLiteral("4,5"));
+    page->dbeFilterParValueType1->setCurrentIndex(coGreater);
+    page->ReadFilterState();
+    ASSERT_TRUE(page->FFilterState.value1.has_value());
+    EXPECT_DOUBLE_EQ(*page->FFilterState.value1, 4.5);
+    page->SetDataSetMain(true, -1);
+    EXPECT_EQ(page->FRecCount, 1);  // Alpha sells one at 5
+    page->ResetSearch();
+    page->SetDataSetMain(true, -1);
+    EXPECT_EQ(page->FRecCount, 4);
+}
+
+// ---- view settings -----------------------------------------------------------------------
+
+TEST(CollectionViewSettingsTest, MissingKeysTakeTheirDefaultsAndEveryKeyRoundTrips)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("General.ini"));
+    {
+        const IniFile empty(file);
+        const TCollectionViewSettings v = ReadCollectionViewSettings(empty);
+        EXPECT_TRUE(v.details && v.detailsBottom);
+        EXPECT_EQ(v.view, 1);
+        EXPECT_EQ(v.pictureQuality, 1);
+        EXPECT_FALSE(v.quantitiesHideEmptyRecords || v.quantitiesChangeStatuses);
+        EXPECT_EQ(v.sortFields, QStringList{QStringLiteral("NAME")});
+        EXPECT_TRUE(v.sortDescFields.isEmpty());
+    }
+    TCollectionViewSettings v;
+    v.details = false;
+    v.card2AutoWidth = true;
+    v.gridLines[2] = false;
+    v.indicator[1] = true;
+    v.sortFields = {QStringLiteral("COU_ID"), QStringLiteral("NAME")};
+    v.sortDescFields = {QStringLiteral("COU_ID")};
+    v.view = 3;
+    v.picture3Size = 2;
+    v.pictureQuality = 0;
+    v.quantitiesChangeStatuses = true;
+    {
+        IniFile ini(file);
+        WriteCollectionViewSettings(ini, v);
+        ini.updateFile();
+    }
+    const IniFile ini(file);
+    EXPECT_EQ(ini.keys(QStringLiteral("Collection")).size(), 20);
+    EXPECT_EQ(ini.readString(QStringLiteral("Collection"), QStringLiteral("MAIN_DATASET_SORT_FIELDS")), QStringLiteral("COU_ID;NAME"));
+    const TCollectionViewSettings r = ReadCollectionViewSettings(ini);
+    EXPECT_FALSE(r.details);
+    EXPECT_TRUE(r.card2AutoWidth);
+    EXPECT_FALSE(r.gridLines[2]);
+    EXPECT_TRUE(r.indicator[1]);
+    EXPECT_EQ(r.sortFields, v.sortFields);
+    EXPECT_EQ(r.sortDescFields, v.sortDescFields);
+    EXPECT_EQ(r.view, 3);
+    EXPECT_EQ(r.picture3Size, 2);
+    EXPECT_EQ(r.pictureQuality, 0);
+    EXPECT_TRUE(r.quantitiesChangeStatuses);
+}
+
+TEST_F(CollectionPageLifeTest, FirstStartShowsTheTableWithLargePicturesAndBothPanels)
+{
+    createPage();
+    EXPECT_EQ(page->ActiveListView(), 1);
+    EXPECT_TRUE(page->btnCollectionGridViewDetailPicture->isChecked());
+    EXPECT_TRUE(page->acnShowDetail->isChecked());
+    EXPECT_TRUE(page->acnShowDetailsBottom->isChecked());
+    EXPECT_TRUE(page->acnGridPictureQualityLarge->isChecked());
+    EXPECT_FALSE(page->acnGridPictureQualitySmall->isChecked());
+    EXPECT_TRUE(page->acnGridPictureSmall->isChecked());  // row height 80
+    const TCollectionViewSettings v = page->ViewSettings();
+    EXPECT_FALSE(v.quantitiesHideEmptyRecords || v.quantitiesChangeStatuses);
+    EXPECT_EQ(page->FSortFields, QStringList{QStringLiteral("NAME")});
+
+    // Leaving stores every key of the section.
+    page->btnCollectionGridViewCardPicture->trigger();
+    page.reset();
+    const IniFile ini(Settings->IniGeneralUserSettings);
+    EXPECT_EQ(ini.readInteger(QStringLiteral("Collection"), QStringLiteral("VIEW"), -1), 3);
+    EXPECT_EQ(ini.keys(QStringLiteral("Collection")).size(), 20);
+    createPage();
+    EXPECT_EQ(page->ActiveListView(), 3);
+}
+
+TEST_F(CollectionPageLifeTest, AnUnknownViewLeavesTheDesignedViewWithNoButtonDown)
+{
+    {
+        IniFile ini(Settings->IniGeneralUserSettings);
+        ini.writeInteger(QStringLiteral("Collection"), QStringLiteral("VIEW"), 7);
+        ini.writeInteger(QStringLiteral("Collection"), QStringLiteral("PICTURE1_SIZE"), 9);
+        ini.updateFile();
+    }
+    createPage();
+    EXPECT_EQ(page->ActiveListView(), 1);
+    for (QAction* a : {page->btnCollectionGridViewDetail, page->btnCollectionGridViewDetailPicture,
+                       page->btnCollectionGridViewCardDetailPicture, page->btnCollectionGridViewCardPicture})
+        EXPECT_FALSE(a->isChecked()) << a->objectName().toStdString();
+    EXPECT_EQ(page->ViewSettings().picture1Size, 0);  // an unknown size changes nothing
+}
+
+TEST_F(CollectionPageLifeTest, ViewButtonsFollowTheActiveView)
+{
+    createPage();
+    struct Expect
+    {
+        bool sizeMenu, gridEnabled, autoEnabled, indicatorEnabled, footerEnabled;
+    };
+    const Expect expected[4] = {{false, true, false, true, true},
+                                {true, true, false, true, true},
+                                {true, true, true, false, false},
+                                {true, true, true, false, false}};
+    QAction* views[4] = {page->btnCollectionGridViewDetail, page->btnCollectionGridViewDetailPicture,
+                         page->btnCollectionGridViewCardDetailPicture, page->btnCollectionGridViewCardPicture};
+    for (int view = 0; view < 4; ++view) {
+        SCOPED_TRACE(view);
+        views[view]->trigger();
+        EXPECT_EQ(page->ActiveListView(), view);
+        for (int other = 0; other < 4; ++other)
+            EXPECT_EQ(views[other]->isChecked(), other == view);
+        const Expect& e = expected[view];
+        EXPECT_EQ(page->PictureSizeMenuEnabled(), e.sizeMenu);
+        EXPECT_EQ(page->acnShowGridLines->isEnabled(), e.gridEnabled);
+        EXPECT_EQ(page->acnAutoWidth->isEnabled(), e.autoEnabled);
+        EXPECT_EQ(page->acnShowIndicator->isEnabled(), e.indicatorEnabled);
+        EXPECT_EQ(page->acnGridShowFooter->isEnabled(), e.footerEnabled);
+        if (!e.indicatorEnabled)
+            EXPECT_FALSE(page->acnShowIndicator->isChecked());
+    }
+    // Grid lines and picture sizes are kept per view.
+    page->btnCollectionGridViewDetail->trigger();
+    page->acnShowGridLines->trigger();
+    EXPECT_FALSE(page->acnShowGridLines->isChecked());
+    page->btnCollectionGridViewDetailPicture->trigger();
+    EXPECT_TRUE(page->acnShowGridLines->isChecked());
+    page->acnGridPictureLarge->trigger();
+    EXPECT_TRUE(page->acnGridPictureLarge->isChecked());
+    EXPECT_FALSE(page->acnGridPictureSmall->isChecked());
+    EXPECT_EQ(page->ViewSettings().picture1Size, 2);
+
+    // SetButtons(1) changes nothing.
+    QList<QPair<bool, bool>> before;
+    for (QAction* a : page->actions())
+        before.append({a->isEnabled(), a->isChecked()});
+    page->acnShowIndicator->setChecked(true);
+    page->acnGridPictureMedium->setChecked(true);
+    page->SetButtons(1);
+    EXPECT_TRUE(page->acnShowIndicator->isChecked());
+    EXPECT_TRUE(page->acnGridPictureMedium->isChecked());
+    page->SetButtons(0);
+    EXPECT_FALSE(page->acnShowIndicator->isChecked());
+    EXPECT_FALSE(page->acnGridPictureMedium->isChecked());
+    QList<QPair<bool, bool>> after;
+    for (QAction* a : page->actions())
+        after.append({a->isEnabled(), a->isChecked()});
+    EXPECT_EQ(after, before);
+}
+
+} // namespace
