@@ -186,6 +186,7 @@ GridView::GridView(QWidget* parent)
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     connect(header, &QHeaderView::sectionClicked, this, &GridView::onHeaderClicked);
     connect(header, &QHeaderView::sectionMoved, this, [this] {
+        syncCardRows();
         m_bandHeader->update();
         m_footer->update();
         Q_EMIT layoutChanged();
@@ -234,6 +235,7 @@ void GridView::setModel(QAbstractItemModel* model)
     if (model) {
         // Columns may come and go with a reset: the sort mark follows its key, not its place.
         auto refresh = [this] {
+            syncCardRows();
             applySortIndicator();
             m_bandHeader->update();
             m_footer->update();
@@ -357,6 +359,7 @@ void GridView::setColumnVisible(const QString& key, bool visible)
     m_changingVisibility = true;
     m_table->setColumnHidden(c, !visible);
     m_changingVisibility = false;
+    syncCardRows();
     m_bandHeader->update();
     m_footer->update();
     Q_EMIT layoutChanged();
@@ -599,6 +602,7 @@ GridLayoutState GridView::layoutState() const
     state.mode = m_mode;
     state.rowHeight = rowHeight();
     state.cardWidth = m_cardWidth;
+    state.footer = isFooterVisible() ? 1 : 0;
     return state;
 }
 
@@ -636,6 +640,9 @@ void GridView::applyLayoutState(const GridLayoutState& state)
             if (order[v] >= 0 && header->visualIndex(order[v]) != v)
                 header->moveSection(header->visualIndex(order[v]), v);
     }
+    syncCardRows();
+    if (state.footer >= 0)
+        setFooterVisible(state.footer == 1);
     if (state.rowHeight > 0)
         setRowHeight(state.rowHeight);
     if (state.cardWidth > 0 && state.cardWidth != m_cardWidth)
@@ -651,11 +658,17 @@ void GridView::applyLayoutState(const GridLayoutState& state)
 
 void GridView::saveLayout(IniFile& ini, const QString& section) const
 {
-    const GridLayoutState state = layoutState();
+    writeLayoutState(ini, section, layoutState());
+}
+
+void GridView::writeLayoutState(IniFile& ini, const QString& section, const GridLayoutState& state)
+{
     ini.eraseSection(section);
     ini.writeInteger(section, QStringLiteral("Mode"), state.mode);
     ini.writeInteger(section, QStringLiteral("RowHeight"), state.rowHeight);
     ini.writeInteger(section, QStringLiteral("CardWidth"), state.cardWidth);
+    if (state.footer >= 0)
+        ini.writeInteger(section, QStringLiteral("Footer"), state.footer);
     ini.writeString(section, QStringLiteral("SortColumn"), state.sortKey);
     ini.writeString(section, QStringLiteral("SortOrder"),
                     state.sortOrder == Qt::DescendingOrder ? QStringLiteral("DESC") : QStringLiteral("ASC"));
@@ -670,16 +683,23 @@ void GridView::saveLayout(IniFile& ini, const QString& section) const
     ini.writeInteger(section, QStringLiteral("ColumnCount"), count);
 }
 
-bool GridView::restoreLayout(const IniFile& ini, const QString& section)
+bool GridView::readLayoutState(const IniFile& ini, const QString& section, GridLayoutState* out,
+                               const GridLayoutState& defaults)
 {
     if (!ini.sectionExists(section))
         return false;
     GridLayoutState state;
-    const GridLayoutState now = layoutState();
-    state.mode = ini.readInteger(section, QStringLiteral("Mode"), now.mode);
+    state.mode = ini.readInteger(section, QStringLiteral("Mode"), defaults.mode);
     state.rowHeight = ini.readInteger(section, QStringLiteral("RowHeight"), 0);
     state.cardWidth = ini.readInteger(section, QStringLiteral("CardWidth"), 0);
-    state.sortKey = ini.readString(section, QStringLiteral("SortColumn"), now.sortKey);
+    if (state.rowHeight < 0 || state.rowHeight > 2000)
+        state.rowHeight = 0;
+    if (state.cardWidth < 0 || state.cardWidth > 5000)
+        state.cardWidth = 0;
+    state.footer = ini.readInteger(section, QStringLiteral("Footer"), -1);
+    if (state.footer != 0 && state.footer != 1)
+        state.footer = -1;
+    state.sortKey = ini.readString(section, QStringLiteral("SortColumn"), defaults.sortKey);
     state.sortOrder = ini.readString(section, QStringLiteral("SortOrder")).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0
         ? Qt::DescendingOrder
         : Qt::AscendingOrder;
@@ -698,6 +718,16 @@ bool GridView::restoreLayout(const IniFile& ini, const QString& section)
             continue;  // a damaged line leaves that column as it is
         state.columns.append(col);
     }
+    *out = state;
+    return true;
+}
+
+bool GridView::restoreLayout(const IniFile& ini, const QString& section)
+{
+    const GridLayoutState now = layoutState();
+    GridLayoutState state;
+    if (!readLayoutState(ini, section, &state, now))
+        return false;
     applyLayoutState(state);
     return true;
 }
@@ -708,43 +738,109 @@ bool GridView::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize && watched == m_cards->viewport())
         fitCards();
-    if (event->type() == QEvent::MouseMove) {
+    QAbstractItemView* view = watched == m_table->viewport() ? static_cast<QAbstractItemView*>(m_table)
+        : watched == m_cards->viewport()                     ? static_cast<QAbstractItemView*>(m_cards)
+                                                             : nullptr;
+    if (view && event->type() == QEvent::MouseMove) {
         auto* me = static_cast<QMouseEvent*>(event);
-        if (watched == m_table->viewport())
-            updateHover(m_table, me->position().toPoint());
-        else if (watched == m_cards->viewport())
-            updateHover(m_cards, me->position().toPoint());
+        updateHover(view, me->position().toPoint());
+        QModelIndex cell;
+        QRect rect;
+        if (cellAt(view, me->position().toPoint(), &cell, &rect))
+            Q_EMIT cellMouseMoved(cell, rect, me->position().toPoint(), me->globalPosition().toPoint());
+        else
+            Q_EMIT cellMouseLeft();
+    } else if (view && event->type() == QEvent::Leave) {
+        Q_EMIT cellMouseLeft();
+    } else if (view && event->type() == QEvent::MouseButtonPress) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        QModelIndex cell;
+        QRect rect;
+        if (cellAt(view, me->position().toPoint(), &cell, &rect))
+            Q_EMIT cellMousePressed(cell, rect, me->position().toPoint(), me->globalPosition().toPoint(), me->button(),
+                                    me->modifiers());
     }
     return QWidget::eventFilter(watched, event);
 }
 
+bool GridView::cellAt(QAbstractItemView* view, const QPoint& pos, QModelIndex* cell, QRect* cellRect) const
+{
+    if (!view || !m_model)
+        return false;
+    const QModelIndex index = view->indexAt(pos);
+    if (!index.isValid())
+        return false;
+    QRect rect = view->visualRect(index);
+    QModelIndex at = index;
+    if (view == m_cards) {
+        QStyleOptionViewItem opt;
+        opt.font = view->font();
+        opt.fontMetrics = view->fontMetrics();
+        const int r = m_cardDelegate->rowAt(opt, rect, pos);
+        if (r < 0)
+            return false;
+        rect = m_cardDelegate->valueRect(opt, rect, r);
+        at = index.sibling(index.row(), m_cardDelegate->rows()[r].column);
+    }
+    if (cell)
+        *cell = at;
+    if (cellRect)
+        *cellRect = rect;
+    return true;
+}
+
 void GridView::updateHover(QAbstractItemView* view, const QPoint& pos)
 {
-    // The hand cursor over clickable status marks; nothing else reacts to hovering.
+    // The hand cursor over clickable spots (status marks); nothing else reacts to hovering.
     bool overMark = false;
-    const QModelIndex index = view->indexAt(pos);
-    if (index.isValid()) {
-        QAbstractItemDelegate* delegate = view->itemDelegateForIndex(index);
-        QRect rect = view->visualRect(index);
-        QModelIndex cell = index;
-        if (auto* card = qobject_cast<CardDelegate*>(delegate)) {
-            QStyleOptionViewItem opt;
-            opt.font = view->font();
-            opt.fontMetrics = view->fontMetrics();
-            const int r = card->rowAt(opt, rect, pos);
-            delegate = r >= 0 ? card->rows()[r].delegate : nullptr;
-            if (r >= 0) {
-                rect = card->valueRect(opt, rect, r);
-                cell = index.sibling(index.row(), card->rows()[r].column);
-            }
+    QModelIndex cell;
+    QRect rect;
+    if (cellAt(view, pos, &cell, &rect)) {
+        QAbstractItemDelegate* delegate = nullptr;
+        if (view == m_cards) {
+            for (const CardRow& row : m_cardDelegate->rows())
+                if (row.column == cell.column() && row.visible) {
+                    delegate = row.delegate;
+                    break;
+                }
+        } else {
+            delegate = view->itemDelegateForIndex(cell);
         }
-        if (auto* marks = qobject_cast<StatusMarkDelegate*>(delegate))
-            overMark = marks->isInteractive() && marks->markAt(rect, pos, cell) >= 0;
+        if (auto* hit = dynamic_cast<GridCellHitTest*>(delegate))
+            overMark = hit->isClickableAt(cell, rect, pos);
     }
     if (overMark)
         view->viewport()->setCursor(Qt::PointingHandCursor);
     else
         view->viewport()->unsetCursor();
+}
+
+void GridView::syncCardRows()
+{
+    QList<CardRow> rows = m_cardDelegate->rows();
+    if (rows.isEmpty() || !m_model)
+        return;
+    QHeaderView* header = m_table->horizontalHeader();
+    const int n = m_model->columnCount();
+    bool changed = false;
+    for (CardRow& row : rows) {
+        if (row.column < 0 || row.column >= n)
+            continue;
+        const bool visible = !header->isSectionHidden(row.column);
+        changed = changed || visible != row.visible;
+        row.visible = visible;
+    }
+    QList<CardRow> ordered = rows;
+    std::stable_sort(ordered.begin(), ordered.end(), [header](const CardRow& a, const CardRow& b) {
+        return header->visualIndex(a.column) < header->visualIndex(b.column);
+    });
+    for (int i = 0; i < rows.size() && !changed; ++i)
+        changed = rows[i].column != ordered[i].column;
+    if (!changed)
+        return;
+    m_cardDelegate->setRows(ordered);
+    m_cards->doItemsLayout();
+    m_cards->viewport()->update();
 }
 
 // ---- IncrementalSearch ----

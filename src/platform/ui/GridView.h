@@ -33,6 +33,15 @@ class QModelIndex;
 class QStackedWidget;
 class QTableView;
 
+// A delegate that has clickable spots inside its cells (status marks): the grid shows the hand
+// cursor over them. cell is the model index the delegate paints, cellRect its rectangle.
+class GridCellHitTest
+{
+public:
+    virtual ~GridCellHitTest() = default;
+    virtual bool isClickableAt(const QModelIndex& cell, const QRect& cellRect, const QPoint& pos) const = 0;
+};
+
 struct GridBand
 {
     QString caption;
@@ -55,6 +64,7 @@ struct GridLayoutState
     int mode = 0;                    // GridView::Mode
     int rowHeight = 0;
     int cardWidth = 0;
+    int footer = -1;                 // -1: not stored; 0 hidden, 1 shown
 };
 
 class GridView : public QWidget
@@ -74,6 +84,10 @@ public:
     QListView* cardView() const { return m_cards; }
     CardDelegate* cardDelegate() const { return m_cardDelegate; }
     QAbstractItemView* activeView() const;
+    // The cell under pos of a viewport of view (the table or the cards): for the table the
+    // model index and its rectangle, for a card the index of the card row's column and that
+    // row's value rectangle. False when pos is on no cell.
+    bool cellAt(QAbstractItemView* view, const QPoint& pos, QModelIndex* cell, QRect* cellRect) const;
 
     void setMode(Mode mode);
     Mode mode() const { return m_mode; }
@@ -102,6 +116,10 @@ public:
     // Whether the user may show and hide the column (the column chooser lists it).
     void setColumnCustomizable(const QString& key, bool customizable);
     bool isColumnCustomizable(const QString& key) const;
+    // Card rows follow the columns: a card row is shown while its column is shown, and the rows
+    // take the columns' order; so the column chooser and the stored layout cover the cards.
+    void syncCardRows();
+
     // A menu of checkable entries, one per customizable column, that show and hide them; the
     // header's context menu and the column-chooser command show it.
     QMenu* createColumnMenu(QWidget* parent = nullptr);
@@ -148,11 +166,17 @@ public:
     // view the state lacks keep their place, width and visibility.
     void applyLayoutState(const GridLayoutState& state);
     // The section is replaced as a whole. Keys: "Mode", "RowHeight", "CardWidth", "SortColumn",
-    // "SortOrder" ("ASC"/"DESC"), "ColumnCount" and one "Column.<key>" per column with
-    // "<position>,<width>,<visible 1/0>".
+    // "SortOrder" ("ASC"/"DESC"), "Footer" (1/0), "ColumnCount" and one "Column.<key>" per
+    // column with "<position>,<width>,<visible 1/0>".
     void saveLayout(IniFile& ini, const QString& section) const;
     // False (and nothing changed) when the section does not exist.
     bool restoreLayout(const IniFile& ini, const QString& section);
+    // The same for a state held apart from a view (docs/GridLayoutFiles.md). readLayoutState
+    // answers false when the section does not exist; damaged column lines are skipped, and
+    // values the section lacks are taken from defaults.
+    static void writeLayoutState(IniFile& ini, const QString& section, const GridLayoutState& state);
+    static bool readLayoutState(const IniFile& ini, const QString& section, GridLayoutState* state,
+                                const GridLayoutState& defaults = GridLayoutState());
 
 Q_SIGNALS:
     // A click on a sortable header; extend: Shift was held (add to the current sort).
@@ -161,6 +185,13 @@ Q_SIGNALS:
     void rowActivated(int row);  // double click or Enter
     void modeChanged(Mode mode);
     void layoutChanged();        // the user moved, resized, showed or hid a column
+    // The mouse over a cell of the table or of a card (see cellAt), before the view handles
+    // the event; pos in viewport coordinates.
+    void cellMouseMoved(const QModelIndex& cell, const QRect& cellRect, const QPoint& pos, const QPoint& globalPos);
+    void cellMousePressed(const QModelIndex& cell, const QRect& cellRect, const QPoint& pos, const QPoint& globalPos,
+                          Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    // The mouse left the cells (moved onto no cell, or out of the viewport).
+    void cellMouseLeft();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -43,7 +43,10 @@ QString PictureDelegate::keyOf(const QModelIndex& index) const
 
 void PictureDelegate::paintPicture(QPainter* painter, const QRect& rect, const QModelIndex& index) const
 {
-    const QRect box = rect.adjusted(m_margin, m_margin, -m_margin, -m_margin);
+    QRect cell = rect;
+    if (m_maxWidth > 0 && cell.width() > m_maxWidth)
+        cell.setWidth(m_maxWidth);
+    const QRect box = cell.adjusted(m_margin, m_margin, -m_margin, -m_margin);
     if (box.width() < 2 || box.height() < 2)
         return;
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
@@ -82,7 +85,10 @@ void PictureDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
 {
     // Background and selection as any cell, without the value's text.
     QStyleOptionViewItem opt = option;
-    initStyleOption(&opt, index);
+    if (!m_loader)
+        initStyleOption(&opt, index);
+    else
+        opt.index = index;  // the cell's value stays unread
     opt.text.clear();
     opt.icon = QIcon();
     opt.features &= ~QStyleOptionViewItem::HasDisplay;

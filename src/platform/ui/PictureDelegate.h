@@ -8,6 +8,8 @@
 // With a ThumbnailLoader the cell's value is not read at all: the key (keyFunction, else the
 // key role) names the picture, the loader fetches and scales it off the user-interface thread,
 // the placeholder shows meanwhile, and the views that painted the cell repaint when it arrives.
+// Then painting reads nothing of the cell but the key: a lazily read picture column is never
+// fetched by the view.
 
 #include "platform/ui/ThumbnailLoader.h"
 
@@ -41,6 +43,9 @@ public:
     // The size the cell asks for (row height and column width of picture views).
     void setPictureSize(const QSize& size) { m_size = size; }
     QSize pictureSize() const { return m_size; }
+    // The picture is drawn at most this wide, at the left of its cell (0: the whole cell).
+    void setMaxWidth(int width) { m_maxWidth = width; }
+    int maxWidth() const { return m_maxWidth; }
 
     // Paints the picture of index into rect (also used by the card delegate).
     void paintPicture(QPainter* painter, const QRect& rect, const QModelIndex& index) const;
@@ -58,6 +63,7 @@ private:
     int m_role = Qt::EditRole;
     int m_keyRole = -1;
     int m_margin = 2;
+    int m_maxWidth = 0;
     QSize m_size{80, 80};
     ThumbnailCache* m_cache;
     QPixmap m_placeholder;

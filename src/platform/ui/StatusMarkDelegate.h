@@ -10,6 +10,8 @@
 // or in columns of perColumn marks. A gap pixel hits no mark. A left click on a mark emits
 // markClicked unless the click had Shift or Ctrl (then it only selects the row).
 
+#include "platform/ui/GridView.h"
+
 #include <QColor>
 #include <QList>
 #include <QStyledItemDelegate>
@@ -30,7 +32,7 @@ struct StatusMarkLayout
     int perColumn = 0;    // 0: one row; n: columns of n marks, top to bottom
 };
 
-class StatusMarkDelegate : public QStyledItemDelegate
+class StatusMarkDelegate : public QStyledItemDelegate, public GridCellHitTest
 {
     Q_OBJECT
 
@@ -54,6 +56,10 @@ public:
     // The mark of index under pos in cell, with this delegate's layout and marks.
     int markAt(const QRect& cell, const QPoint& pos, const QModelIndex& index) const;
     bool isInteractive() const { return m_interactive; }
+    bool isClickableAt(const QModelIndex& cell, const QRect& cellRect, const QPoint& pos) const override
+    {
+        return m_interactive && markAt(cellRect, pos, cell) >= 0;
+    }
 
     static void paintMark(QPainter* painter, const QRect& rect, const StatusMark& mark);
     // Paints the marks of index into cell (also used by the card delegate).

@@ -17,6 +17,7 @@ struct ThumbnailLoader::Shared
     };
     mutable QMutex mutex;
     Fetch fetch;
+    BatchFetch batchFetch;
     QList<Request> queue;   // newest last
     QSet<QString> pending;  // cache keys queued or running
     quint64 generation = 0;
@@ -30,6 +31,20 @@ ThumbnailLoader::ThumbnailLoader(Fetch fetch, QObject* parent, int maxKiloPixels
 {
     m_shared->fetch = std::move(fetch);
     m_pool.setMaxThreadCount(2);
+}
+
+ThumbnailLoader::ThumbnailLoader(BatchFetch fetch, QObject* parent, int maxKiloPixels)
+    : QObject(parent)
+    , m_shared(std::make_shared<Shared>())
+    , m_cache(qMax(1, maxKiloPixels))
+{
+    m_shared->batchFetch = std::move(fetch);
+    m_pool.setMaxThreadCount(2);
+}
+
+bool ThumbnailLoader::contains(const QString& key, const QSize& box) const
+{
+    return m_cache.contains(cacheKey(key, box));
 }
 
 ThumbnailLoader::~ThumbnailLoader()
@@ -79,27 +94,44 @@ void ThumbnailLoader::startWorker()
     std::shared_ptr<Shared> shared = m_shared;
     QPointer<ThumbnailLoader> self(this);
     m_pool.start([shared, self] {
-        Shared::Request request;
+        QList<Shared::Request> requests;
         quint64 generation = 0;
         {
             QMutexLocker lock(&shared->mutex);
-            if (shared->queue.isEmpty())
+            const int take = shared->batchFetch ? MaxBatch : 1;
+            while (!shared->queue.isEmpty() && requests.size() < take)
+                requests.append(shared->queue.takeLast());
+            if (requests.isEmpty())
                 return;
-            request = shared->queue.takeLast();
             generation = shared->generation;
             ++shared->fetches;
         }
-        QImage image;
+        QList<QImage> images;
+        images.reserve(requests.size());
         try {
-            image = ThumbnailCache::decode(shared->fetch(request.key), request.box);
+            if (shared->batchFetch) {
+                QStringList keys;
+                for (const Shared::Request& r : std::as_const(requests))
+                    if (!keys.contains(r.key))
+                        keys.append(r.key);
+                const QHash<QString, QByteArray> bytes = shared->batchFetch(keys);
+                for (const Shared::Request& r : std::as_const(requests))
+                    images.append(ThumbnailCache::decode(bytes.value(r.key), r.box));
+            } else {
+                images.append(ThumbnailCache::decode(shared->fetch(requests.first().key), requests.first().box));
+            }
         } catch (...) {
-            // A picture that cannot be read stays empty.
+            // Pictures that cannot be read stay empty.
         }
+        while (images.size() < requests.size())
+            images.append(QImage());
         QMetaObject::invokeMethod(
             self.data(),
-            [self, generation, request, image] {
-                if (self)
-                    self->deliver(generation, request.cacheKey, request.key, image);
+            [self, generation, requests, images] {
+                if (!self)
+                    return;
+                for (int i = 0; i < requests.size(); ++i)
+                    self->deliver(generation, requests[i].cacheKey, requests[i].key, images[i]);
             },
             Qt::QueuedConnection);
     });

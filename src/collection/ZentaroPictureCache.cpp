@@ -1,0 +1,156 @@
+#include "collection/ZentaroPictureCache.h"
+
+#include "platform/ui/ThumbnailLoader.h"
+
+#include <QMutex>
+
+#include <vector>
+
+namespace {
+
+const char* const kPictureFields[] = {"IMAGE_FRONT_SMALL", "IMAGE_BACK_SMALL", "IMAGE_FRONT_LARGE", "IMAGE_BACK_LARGE"};
+
+constexpr int kIdsPerStatement = 50;
+constexpr size_t kIdleAttachments = 2;
+
+} // namespace
+
+struct TZentaroPictureCache::Shared
+{
+    QMutex mutex;
+    fb::ConnectParams params;
+    quint64 generation = 0;
+    std::vector<std::unique_ptr<fb::Attachment>> idle;  // of the current generation
+    int batches = 0;
+
+    QHash<QString, QByteArray> fetch(const QStringList& keys)
+    {
+        std::unique_ptr<fb::Attachment> att;
+        fb::ConnectParams p;
+        quint64 gen = 0;
+        {
+            QMutexLocker lock(&mutex);
+            if (params.database.isEmpty())
+                return {};
+            p = params;
+            gen = generation;
+            ++batches;
+            if (!idle.empty()) {
+                att = std::move(idle.back());
+                idle.pop_back();
+            }
+        }
+        if (!att)
+            att = fb::Attachment::attach(p);
+        QHash<QString, QByteArray> answer;
+        try {
+            answer = readPictures(*att, keys);
+        } catch (...) {
+            return {};  // the attachment is dropped: a broken one is not reused
+        }
+        QMutexLocker lock(&mutex);
+        if (gen == generation && idle.size() < kIdleAttachments)
+            idle.push_back(std::move(att));
+        return answer;
+    }
+};
+
+TZentaroPictureCache::TZentaroPictureCache(QObject* parent)
+    : QObject(parent)
+    , m_shared(std::make_shared<Shared>())
+{
+    std::shared_ptr<Shared> shared = m_shared;
+    m_loader = new ThumbnailLoader(
+        ThumbnailLoader::BatchFetch([shared](const QStringList& keys) { return shared->fetch(keys); }), this, 24576);
+}
+
+TZentaroPictureCache::~TZentaroPictureCache()
+{
+    delete m_loader;  // waits for its workers
+    m_loader = nullptr;
+}
+
+void TZentaroPictureCache::setDatabase(const fb::ConnectParams& params)
+{
+    std::vector<std::unique_ptr<fb::Attachment>> old;
+    {
+        QMutexLocker lock(&m_shared->mutex);
+        m_shared->params = params;
+        ++m_shared->generation;
+        old.swap(m_shared->idle);
+    }
+    m_loader->clear();
+    old.clear();  // detaches outside the lock
+}
+
+fb::ConnectParams TZentaroPictureCache::database() const
+{
+    QMutexLocker lock(&m_shared->mutex);
+    return m_shared->params;
+}
+
+void TZentaroPictureCache::clear() { m_loader->clear(); }
+
+int TZentaroPictureCache::batchCount() const
+{
+    QMutexLocker lock(&m_shared->mutex);
+    return m_shared->batches;
+}
+
+QString TZentaroPictureCache::key(qint64 id, const QString& field)
+{
+    return QString::number(id) + QLatin1Char(':') + field;
+}
+
+bool TZentaroPictureCache::isPictureField(const QString& field)
+{
+    for (const char* f : kPictureFields)
+        if (field == QLatin1String(f))
+            return true;
+    return false;
+}
+
+QHash<QString, QByteArray> TZentaroPictureCache::readPictures(fb::Attachment& att, const QStringList& keys)
+{
+    // IDs per field, each once.
+    QHash<QString, QList<qint64>> byField;
+    for (const QString& k : keys) {
+        const int colon = k.indexOf(QLatin1Char(':'));
+        if (colon <= 0)
+            continue;
+        bool ok = false;
+        const qint64 id = k.left(colon).toLongLong(&ok);
+        const QString field = k.mid(colon + 1);
+        if (!ok || !isPictureField(field))
+            continue;  // the field name enters the statement: only the fixed ones
+        QList<qint64>& ids = byField[field];
+        if (!ids.contains(id))
+            ids.append(id);
+    }
+    QHash<QString, QByteArray> answer;
+    if (byField.isEmpty())
+        return answer;
+    auto tx = att.startTransaction(fb::TxMode::ReadOnly);
+    for (auto it = byField.cbegin(); it != byField.cend(); ++it) {
+        const QList<qint64>& ids = it.value();
+        for (int from = 0; from < ids.size(); from += kIdsPerStatement) {
+            const int n = qMin(kIdsPerStatement, int(ids.size()) - from);
+            QVariantList params;
+            QStringList marks;
+            for (int i = 0; i < n; ++i) {
+                params << ids[from + i];
+                marks << QStringLiteral("?");
+            }
+            const QString sql = QStringLiteral("SELECT ID, %1 FROM CON_COLLECTION WHERE ID IN (%2)")
+                                    .arg(it.key(), marks.join(QLatin1Char(',')));
+            const QVector<QVariantList> rows = att.queryRows(sql, params, tx.get());
+            for (const QVariantList& row : rows) {
+                const QByteArray bytes = row.value(1).toByteArray();
+                if (!bytes.isEmpty())
+                    answer.insert(key(row.value(0).toLongLong(), it.key()), bytes);
+            }
+        }
+    }
+    tx->commit();
+    return answer;
+}
