@@ -3,7 +3,10 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
+
+#include <memory>
 
 namespace {
 
@@ -218,7 +221,53 @@ void FakeHttpServer::answer(QTcpSocket* socket, const Request& request)
     }
 }
 
+FakeHttpServer::Reply FakeHttpServer::slowReply(const QByteArray& body, int chunkSize, int intervalMs)
+{
+    Reply r;
+    r.body = body;
+    r.contentType = "application/octet-stream";
+    r.chunkSize = qMax(1, chunkSize);
+    r.chunkIntervalMs = qMax(0, intervalMs);
+    return r;
+}
+
+FakeHttpServer::Reply FakeHttpServer::delayedReply(const QByteArray& body, int delayMs)
+{
+    Reply r;
+    r.body = body;
+    r.delayMs = delayMs;
+    return r;
+}
+
+FakeHttpServer::Reply FakeHttpServer::truncatedReply(const QByteArray& body, qint64 sentBytes)
+{
+    Reply r;
+    r.body = body;
+    r.contentType = "application/octet-stream";
+    r.sendOnly = sentBytes;
+    return r;
+}
+
 void FakeHttpServer::send(QTcpSocket* socket, const Reply& reply)
+{
+    if (reply.delayMs > 0) {
+        // The timer belongs to the socket: a connection that goes away takes its reply along.
+        auto* timer = new QTimer(socket);
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, socket, [socket, reply, timer] {
+            timer->deleteLater();
+            Reply now = reply;
+            now.delayMs = 0;
+            if (socket->state() == QAbstractSocket::ConnectedState)
+                sendNow(socket, now);
+        });
+        timer->start(reply.delayMs);
+        return;
+    }
+    sendNow(socket, reply);
+}
+
+void FakeHttpServer::sendNow(QTcpSocket* socket, const Reply& reply)
 {
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     out += "Content-Type: " + reply.contentType + "\r\n";
@@ -226,7 +275,26 @@ void FakeHttpServer::send(QTcpSocket* socket, const Reply& reply)
     for (const auto& h : reply.headers)
         out += h.first + ": " + h.second + "\r\n";
     out += "Connection: close\r\n\r\n";
-    out += reply.body;
+    const QByteArray body = reply.sendOnly >= 0 ? reply.body.left(reply.sendOnly) : reply.body;
+    if (reply.chunkSize <= 0) {
+        socket->write(out + body);
+        socket->disconnectFromHost();
+        return;
+    }
     socket->write(out);
-    socket->disconnectFromHost();
+    auto* timer = new QTimer(socket);
+    auto offset = std::make_shared<qsizetype>(0);
+    QObject::connect(timer, &QTimer::timeout, socket, [socket, body, offset, timer, size = reply.chunkSize] {
+        if (socket->state() != QAbstractSocket::ConnectedState) {
+            timer->stop();
+            return;
+        }
+        socket->write(body.mid(*offset, size));
+        *offset += size;
+        if (*offset >= body.size()) {
+            timer->stop();
+            socket->disconnectFromHost();
+        }
+    });
+    timer->start(reply.chunkIntervalMs);
 }

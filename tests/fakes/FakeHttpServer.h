@@ -9,6 +9,7 @@
 //   server.setReply("/b.php", "oops", 500);
 //   server.setRedirect("/old", "/a.php");
 //   server.setFault(FakeHttpServer::Fault::Stall, "/slow.php");
+//   server.setReply("/big", FakeHttpServer::slowReply(body, 4096, 20));  // paced body
 //   HttpGetText(server.url("/a.php?p1=1"));
 //   server.requests().last().query == "p1=1"
 //
@@ -50,6 +51,14 @@ public:
         QByteArray body;
         QByteArray contentType = "text/plain; charset=utf-8";
         QList<QPair<QByteArray, QByteArray>> headers;
+        // Pacing, for replies that take their time: the reply starts after delayMs; with
+        // chunkSize > 0 the body goes out in pieces of that size, one every chunkIntervalMs.
+        int delayMs = 0;
+        int chunkSize = 0;
+        int chunkIntervalMs = 0;
+        // >= 0: only that many body bytes are sent (the full length is still announced), then
+        // the connection closes: a body cut short.
+        qint64 sendOnly = -1;
     };
 
     enum class Fault {
@@ -63,6 +72,13 @@ public:
 
     using Handler = std::function<Reply(const Request&)>;
 
+    // A reply whose body goes out in pieces of chunkSize bytes, one every intervalMs.
+    static Reply slowReply(const QByteArray& body, int chunkSize, int intervalMs);
+    // A reply that starts only after delayMs.
+    static Reply delayedReply(const QByteArray& body, int delayMs);
+    // A reply that announces the whole body but sends only its first sentBytes, then closes.
+    static Reply truncatedReply(const QByteArray& body, qint64 sentBytes);
+
     explicit FakeHttpServer(QObject* parent = nullptr);
     ~FakeHttpServer() override;
 
@@ -75,6 +91,8 @@ public:
     void setHandler(const QString& path, Handler handler);
     void setRedirect(const QString& path, const QString& location, int status = 302);
     void removeReply(const QString& path);
+    // The handler set for a path (empty when none).
+    Handler handlerFor(const QString& path) const { return m_handlers.value(path); }
 
     // A fault for one path, or for every request when path is empty. Fault::None clears it.
     // A path with a query ("/x.php?p1=2") is matched against the whole request target first.
@@ -94,6 +112,7 @@ private:
     void onReadyRead(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const Request& request);
     static void send(QTcpSocket* socket, const Reply& reply);
+    static void sendNow(QTcpSocket* socket, const Reply& reply);
 
     QTcpServer* m_server = nullptr;
     quint16 m_port = 0;
