@@ -27,6 +27,7 @@
 #include "shell/FormZentaroDlgFirstStart.h"
 #include "shell/FormZentaroMainIcons.h"
 #include "shell/ZentaroStart.h"
+#include "shell/ZentaroUpdateCheck.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -831,6 +832,8 @@ void TfrmZentaroMain::FormShow()
 void TfrmZentaroMain::tmrOnShowTimer()
 {
     tmrOnShow->stop();
+    // The periodic update check asks the server in the background and returns at once.
+    CheckIfUpdateAvailable(this);
     SetAboutPanel();
     cbDatabaseList->setToolTip(cbDatabaseList->currentText().trimmed());
     // The starting tips, until the user ticks "Don't show me again".
