@@ -177,8 +177,12 @@ void TfrmZentaroUpdateCheckUpdate::btnUpgradeClick()
 
 void TfrmZentaroUpdateCheckUpdate::downloadProgress(qint64 received, qint64 expected)
 {
-    if (expected > 0)
+    if (expected > 0) {
+        pbDownload->setRange(0, 100);
         pbDownload->setValue(int(std::clamp<qint64>(received * 100 / expected, 0, 100)));
+    } else {
+        pbDownload->setRange(0, 0);  // no length announced: a busy bar
+    }
 }
 
 void TfrmZentaroUpdateCheckUpdate::downloadFinished()
@@ -189,6 +193,7 @@ void TfrmZentaroUpdateCheckUpdate::downloadFinished()
         if (m_file->commit()) {
             delete m_file;
             m_file = nullptr;
+            pbDownload->setRange(0, 100);
             pbDownload->setValue(100);
             FDownloadedFile = path;
             TfrmZentaroMain::OpenUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
@@ -203,6 +208,7 @@ void TfrmZentaroUpdateCheckUpdate::downloadFinished()
         return;
     }
     discardFile();
+    pbDownload->setRange(0, 100);
     if (r.cancelled) {
         btnUpgrade->show();
         labDownloadProgress->hide();

@@ -126,7 +126,7 @@ void HttpTransfer::onFinished()
         m_result.reasonPhrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     }
     m_result.replied = status.isValid() && (error == QNetworkReply::NoError || statusError);
-    const bool whole = m_result.expected < 0 || m_result.received == m_result.expected;
+    const bool whole = m_result.expected < 0 || m_result.received >= m_result.expected;
     if (m_result.replied && !statusOk()) {
         m_result.error = QStringLiteral("%1 %2").arg(m_result.status).arg(m_result.reasonPhrase).trimmed();
     } else if (statusOk() && !whole) {
