@@ -188,6 +188,17 @@ TEST(UpdateCheckRules, InstallerNameIsReducedToItsBareFileName)
 
 // ---- The periodic check ------------------------------------------------------------------
 
+TEST_F(UpdateCheckTest, GetLatestVersionGivesTheBuildNumberOrNothing)
+{
+    server->setLatestVersion(" 7021\r\n");
+    EXPECT_EQ(GetLatestVersion(), "7021");
+    EXPECT_EQ(server->requests().last().query, "p1=2&p2=7020");
+    server->setLatestVersion("<b>maintenance</b>");
+    EXPECT_EQ(GetLatestVersion(), "");
+    server->setFault(FakeHttpServer::Fault::Refuse);
+    EXPECT_THROW(GetLatestVersion(), EHttpError);
+}
+
 TEST_F(UpdateCheckTest, PeriodicCheckOffersOnlyANewerBuildAndStoresTheDate)
 {
     // 7020, the running build (also shown as 7.2), makes no offer; 7021 does.
