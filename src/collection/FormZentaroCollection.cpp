@@ -64,6 +64,9 @@ public:
             m_scroll(*m_page.tabCollectionList);
         m_page.dbgList->setUpdatesEnabled(true);
         m_page.FInProgress = false;
+        // The managed events come back on after every load, unless the window is closing.
+        if (!m_page.FViewsDetached)
+            m_page.MngGridEvents(true);
         QApplication::restoreOverrideCursor();
     }
 
@@ -350,6 +353,7 @@ void TfrmZentaroCollection::FormActivate(bool AForceRefresh)
 
 void TfrmZentaroCollection::DetachViewByViews()
 {
+    FViewsDetached = true;
     MngGridEvents(false);
     tmrViewByList->stop();
     tmrViewByListStatus->stop();
@@ -410,6 +414,7 @@ void TfrmZentaroCollection::SetFilterStringPrompt(bool AEntering)
         }
     } else if (dbeFilterString->text().trimmed().isEmpty()) {
         dbeFilterString->setText(prompt);
+        dbeFilterString->setCursorPosition(0);
         palette.setColor(QPalette::Text, QColor(0x9E, 0x9E, 0x9E));
         dbeFilterString->setPalette(palette);
     } else {

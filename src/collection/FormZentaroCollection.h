@@ -287,6 +287,7 @@ public:
 
     // ---- state
     bool bInDrawTab = false;
+    bool FViewsDetached = false;  // the main window is closing: the managed events stay off
     bool FMainFilterActive = false;
     bool FQuickFilterActive = false;
     bool FStatusChange = false;
@@ -420,5 +421,5 @@ private:
     bool FQuantitiesChangeStatuses = false;
     int FBottomOpenHeight = 180;
     int FStatusBoxHeight = 215;
-    int FFilterOpenHeight = 160;
+    int FFilterOpenHeight = 142;
 };

@@ -195,7 +195,7 @@ void TfrmZentaroCollection::createFilterPanel(QWidget* parent)
     connect(searchAction, &QAction::triggered, this, [this] { dbeFilterStringPropertiesButtonClick(0); });
     connect(dbeFilterString, &QLineEdit::returnPressed, this, [this] { dbeFilterStringPropertiesButtonClick(0); });
     dbeFilterFields = named(new QComboBox(panGizmoFilter), "dbeFilterFields");
-    dbeFilterFields->setMinimumWidth(150);
+    dbeFilterFields->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     rbSearchLike1 = named(new QRadioButton(QStringLiteral("A%"), panGizmoFilter), "rbSearchLike1");
     rbSearchLike2 = named(new QRadioButton(QStringLiteral("%A%"), panGizmoFilter), "rbSearchLike2");
     rbSearchLike3 = named(new QRadioButton(QStringLiteral("A"), panGizmoFilter), "rbSearchLike3");
@@ -414,7 +414,7 @@ void TfrmZentaroCollection::createDetailPanes()
     right->setContentsMargins(0, 0, 0, 0);
     PC1 = named(new QTabWidget(panRightDetail), "PC1");
     right->addWidget(PC1);
-    panRightDetail->setMinimumWidth(120);
+    panRightDetail->setMinimumWidth(240);
 
     tsDetails = named(new QWidget(PC1), "tsDetails");
     auto* details = new QVBoxLayout(tsDetails);

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -169,6 +170,35 @@ TEST_F(CollectionPageInMainWindowTest, ClosingWithRowsWaitingForTheCloudAsksFirs
     EXPECT_TRUE(w->close());
     EXPECT_EQ(messages.texts(),
               QStringList{QStringLiteral("Some data need to be synchronized with cloud. Do you want to start Synchronization now?")});
+}
+
+} // namespace
+
+namespace {
+
+// Not a check: pictures of the page for a look at them.
+//   ZENTARO_SHOT_DIR=/tmp build/tests/test_collection --gtest_also_run_disabled_tests --gtest_filter='*CollectionPageShowcase*'
+TEST_F(CollectionPageInMainWindowTest, DISABLED_CollectionPageShowcase)
+{
+    const QString dir = qEnvironmentVariable("ZENTARO_SHOT_DIR", QStringLiteral("."));
+    TfrmZentaroCollection* page = openPage();
+    ASSERT_NE(page, nullptr);
+    w->resize(1500, 900);
+    QTest::qWait(100);
+    w->grab().save(dir + QStringLiteral("/collection.png"));
+    page->acnAdvancedSearch->trigger();
+    page->dbeFilterParIssuedYearFrom->setText(QStringLiteral("1990"));
+    page->SetMainFilterActive();
+    page->ApplyViewByStatusChecks();
+    QTest::qWait(100);
+    w->grab().save(dir + QStringLiteral("/collection-filter.png"));
+    for (int view = 0; view < 4; ++view) {
+        const char* names[] = {"btnCollectionGridViewDetail", "btnCollectionGridViewDetailPicture",
+                               "btnCollectionGridViewCardDetailPicture", "btnCollectionGridViewCardPicture"};
+        page->findChild<QAction*>(QString::fromLatin1(names[view]))->trigger();
+        QTest::qWait(300);
+        w->grab().save(dir + QStringLiteral("/collection-view%1.png").arg(view));
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "collection/ZentaroCollectionCheckCombo.h"
 #include "collection/ZentaroCollectionViewSettings.h"
 #include "platform/data/Query.h"
+#include "platform/ui/PropertyGrid.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -417,6 +418,47 @@ TEST_F(CollectionPageLifeTest, ViewButtonsFollowTheActiveView)
     for (QAction* a : page->actions())
         after.append({a->isEnabled(), a->isChecked()});
     EXPECT_EQ(after, before);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CollectionPageLifeTest, UserCaptionsRenameTheirFieldsEverywhereAndBlanksKeepTheDefault)
+{
+    openFixture();
+    const struct
+    {
+        QString TSettings::*user;
+        const char* field;
+        int searchItem;
+        const char* defaultCaption;
+    } cases[] = {
+        {&TSettings::RenameCustomCode, "CUSTOM_CODE", 10, "Custom Code"},
+        {&TSettings::RenameCatalog, "CATALOG_NUMBER", 12, "Catalog No."},
+        {&TSettings::RenameCatalog2, "CATALOG_NUMBER_2", 13, "Catalog 2 No."},
+        {&TSettings::RenameCustom1, "CUSTOM1", 15, "Custom 1"},
+        {&TSettings::RenameCustom2, "CUSTOM2", 16, "Custom 2"},
+        {&TSettings::RenameCustom3, "CUSTOM3", 17, "Custom 3"},
+    };
+    page->SetDataSetMain(true, -1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        const QString field = QString::fromLatin1(c.field);
+        Settings->*(c.user) = QStringLiteral("  Mine  ");
+        page->SetCustomFieldName();
+        EXPECT_EQ(page->dbeFilterFields->itemText(c.searchItem), QStringLiteral("Mine"));
+        EXPECT_EQ(page->vgDetails->caption(field), QStringLiteral("Mine"));
+        EXPECT_EQ(page->tabCollectionList->fieldByName(field).displayLabel(), QStringLiteral("Mine"));
+        if (field == QLatin1String("CUSTOM3"))
+            EXPECT_EQ(page->cbViewBy->itemText(19), QStringLiteral("Mine"));
+        // The search field "Custom Index" keeps its caption.
+        EXPECT_EQ(page->dbeFilterFields->itemText(14), QStringLiteral("Custom Index"));
+        Settings->*(c.user) = QStringLiteral("   ");
+        page->SetCustomFieldName();
+        EXPECT_EQ(page->dbeFilterFields->itemText(c.searchItem), QString::fromLatin1(c.defaultCaption));
+        EXPECT_EQ(page->vgDetails->caption(field), QString::fromLatin1(c.defaultCaption));
+    }
 }
 
 } // namespace
