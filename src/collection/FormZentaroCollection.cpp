@@ -10,6 +10,7 @@
 #include "framework/HvxWaitBoxes.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/Query.h"
+#include "collection/ZentaroCollectionListViews.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/PropertyGrid.h"
@@ -129,7 +130,8 @@ void TfrmZentaroCollection::FormCreate()
     if (!FSortFields.isEmpty()) {
         const QString key = FSortFields.constFirst().trimmed().toUpper();
         const bool desc = FSortDescFields.contains(key, Qt::CaseInsensitive);
-        dbgList->setSortIndicator(key, desc ? Qt::DescendingOrder : Qt::AscendingOrder);
+        for (GridView* view : {dbgList->tvListDetails, dbgList->tvListDetailsPicture})
+            view->setSortIndicator(key, desc ? Qt::DescendingOrder : Qt::AscendingOrder);
     }
     SetButtons(-1);
 }
@@ -573,6 +575,12 @@ void TfrmZentaroCollection::loadMainList(bool ARecCountRefresh, int ARecCount, T
     tabCollectionList->setConnection(DMZentaro->FDConnection1);
     tabCollectionList->setSQL(CollectionMainSQL(where, BuildOrderByClause(), window));
     OpenDataSetWaiting(*tabCollectionList);
+    // The pictures of the rows come from the open collection.
+    const QString openPath = DMZentaro->FDatabasePath + DMZentaro->FDatabaseName;
+    if (openPath != FPictureDatabase) {
+        dbgList->setPictureDatabase(TDMZentaro::ConnectParamsFor(openPath));
+        FPictureDatabase = openPath;
+    }
     SetCurrencyFormat();
     SetCustomFieldName();
     const QStringList sortKeys = clientSortKeys(FSortFields, *tabCollectionList);
@@ -609,8 +617,7 @@ void TfrmZentaroCollection::setStatusPanel(int APanel, const QString& AText)
 
 int TfrmZentaroCollection::selectedRecordCount() const
 {
-    QItemSelectionModel* selection = dbgList->selectionModel();
-    return selection ? int(selection->selectedRows().size()) : 0;
+    return int(dbgList->selectedRows().size());
 }
 
 void TfrmZentaroCollection::SetNumberOfRecordsCaption(bool AVisible)

@@ -43,6 +43,7 @@
 
 class DataSetModel;
 class GridView;
+class TZentaroCollectionListViews;
 class HvxWaitBox;
 class PropertyGrid;
 class QAction;
@@ -164,7 +165,9 @@ public:
     // ---- the main list
     Query* tabCollectionList = nullptr;
     DataSetModel* dsCollectionList = nullptr;
-    GridView* dbgList = nullptr;
+    // The four views of the list (tvListDetails, tvListDetailsPicture, tvListCardDetails,
+    // tvListCardPicture), one shown at a time.
+    TZentaroCollectionListViews* dbgList = nullptr;
     QSpinBox* dbeParItemsFrom = nullptr;  // items skipped before the page
     QSpinBox* dbeParItemsTo = nullptr;    // the item after the page's last
     QLabel* labItemsCount = nullptr;      // "of" and the filtered count
@@ -421,5 +424,6 @@ private:
     bool FQuantitiesChangeStatuses = false;
     int FBottomOpenHeight = 180;
     int FStatusBoxHeight = 215;
+    QString FPictureDatabase;  // the file the list's pictures are read from
     int FFilterOpenHeight = 142;
 };

@@ -7,6 +7,7 @@
 #include "framework/HvxSettings.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/Query.h"
+#include "collection/ZentaroCollectionListViews.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PropertyGrid.h"
 
@@ -135,12 +136,17 @@ void TfrmZentaroCollection::createControls()
     splBottomDetail->setChildrenCollapsible(false);
     mainLayout->addWidget(splBottomDetail, 1);
 
-    dbgList = named(new GridView(splBottomDetail), "dbgList");
+    dbgList = named(new TZentaroCollectionListViews(splBottomDetail), "dbgList");
     dbgList->setModel(dsCollectionList);
-    if (dbgList->selectionModel())
-        connect(dbgList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-                [this] { SetNumberOfRecordsCaption(true); });
-    connect(dbgList, &GridView::currentRowChanged, this, [this](int row) {
+    for (int view = 0; view < 4; ++view)
+        if (QItemSelectionModel* selection = dbgList->view(view)->selectionModel())
+            connect(selection, &QItemSelectionModel::selectionChanged, this, [this] { SetNumberOfRecordsCaption(true); });
+    {
+        QPixmap placeholder;
+        placeholder.loadFromData(CollectionNoPictureJpeg(), "JPG");
+        dbgList->setNoPicture(placeholder);
+    }
+    connect(dbgList, &TZentaroCollectionListViews::currentRowChanged, this, [this](int row) {
         if (FGridEvents && row >= 0)
             vgDetails->setSourceRow(row);
     });
@@ -573,19 +579,19 @@ void TfrmZentaroCollection::createViewActions()
     connect(acnAutoWidth, &QAction::triggered, this, [this](bool on) {
         if (FActiveView == 2 || FActiveView == 3)
             FCardAutoWidth[size_t(FActiveView - 2)] = on;
-        dbgList->setCardAutoWidth(on);
+        dbgList->setCardAutoWidth(FActiveView, on);
         SetButtons(0);
     });
     connect(acnShowIndicator, &QAction::triggered, this, [this](bool on) {
         if (FActiveView == 0 || FActiveView == 1)
             FIndicator[size_t(FActiveView)] = on;
-        dbgList->setShowIndicator(on);
+        dbgList->setShowIndicator(FActiveView, on);
         SetButtons(0);
     });
     connect(acnGridShowFooter, &QAction::triggered, this, [this](bool on) {
         if (FActiveView == 0 || FActiveView == 1)
             FFooter[size_t(FActiveView)] = on;
-        dbgList->setFooterVisible(on);
+        dbgList->setFooterVisible(FActiveView, on);
         SetButtons(0);
     });
     action(acnGridPictureLarge, "acnGridPictureLarge", QStringLiteral("L"), orange, true);
@@ -616,7 +622,10 @@ void TfrmZentaroCollection::createViewActions()
     });
     action(acnGridViewColumnCustomization, "acnGridViewColumnCustomization", QStringLiteral("\u2630"), grey, false);
     connect(acnGridViewColumnCustomization, &QAction::triggered, this,
-            [this] { dbgList->showColumnChooser(dbgList->mapToGlobal(QPoint(40, 40))); });
+            [this] {
+                if (GridView* view = dbgList->activeView())
+                    view->showColumnChooser(view->mapToGlobal(QPoint(40, 40)));
+            });
     action(acnAdvancedSearch, "acnAdvancedSearch", QStringLiteral("\u29E9"), blue, false);
     connect(acnAdvancedSearch, &QAction::triggered, this, [this] { acnAdvancedSearchExecute(); });
 }

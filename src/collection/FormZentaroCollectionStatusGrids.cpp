@@ -5,6 +5,7 @@
 #include "collection/FormZentaroCollection.h"
 
 #include "collection/ZentaroCollectionCheckCombo.h"
+#include "collection/ZentaroCollectionListViews.h"
 #include "data/DataModuleZentaro.h"
 #include "framework/HvxFunctions.h"
 #include "framework/HvxInteraction.h"
@@ -98,6 +99,15 @@ void TfrmZentaroCollection::SetStatusCustom()
                        QStringLiteral("SELECT   * FROM   CON_STATUS WHERE   (IS_GROUP = 0) AND (COLOR_INDEX <> -1) "
                                       "ORDER BY   GROUP_ID, POS, ID"));
     tabStatusListCustom->open();
+    // The list views draw the coloured marks in this order.
+    QList<TCustomStatusEntry> marks;
+    const int colour = tabStatusListCustom->fieldIndex(QStringLiteral("COLOR_INDEX"));
+    const int name = tabStatusListCustom->fieldIndex(QStringLiteral("NAME"));
+    const int id = tabStatusListCustom->fieldIndex(QStringLiteral("ID"));
+    for (int row = 0; row < tabStatusListCustom->recordCount(); ++row)
+        marks.append({tabStatusListCustom->valueAt(row, colour).toInt(), tabStatusListCustom->valueAt(row, name).toString(),
+                      tabStatusListCustom->valueAt(row, id).toLongLong()});
+    dbgList->setCustomStatuses(marks);
 }
 
 bool TfrmZentaroCollection::SetViewByStatusGrid(bool ALocate)

@@ -9,6 +9,7 @@
 #include "platform/data/DataSetModel.h"
 #include "platform/data/Query.h"
 #include "platform/ini/IniFile.h"
+#include "collection/ZentaroCollectionListViews.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PropertyGrid.h"
 #include "platform/ui/Backstage.h"
@@ -54,7 +55,6 @@ QString renamedCaption(const RenamedField& f)
     return user.isEmpty() ? QCoreApplication::translate("TfrmZentaroCollection", f.caption).trimmed() : user;
 }
 
-const char* const kViewNames[4] = {"tvListDetails", "tvListDetailsPicture", "tvListCardDetails", "tvListCardPicture"};
 
 } // namespace
 
@@ -91,7 +91,8 @@ void TfrmZentaroCollection::SetCustomFieldName()
 void TfrmZentaroCollection::SetScrollbarMode()
 {
     const ui::ScrollbarMode mode = GetScrollbarMode(Settings->ScrollbarMode);
-    dbgList->setScrollbarMode(mode);
+    for (int view = 0; view < 4; ++view)
+        dbgList->view(view)->setScrollbarMode(mode);
 }
 
 void TfrmZentaroCollection::MngGridEvents(bool AEnable)
@@ -111,7 +112,7 @@ void TfrmZentaroCollection::SetActiveListView(int AView)
     if (AView < 0 || AView > 3)
         return;
     FActiveView = AView;
-    dbgList->setMode(AView >= 2 ? GridView::Cards : GridView::Table);
+    dbgList->setActiveView(AView);
     const QList<QAction*> views = {btnCollectionGridViewDetail, btnCollectionGridViewDetailPicture,
                                    btnCollectionGridViewCardDetailPicture, btnCollectionGridViewCardPicture};
     for (int i = 0; i < views.size(); ++i)
@@ -121,21 +122,21 @@ void TfrmZentaroCollection::SetActiveListView(int AView)
             sub->setIcon(views[AView]->icon());
     applyGridLines(FGridLines[size_t(AView)]);
     if (AView <= 1) {
-        dbgList->setShowIndicator(FIndicator[size_t(AView)]);
-        dbgList->setFooterVisible(FFooter[size_t(AView)]);
-        dbgList->setRowHeight(AView == 1 ? CollectionPictureRowHeight(FPictureSize[0]) : 0);
+        dbgList->setShowIndicator(AView, FIndicator[size_t(AView)]);
+        dbgList->setFooterVisible(AView, FFooter[size_t(AView)]);
     } else {
-        dbgList->setCardAutoWidth(FCardAutoWidth[size_t(AView - 2)]);
-        if (AView == 3)
-            dbgList->setCardWidth(CollectionCardPictureWidth(FPictureSize[2]) * 2);
+        dbgList->setCardAutoWidth(AView, FCardAutoWidth[size_t(AView - 2)]);
     }
+    if (AView >= 1)
+        dbgList->setPictureSize(AView, FPictureSize[size_t(AView - 1)]);
 }
 
 void TfrmZentaroCollection::applyGridLines(bool AOn)
 {
     if (FActiveView >= 0 && FActiveView <= 3)
         FGridLines[size_t(FActiveView)] = AOn;
-    dbgList->setShowGridLines(AOn);
+    if (FActiveView >= 0 && FActiveView <= 3)
+        dbgList->setShowGridLines(FActiveView, AOn);
 }
 
 void TfrmZentaroCollection::applyPictureSize(int AView, int ASize)
@@ -143,18 +144,15 @@ void TfrmZentaroCollection::applyPictureSize(int AView, int ASize)
     if (ASize < 0 || ASize > 2 || AView < 1 || AView > 3)
         return;
     FPictureSize[size_t(AView - 1)] = ASize;
-    if (AView == FActiveView) {
-        if (AView == 1)
-            dbgList->setRowHeight(CollectionPictureRowHeight(ASize));
-        else if (AView == 3)
-            dbgList->setCardWidth(CollectionCardPictureWidth(ASize) * 2);
-    }
+    dbgList->setPictureSize(AView, ASize);
 }
 
 void TfrmZentaroCollection::applyPictureQuality(int AQuality)
 {
-    if (AQuality == 0 || AQuality == 1)
+    if (AQuality == 0 || AQuality == 1) {
         FPictureQuality = AQuality;
+        dbgList->setPictureQuality(AQuality);
+    }
 }
 
 void TfrmZentaroCollection::SetDetailsVisible(bool AVisible)
@@ -305,38 +303,10 @@ void TfrmZentaroCollection::SetButtons(int ARefreshType)
 void TfrmZentaroCollection::StoreRestoreGridLayouts(int AType, int AKind)
 {
     THourglass hourglass;
-    const QString section =
-        QStringLiteral("frmZentaroCollection.") + QString::fromLatin1(kViewNames[FActiveView >= 0 && FActiveView <= 3 ? FActiveView : 0]);
-    // A missing or unwritable file leaves the views as they are.
+    // The four list views; the bottom grids and the cumulative overview join with their
+    // panes. A missing or unwritable file leaves the views as they are.
     try {
-        switch (AType) {
-        case 0:
-            if (!Settings->IniGridUserSettings.isEmpty()) {
-                IniFile ini(Settings->IniGridUserSettings);
-                dbgList->saveLayout(ini, section);
-                ini.updateFile();
-            }
-            break;
-        case 1:
-            if (!Settings->IniGridUserSettingsDefault.isEmpty()) {
-                IniFile ini(Settings->IniGridUserSettingsDefault);
-                dbgList->saveLayout(ini, section);
-                ini.updateFile();
-            }
-            if (!Settings->IniGridUserSettings.isEmpty()) {
-                const IniFile ini(Settings->IniGridUserSettings);
-                dbgList->restoreLayout(ini, section);
-            }
-            break;
-        case 2:
-            if (AKind == 0 && !Settings->IniGridUserSettingsDefault.isEmpty()) {
-                const IniFile ini(Settings->IniGridUserSettingsDefault);
-                dbgList->restoreLayout(ini, section);
-            }
-            break;
-        default:
-            break;
-        }
+        dbgList->StoreRestoreGridLayouts(AType, AKind, Settings->IniGridUserSettings, Settings->IniGridUserSettingsDefault);
     } catch (const std::exception& e) {
         qWarning("Grid layout not stored or restored: %s", e.what());
     }
