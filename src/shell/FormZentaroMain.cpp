@@ -17,6 +17,7 @@
 #include "platform/ui/ScrollbarMode.h"
 #include "data/FormZentaroBackupRestore.h"
 #include "data/FormZentaroDatabaseManage.h"
+#include "lists/FormZentaroCollectionEditDropdownFields.h"
 #include "lists/FormZentaroDefaultValues.h"
 #include "lists/FormZentaroListCondition.h"
 #include "lists/FormZentaroListCountry.h"
@@ -1415,6 +1416,7 @@ void TfrmZentaroMain::connectCommands()
                     {"acnDataCondition", &TfrmZentaroMain::acnDataConditionExecute},
                     {"acnDataQuantites", &TfrmZentaroMain::acnDataQuantitesExecute},
                     {"acnDefaultValues", &TfrmZentaroMain::acnDefaultValuesExecute},
+                    {"acnEditDropdownValues", &TfrmZentaroMain::acnEditDropdownValuesExecute},
                     {"acnDatabaseManage", &TfrmZentaroMain::acnDatabaseManageExecute},
                     {"acnDatabaseBackup", &TfrmZentaroMain::acnDatabaseBackupExecute},
                     {"acnDatabaseRestore", &TfrmZentaroMain::acnDatabaseRestoreExecute},
@@ -1498,6 +1500,25 @@ void TfrmZentaroMain::acnDefaultValuesExecute()
 {
     TfrmZentaroDefaultValues dlg(this);
     execModalEditor(dlg);
+}
+
+void TfrmZentaroMain::acnEditDropdownValuesExecute()
+{
+    TfrmZentaroCollectionEditDropdownFields dlg(this);
+    execModalEditor(dlg);
+    if (!dlg.FbDataSetRefresh)
+        return;
+    const HourGlass hourGlass;
+    try {
+        if (DMZentaroList)
+            DMZentaroList->SetDataSetTagsDoDefault();
+        for (TZentaroModule module : {TZentaroModule::Collection, TZentaroModule::Statistics})
+            if (THvxTDIChildForm* page = modulePage(module))
+                activateModulePage(page, true);
+    } catch (const std::exception& e) {
+        ShowError(ExceptionMessage(e));
+    }
+    SetSynchroButton(true);
 }
 
 void TfrmZentaroMain::acnDatabaseManageExecute()

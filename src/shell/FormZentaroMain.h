@@ -185,6 +185,8 @@ public:
     void acnDataConditionExecute();
     void acnDataQuantitesExecute();
     void acnDefaultValuesExecute();
+    // After items changed: the lookup lists, the collection and statistics pages reloaded.
+    void acnEditDropdownValuesExecute();
     void acnDatabaseManageExecute();
     void acnDatabaseBackupExecute();
     void acnDatabaseRestoreExecute();

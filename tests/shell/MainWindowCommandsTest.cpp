@@ -7,6 +7,7 @@
 #include "data/FormZentaroDatabaseManage.h"
 #include "data/ZentaroBackupTestSupport.h"
 #include "data/ZentaroKnownDatabases.h"
+#include "lists/FormZentaroCollectionEditDropdownFields.h"
 #include "shell/FormZentaroDlgAbout.h"
 #include "shell/FormZentaroDlgFirstStart.h"
 #include "platform/ui/NavigationBar.h"
@@ -96,6 +97,7 @@ TEST_F(MainWindowCommandsTest, EachCommandShowsItsWindowModallyAndClearsTheFlagA
                  {"acnDataCondition", "TfrmZentaroListCondition", true},
                  {"acnDataQuantites", "TfrmZentaroListQuantity", true},
                  {"acnDefaultValues", "TfrmZentaroDefaultValues", true},
+                 {"acnEditDropdownValues", "TfrmZentaroCollectionEditDropdownFields", true},
                  {"acnDatabaseManage", "TfrmZentaroDatabaseManage", true},
                  {"acnDatabaseBackup", "TfrmZentaroDatabaseBackupRestore", false},
                  {"acnDatabaseRestore", "TfrmZentaroDatabaseBackupRestore", false},
@@ -234,6 +236,28 @@ TEST_F(MainWindowCommandsTest, SynchroStateFollowsActivityNotificationsAndMarked
     if (DMZentaro->FDConnection1->execSQLScalar(QStringLiteral("SELECT COUNT(*) FROM CON_CONDITIONS")).toInt() > 0) {
         EXPECT_TRUE(HasSynchroLookupChanges());
         EXPECT_TRUE(w->GetSynchroStatus());
+    }
+}
+
+TEST_F(MainWindowCommandsTest, DropDownValuesChangedReloadTheOpenPagesAndLightSynchronisation)
+{
+    w->show();
+    w->NavBar->setActiveGroup(TfrmZentaroMain::groupName(TZentaroModule::Collection));
+    auto* collection = dynamic_cast<TestModulePage*>(w->modulePage(TZentaroModule::Collection));
+    ASSERT_NE(collection, nullptr);
+    DMZentaro->FSynchroActive = true;
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed);
+        w->SetSynchroButton(false);
+        collection->forcedActivations = 0;
+        answer = [changed](QDialog& d) {
+            if (auto* editor = dynamic_cast<TfrmZentaroCollectionEditDropdownFields*>(&d))
+                editor->FbDataSetRefresh = changed;
+            return int(QDialog::Rejected);
+        };
+        run("acnEditDropdownValues");
+        EXPECT_EQ(collection->forcedActivations, changed ? 1 : 0);
+        EXPECT_EQ(w->FSynchroNeeded, changed);
     }
 }
 
