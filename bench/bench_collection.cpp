@@ -69,7 +69,10 @@ int main(int argc, char** argv)
     const QCommandLineOption searchOption(QStringLiteral("search"), QStringLiteral("The text searched in all fields."),
                                           QStringLiteral("TEXT"), QStringLiteral("Units 42"));
     const QCommandLineOption workerOption(QStringLiteral("worker"), QStringLiteral("Open through the worker thread."));
-    parser.addOptions({sortOption, searchOption, workerOption});
+    const QCommandLineOption repeatOption(QStringLiteral("repeat-first"),
+                                          QStringLiteral("Only load the first page, N times (for a profiler)."),
+                                          QStringLiteral("N"), QStringLiteral("0"));
+    parser.addOptions({sortOption, searchOption, workerOption, repeatOption});
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
         parser.showHelp(2);
@@ -105,6 +108,15 @@ int main(int argc, char** argv)
         startStep();
         page.SetDataSetMain(true, -1);
         report("first page, default sort", timer.nsecsElapsed(), page.tabCollectionList->recordCount());
+
+        if (const int repeat = parser.value(repeatOption).toInt(); repeat > 0) {
+            timer.restart();
+            startStep();
+            for (int i = 0; i < repeat; ++i)
+                page.SetDataSetMain(true, -1);
+            report("first page, repeated (all runs)", timer.nsecsElapsed(), page.tabCollectionList->recordCount());
+            return 0;
+        }
 
         timer.restart();
         startStep();
