@@ -353,7 +353,9 @@ TEST_F(MainWindowCommandsTest, StartingTipsTickedAwayAreSwitchedOffAndSaved)
         w = std::make_unique<TfrmZentaroMain>();
         Settings->ShowStartingTips = true;
         w->show();
-        QTest::qWait(30);
+        // The tips come from a timer after the first show; on a busy machine that takes a while.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 10000));
+        QCoreApplication::processEvents();
         EXPECT_EQ(shown, QStringList({"TfrmZentaroDlgFirstStart"}));
         EXPECT_EQ(Settings->ShowStartingTips, !tick);
         EXPECT_EQ(saves, tick ? 1 : 0);
