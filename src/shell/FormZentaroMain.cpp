@@ -10,6 +10,7 @@
 #include "framework/HvxFunctions.h"
 #include "framework/HvxInteraction.h"
 #include "framework/HvxSettings.h"
+#include "platform/firebird/Firebird.h"
 #include "platform/ui/Backstage.h"
 #include "platform/ui/ColorScheme.h"
 #include "platform/ui/NavigationBar.h"
@@ -39,6 +40,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QUrl>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -62,6 +65,7 @@ std::function<void(TfrmZentaroMain&, int)> TfrmZentaroMain::UserSettingsHandler;
 std::function<int(QDialog&)> TfrmZentaroMain::ExecModal = [](QDialog& d) { return d.exec(); };
 std::function<bool(const QUrl&)> TfrmZentaroMain::OpenUrl = [](const QUrl& u) { return QDesktopServices::openUrl(u); };
 TfrmZentaroMain::TCatalogSearchHooks TfrmZentaroMain::CatalogSearch;
+std::function<void()> TfrmZentaroMain::SynchroQuestionStarting;
 
 namespace {
 
@@ -197,6 +201,10 @@ void TfrmZentaroMain::FormCreate()
 void TfrmZentaroMain::FormDestroy()
 {
     emit Destroying();
+    // A synchronisation question still running reads the file: it ends first.
+    for (QFutureWatcher<bool>* watcher : std::as_const(m_synchroRuns))
+        watcher->waitForFinished();
+    m_synchroRuns.clear();
     // A catalog search still running is told to stop; freeing the thread waits for its end.
     if (FQAPISearchThread) {
         FQAPISearchThread->requestInterruption();
@@ -847,7 +855,7 @@ void TfrmZentaroMain::tmrOnShowTimer()
             MngUserSettings(gaSave);
         }
     }
-    SetSynchroButton(GetSynchroStatus());
+    RefreshSynchroButton();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1465,7 +1473,7 @@ void TfrmZentaroMain::acnDataCountryExecute()
     TfrmZentaroListCountry dlg(this);
     if (execModalEditor(dlg) == QDialog::Accepted && dlg.bRename)
         RefreshActiveForm();
-    SetSynchroButton(GetSynchroStatus());
+    RefreshSynchroButton();
 }
 
 void TfrmZentaroMain::acnDataKeywordsExecute()
@@ -1473,21 +1481,21 @@ void TfrmZentaroMain::acnDataKeywordsExecute()
     TfrmZentaroListKeywords dlg(this);
     if (execModalEditor(dlg) == QDialog::Accepted)
         RefreshActiveForm();
-    SetSynchroButton(GetSynchroStatus());
+    RefreshSynchroButton();
 }
 
 void TfrmZentaroMain::acnDataPeopleExecute()
 {
     TfrmZentaroListPeople dlg(this);
     execModalEditor(dlg);
-    SetSynchroButton(GetSynchroStatus());
+    RefreshSynchroButton();
 }
 
 void TfrmZentaroMain::acnDataConditionExecute()
 {
     TfrmZentaroListCondition dlg(this);
     execModalEditor(dlg);
-    SetSynchroButton(GetSynchroStatus());
+    RefreshSynchroButton();
 }
 
 void TfrmZentaroMain::acnDataQuantitesExecute()
@@ -1523,6 +1531,8 @@ void TfrmZentaroMain::acnEditDropdownValuesExecute()
 
 void TfrmZentaroMain::acnDatabaseManageExecute()
 {
+    // Nothing of ours reads the file while its windows work on it.
+    WaitForSynchroButton();
     if (Downloading(true))
         return;
     TfrmZentaroDatabaseManage dlg(this);
@@ -1539,11 +1549,13 @@ void TfrmZentaroMain::acnDatabaseManageExecute()
         DatabaseAfterBackup();
     else if (dlg.bDatabaseListChange)
         FillDatabaseLists();
-    SetSynchroButton(GetSynchroStatus());
+    RefreshSynchroButton();
 }
 
 void TfrmZentaroMain::acnDatabaseBackupExecute()
 {
+    // Nothing of ours reads the file while its windows work on it.
+    WaitForSynchroButton();
     if (Downloading(true) || !DMZentaro || !DMZentaro->FDConnection1 || !DMZentaro->FDConnection1->connected())
         return;
     TfrmZentaroDatabaseBackupRestore dlg(this);
@@ -1554,13 +1566,15 @@ void TfrmZentaroMain::acnDatabaseBackupExecute()
 
 void TfrmZentaroMain::acnDatabaseRestoreExecute()
 {
+    // Nothing of ours reads the file while its windows work on it.
+    WaitForSynchroButton();
     if (Downloading(true) || !DMZentaro || !DMZentaro->FDConnection1 || !DMZentaro->FDConnection1->connected())
         return;
     TfrmZentaroDatabaseBackupRestore dlg(this);
     dlg.FFormType = 2;
     if (ExecModal(dlg) == QDialog::Accepted) {
         DatabaseChanged();
-        SetSynchroButton(GetSynchroStatus());
+        RefreshSynchroButton();
     }
 }
 
@@ -1615,7 +1629,7 @@ void TfrmZentaroMain::OpenDatabaseFromList(const QString& APath)
         ~Finish()
         {
             w->FRibbonChange = true;
-            w->SetSynchroButton(w->GetSynchroStatus());
+            w->RefreshSynchroButton();
         }
     } finish{this};
     if (OpenDatabase(path)) {
@@ -1626,10 +1640,10 @@ void TfrmZentaroMain::OpenDatabaseFromList(const QString& APath)
     }
 }
 
-bool HasSynchroLookupChanges()
+namespace {
+
+bool LookupRowsWaiting(fb::Attachment& AAttachment)
 {
-    if (!DMZentaro || !DMZentaro->FDConnection1 || !DMZentaro->FDConnection1->connected())
-        return false;
     static const char* const counts[] = {
         "SELECT COUNT(ID) AS REC_COUNT FROM CON_COUNTRY WHERE ((SYS <> 1) AND (SYNC = 1))",
         "SELECT COUNT(ID) AS REC_COUNT FROM CON_KEYWORDS WHERE ((SYS <> 1) AND (SYNC = 1))",
@@ -1638,9 +1652,49 @@ bool HasSynchroLookupChanges()
         "SELECT COUNT(ID) AS REC_COUNT FROM CON_STATUS S WHERE ((SYS <> 1) AND (SYNC = 1))",
     };
     for (const char* sql : counts)
-        if (DMZentaro->FDConnection1->execSQLScalar(QString::fromLatin1(sql)).toLongLong() > 0)
+        if (AAttachment.queryValue(QString::fromLatin1(sql)).toLongLong() > 0)
             return true;
     return false;
+}
+
+// Whether a synchronised lookup row, an item or a row of an item's child tables (with
+// AAddImages also its additional pictures) is marked for the synchronisation.
+bool SynchroRowsWaiting(fb::Attachment& AAttachment, bool AAddImages)
+{
+    if (LookupRowsWaiting(AAttachment))
+        return true;
+    // One short statement per table, stopping at the first marked row: the tables have no
+    // index on SYNC, and one statement testing the child tables per item (C.ID IN (...))
+    // probes five indexes for every item, which takes seconds on a large collection.
+    if (!AAttachment.queryValue(QStringLiteral("SELECT FIRST 1 ID FROM CON_COLLECTION WHERE SYNC = 1")).isNull())
+        return true;
+    QStringList children = {QStringLiteral("CON_COL_STA_LINK"), QStringLiteral("CON_COL_KEY_LINK"),
+                            QStringLiteral("CON_COLLECTION_QUANTITES"), QStringLiteral("CON_COLLECTION_PURCHASES"),
+                            QStringLiteral("CON_COLLECTION_SALES")};
+    if (AAddImages)
+        children << QStringLiteral("CON_IMAGE");
+    for (const QString& table : std::as_const(children))
+        if (!AAttachment
+                 .queryValue(QStringLiteral("SELECT FIRST 1 T.COL_ID FROM %1 T WHERE T.SYNC = 1 AND EXISTS "
+                                            "(SELECT 1 FROM CON_COLLECTION C WHERE C.ID = T.COL_ID)")
+                                 .arg(table))
+                 .isNull())
+            return true;
+    return false;
+}
+
+bool MainConnected()
+{
+    return DMZentaro && DMZentaro->FDConnection1 && DMZentaro->FDConnection1->connected();
+}
+
+} // namespace
+
+bool HasSynchroLookupChanges()
+{
+    if (!MainConnected())
+        return false;
+    return LookupRowsWaiting(DMZentaro->FDConnection1->attachment());
 }
 
 bool TfrmZentaroMain::GetSynchroStatus()
@@ -1650,29 +1704,65 @@ bool TfrmZentaroMain::GetSynchroStatus()
     try {
         if (HasSynchroLookupChanges())
             return true;
-        if (!DMZentaro->FDConnection1 || !DMZentaro->FDConnection1->connected())
+        if (!MainConnected())
             return false;
-        // One short statement per table, stopping at the first marked row: the tables have no
-        // index on SYNC, and one statement testing the child tables per item (C.ID IN (...))
-        // probes five indexes for every item, which takes seconds on a large collection.
-        Connection& db = *DMZentaro->FDConnection1;
-        if (!db.execSQLScalar(QStringLiteral("SELECT FIRST 1 ID FROM CON_COLLECTION WHERE SYNC = 1")).isNull())
-            return true;
-        QStringList children = {QStringLiteral("CON_COL_STA_LINK"), QStringLiteral("CON_COL_KEY_LINK"),
-                                QStringLiteral("CON_COLLECTION_QUANTITES"), QStringLiteral("CON_COLLECTION_PURCHASES"),
-                                QStringLiteral("CON_COLLECTION_SALES")};
-        if (DMZentaro->FSynchroParExportAddImages)
-            children << QStringLiteral("CON_IMAGE");
-        for (const QString& table : std::as_const(children))
-            if (!db.execSQLScalar(QStringLiteral("SELECT FIRST 1 T.COL_ID FROM %1 T WHERE T.SYNC = 1 AND EXISTS "
-                                                 "(SELECT 1 FROM CON_COLLECTION C WHERE C.ID = T.COL_ID)")
-                                      .arg(table))
-                     .isNull())
-                return true;
-        return false;
+        return SynchroRowsWaiting(DMZentaro->FDConnection1->attachment(), DMZentaro->FSynchroParExportAddImages);
     } catch (const std::exception& e) {
         qWarning("Synchronisation state unknown: %s", e.what());
         return false;
+    }
+}
+
+void TfrmZentaroMain::RefreshSynchroButton()
+{
+    const int asked = ++m_synchroAsked;
+    if (!DMZentaro || !DMZentaro->FSynchroActive || Settings->SynchroDisableNotifications || !MainConnected()) {
+        SetSynchroButton(false);
+        return;
+    }
+    const QString path = DMZentaro->FDatabasePath + DMZentaro->FDatabaseName;
+    const bool addImages = DMZentaro->FSynchroParExportAddImages;
+    auto* watcher = new QFutureWatcher<bool>(this);
+    watcher->setProperty("asked", asked);
+    watcher->setProperty("path", path);
+    connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher] { SynchroAnswered(watcher); });
+    m_synchroRuns.append(watcher);
+    watcher->setFuture(QtConcurrent::run([path, addImages, starting = SynchroQuestionStarting] {
+        if (starting)
+            starting();
+        try {
+            const std::unique_ptr<fb::Attachment> att = fb::Attachment::attach(TDMZentaro::ConnectParamsFor(path));
+            return SynchroRowsWaiting(*att, addImages);
+        } catch (const std::exception& e) {
+            qWarning("Synchronisation state unknown: %s", e.what());
+            return false;
+        }
+    }));
+}
+
+void TfrmZentaroMain::SynchroAnswered(QFutureWatcher<bool>* AWatcher)
+{
+    if (!m_synchroRuns.removeOne(AWatcher))
+        return;
+    AWatcher->deleteLater();
+    // An answer overtaken by a newer question, or about a database no longer open, is dropped.
+    if (AWatcher->property("asked").toInt() != m_synchroAsked || !MainConnected()
+        || !SameDatabasePath(AWatcher->property("path").toString(), DMZentaro->FDatabasePath + DMZentaro->FDatabaseName))
+        return;
+    SetSynchroButton(AWatcher->result());
+}
+
+bool TfrmZentaroMain::SynchroQuestionPending() const
+{
+    return !m_synchroRuns.isEmpty();
+}
+
+void TfrmZentaroMain::WaitForSynchroButton()
+{
+    while (!m_synchroRuns.isEmpty()) {
+        QFutureWatcher<bool>* watcher = m_synchroRuns.constFirst();
+        watcher->waitForFinished();
+        SynchroAnswered(watcher);
     }
 }
 
@@ -1688,6 +1778,7 @@ void TfrmZentaroMain::SetSynchroButton(bool AActive)
 
 void TfrmZentaroMain::closeEvent(QCloseEvent* event)
 {
+    WaitForSynchroButton();
     // Rows waiting for the cloud: offer the synchronisation of the collection page first.
     if (FfrmZentaroCollection && FSynchroNeeded && DMZentaro && DMZentaro->FSynchroActive
         && !Settings->SynchroDisableNotifications) {

@@ -23,6 +23,7 @@
 #include "shell/ZentaroModulePages.h"
 
 #include <QDialog>
+#include <QFutureWatcher>
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
@@ -177,6 +178,17 @@ public:
     bool GetSynchroStatus();
     // Shows that state on btnCollectionSynchro and in FSynchroNeeded.
     void SetSynchroButton(bool AActive);
+    // Asks GetSynchroStatus's question on a worker thread (with an attachment of its own) and
+    // shows the answer through SetSynchroButton when it arrives; an answer overtaken by a newer
+    // question or by another database is dropped. The window's own commands use it: on a large
+    // collection the question reads whole tables, which would hold the window for seconds.
+    void RefreshSynchroButton();
+    // Whether an answer of RefreshSynchroButton is still to come.
+    bool SynchroQuestionPending() const;
+    // Called on the worker thread before it asks (tests hold the worker here).
+    static std::function<void()> SynchroQuestionStarting;
+    // Waits for the pending answers and shows the last one (closing reads FSynchroNeeded).
+    void WaitForSynchroButton();
 
     // ---- Program commands (also run by their actions)
     void acnDataCountryExecute();
@@ -278,7 +290,11 @@ private:
     // Shows the module's ribbon tab alone beside "Data" and makes it current.
     void showModuleRibbonTab(TZentaroModule AModule);
 
+    void SynchroAnswered(QFutureWatcher<bool>* AWatcher);
+
     Ui::TfrmZentaroMain* ui;
+    int m_synchroAsked = 0;
+    QList<QFutureWatcher<bool>*> m_synchroRuns;
     bool FRibbonChange = true;
     bool FForceClose = false;
 

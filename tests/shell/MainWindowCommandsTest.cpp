@@ -21,6 +21,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QThread>
 #include <QToolButton>
 #include <QCheckBox>
@@ -412,6 +413,8 @@ TEST_F(MainWindowCommandsTest, SynchroButtonLightsForAMarkedItemOrChildRowOnlyWh
         emit w->cbDatabaseList->activated(i);
         ASSERT_TRUE(SameDatabasePath(openPath(), synced));
         EXPECT_EQ(DMZentaro->FSynchroActive, c.active == 1);
+        // The answer comes from a worker thread.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !w->SynchroQuestionPending(); }, 10000));
         EXPECT_EQ(button->isChecked(), c.lit);
         EXPECT_EQ(w->FSynchroNeeded, c.lit);
     }
@@ -506,4 +509,69 @@ TEST_F(MainWindowCommandsTest, DestructionStopsTheDownloadAndSavesTheSettings)
     EXPECT_TRUE(dialog.isNull());
     EXPECT_EQ(order, QStringList({"destroying", "save"}));
     TfrmZentaroMain::UserSettingsHandler = savedHandler;
+}
+
+TEST_F(MainWindowCommandsTest, SynchroAnswerComesFromAWorkerAndIsDroppedWhenOvertaken)
+{
+    const QString synced = databaseWithItems(QStringLiteral("synced.fdb"), 2);
+    ASSERT_TRUE(OpenDatabase(synced));  // makes its synchronisation row
+    {
+        auto att = attach(synced);
+        att->execute(QStringLiteral("UPDATE CON_SYNC_PARAM_CONFIG SET ACTIVE = 1"));
+        att->execute(QStringLiteral("UPDATE CON_COLLECTION SET SYNC = 1"));
+    }
+    {
+        // The other database synchronises too, with nothing waiting.
+        auto att = attach(db);
+        att->execute(QStringLiteral("UPDATE CON_SYNC_PARAM_CONFIG SET ACTIVE = 1"));
+        for (const char* table : {"CON_COLLECTION", "CON_COUNTRY", "CON_KEYWORDS", "CON_CONDITIONS", "CON_PEOPLE",
+                                  "CON_STATUS"})
+            att->execute(QStringLiteral("UPDATE %1 SET SYNC = 0").arg(QLatin1String(table)));
+    }
+    ASSERT_TRUE(OpenDatabase(synced));
+    ASSERT_TRUE(DMZentaro->FSynchroActive);
+    Settings->ConformationCloseApplication = false;
+    w->show();
+    w->NavBar->setActiveGroup(TfrmZentaroMain::groupName(TZentaroModule::Collection));
+    auto* button = w->findChild<QToolButton*>(QStringLiteral("btnCollectionSynchro"));
+    ASSERT_NE(button, nullptr);
+
+    // The database changes before the answer arrives: the answer about the old one is dropped.
+    QSemaphore gate;
+    // Lets the worker go also when a check below ends the test early.
+    struct Opener
+    {
+        QSemaphore& gate;
+        bool open = false;
+        void release()
+        {
+            if (!open)
+                gate.release();
+            open = true;
+        }
+        ~Opener() { release(); }
+    } opener{gate};
+    TfrmZentaroMain::SynchroQuestionStarting = [&gate] { gate.acquire(); };
+    w->SetSynchroButton(false);
+    w->RefreshSynchroButton();
+    TfrmZentaroMain::SynchroQuestionStarting = nullptr;
+    EXPECT_TRUE(w->SynchroQuestionPending());
+    ASSERT_TRUE(OpenDatabase(db));
+    ASSERT_TRUE(DMZentaro->FSynchroActive);
+    opener.release();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !w->SynchroQuestionPending(); }, 10000));
+    EXPECT_FALSE(button->isChecked());
+    w->RefreshSynchroButton();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !w->SynchroQuestionPending(); }, 10000));
+    EXPECT_FALSE(button->isChecked());
+
+    // Back on the marked database, closing waits for the answer and so offers the synchronisation.
+    ASSERT_TRUE(OpenDatabase(synced));
+    w->RefreshSynchroButton();
+    messages.clear();
+    messages.queueAnswer(TMsgDlgBtn::mbNo);
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(messages.texts(),
+              QStringList({"Some data need to be synchronized with cloud. Do you want to start Synchronization now?"}));
+    EXPECT_FALSE(w->SynchroQuestionPending());
 }
