@@ -13,6 +13,7 @@
 #include "platform/ui/ThumbnailLoader.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QImage>
 #include <QListView>
@@ -115,6 +116,220 @@ TEST_F(ListViewsTest, ViewsShowTheirDesignedColumns)
         if (row.visible)
             cardRows << table->columnKey(row.column);
     EXPECT_EQ(cardRows, (QStringList{"IMAGE_FRONT_SMALL", "IMAGE_BACK_SMALL", "NAME", "COU_NAME", "ISSUED_YEAR", "STATUS_NAME"}));
+}
+
+TEST_F(ListViewsTest, ClickOnAMarkMakesTheRowCurrentAndReportsTheMark)
+{
+    views->setActiveView(lvListDetails);
+    GridView* grid = views->tvListDetails;
+    grid->setColumnVisible(QStringLiteral("STATUS_CUSTOM_NAME"), true);
+    QWidget* viewport = grid->tableView()->viewport();
+    const int alpha = rowOf(QStringLiteral("Alpha"));
+    const int beta = rowOf(QStringLiteral("Beta O'Brien"));
+    ASSERT_GE(alpha, 0);
+    grid->setCurrentRow(beta);
+    QSignalSpy clicked(views.get(), &TZentaroCollectionListViews::statusMarkClicked);
+    const QRect status = cellRect(grid, alpha, QStringLiteral("STATUS_NAME"));
+    const QRect custom = cellRect(grid, alpha, QStringLiteral("STATUS_CUSTOM_NAME"));
+    struct Case
+    {
+        QPoint at;
+        Qt::KeyboardModifiers modifiers;
+        bool custom;
+        int position;  // 0: no signal
+    } cases[] = {
+        {status.topLeft() + QPoint(5, 5), {}, false, 1},
+        {status.topLeft() + QPoint(33 * 3 + 2, 5), {}, false, 4},
+        {status.topLeft() + QPoint(33, 5), {}, false, 0},             // the gap
+        {status.topLeft() + QPoint(5, 5), Qt::ShiftModifier, false, 0},
+        {status.topLeft() + QPoint(5, 5), Qt::ControlModifier, false, 0},
+        {custom.topLeft() + QPoint(33, 5), {}, true, 0},              // exactly 33 pixels in: nothing
+        {custom.topLeft() + QPoint(34, 5), {}, true, 2},              // one further: the second
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x() - (c.custom ? custom : status).left());
+        clicked.clear();
+        QTest::mouseClick(viewport, Qt::LeftButton, c.modifiers, c.at);
+        if (c.position == 0) {
+            EXPECT_EQ(clicked.count(), 0);
+            continue;
+        }
+        ASSERT_EQ(clicked.count(), 1);
+        EXPECT_EQ(clicked[0][0].toInt(), alpha);
+        EXPECT_EQ(clicked[0][1].toBool(), c.custom);
+        EXPECT_EQ(clicked[0][2].toInt(), c.position);
+        // The toggle that answers works on the current record: the clicked row is current.
+        EXPECT_EQ(page->tabCollectionList->currentRow(), alpha);
+    }
+    // With status editing off a click only selects.
+    Settings->MainDataStatusEdit = false;
+    clicked.clear();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, status.topLeft() + QPoint(5, 5));
+    EXPECT_EQ(clicked.count(), 0);
+}
+
+TEST_F(ListViewsTest, TheFifthColouredStatusOfTheTableWithPicturesStandsInTheSecondColumn)
+{
+    views->setCustomStatuses({{0, "A", 1}, {1, "B", 2}, {2, "C", 3}, {3, "D", 4}, {4, "E", 5}});
+    views->setActiveView(lvListDetailsPicture);
+    GridView* grid = views->tvListDetailsPicture;
+    grid->setColumnVisible(QStringLiteral("STATUS_CUSTOM_NAME"), true);
+    const int alpha = rowOf(QStringLiteral("Alpha"));
+    const QRect custom = cellRect(grid, alpha, QStringLiteral("STATUS_CUSTOM_NAME"));
+    EXPECT_GE(custom.width(), 2 * 33);  // room for the second column
+    QSignalSpy clicked(views.get(), &TZentaroCollectionListViews::statusMarkClicked);
+    QTest::mouseClick(grid->tableView()->viewport(), Qt::LeftButton, {}, custom.topLeft() + QPoint(33 + 5, 5));
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked[0][2].toInt(), 5);
+    // The stacked system marks: the third from the top.
+    const QRect status = cellRect(grid, alpha, QStringLiteral("STATUS_NAME"));
+    clicked.clear();
+    QTest::mouseClick(grid->tableView()->viewport(), Qt::LeftButton, {}, status.topLeft() + QPoint(10, 40));
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked[0][2].toInt(), 3);
+}
+
+TEST_F(ListViewsTest, HoverReportsTheMarkOnceAndWhenItIsLeft)
+{
+    views->setActiveView(lvListCardDetails);
+    GridView* grid = views->tvListCardDetails;
+    grid->setColumnVisible(QStringLiteral("STATUS_CUSTOM_NAME"), true);
+    QListView* cards = grid->cardView();
+    const int alpha = rowOf(QStringLiteral("Alpha"));
+    const QRect card = cards->visualRect(page->dsCollectionList->index(alpha, 0));
+    QStyleOptionViewItem opt;
+    opt.font = cards->font();
+    opt.fontMetrics = cards->fontMetrics();
+    CardDelegate* delegate = grid->cardDelegate();
+    int customRow = -1;
+    for (int r = 0; r < delegate->rows().size(); ++r)
+        if (grid->columnKey(delegate->rows()[r].column) == QLatin1String("STATUS_CUSTOM_NAME"))
+            customRow = r;
+    ASSERT_GE(customRow, 0);
+    const QRect row = delegate->rowRect(opt, card, customRow);
+    const int captionWidth = delegate->captionWidth();
+    const int page0 = page->tabCollectionList->currentRow();
+    QSignalSpy hovered(views.get(), &TZentaroCollectionListViews::statusMarkHovered);
+    QTest::mouseMove(cards->viewport(), row.topLeft() + QPoint(captionWidth + 33 + 5, 5));
+    QTest::mouseMove(cards->viewport(), row.topLeft() + QPoint(captionWidth + 33 + 9, 6));
+    ASSERT_EQ(hovered.count(), 1);
+    EXPECT_EQ(hovered[0][0].toInt(), alpha);
+    EXPECT_TRUE(hovered[0][1].toBool());
+    EXPECT_EQ(hovered[0][2].toInt(), 2);
+    EXPECT_EQ(cards->viewport()->cursor().shape(), Qt::PointingHandCursor);
+    // Beyond the three coloured statuses: left.
+    QTest::mouseMove(cards->viewport(), row.topLeft() + QPoint(captionWidth + 33 * 3 + 5, 5));
+    ASSERT_EQ(hovered.count(), 2);
+    EXPECT_EQ(hovered[1][2].toInt(), 0);
+    EXPECT_NE(cards->viewport()->cursor().shape(), Qt::PointingHandCursor);
+    // Hovering never moves the dataset.
+    EXPECT_EQ(page->tabCollectionList->currentRow(), page0);
+}
+
+TEST_F(ListViewsTest, DisplayTextOfStatusCellsWhileExporting)
+{
+    const int delta = rowOf(QStringLiteral("Delta"));
+    views->setActiveView(lvListCardDetails);
+    EXPECT_EQ(views->statusDisplayText(delta, false), QString());
+    views->setExporting(true);
+    const QString names = views->statusDisplayText(delta, false);
+    EXPECT_TRUE(names == QStringLiteral("Status:               Have/ Wish")
+                || names == QStringLiteral("Status:               Wish/ Have"))
+        << names.toStdString();
+    views->setActiveView(lvListDetails);
+    EXPECT_EQ(views->statusDisplayText(delta, false).size(), QStringLiteral("Have/ Wish").size());
+}
+
+TEST_F(ListViewsTest, AHiddenColumnSurvivesARestartAndRestoreDefaultsBringsBackTheActiveViewOnly)
+{
+    const QString user = tempPath(QStringLiteral("user/GridCustom_2023.ini"));
+    const QString designed = tempPath(QStringLiteral("user/GridDefault_2023.ini"));
+    // First start without any file: the designed layouts stay.
+    views->StoreRestoreGridLayouts(1, 0, user, designed);
+    EXPECT_TRUE(views->tvListDetails->isColumnVisible(QStringLiteral("NAME")));
+    EXPECT_TRUE(QFileInfo::exists(designed));
+    // The user hides Name in two views, narrows Country, and the program ends.
+    for (GridView* grid : {views->tvListDetails, views->tvListDetailsPicture})
+        grid->setColumnVisible(QStringLiteral("NAME"), false);
+    views->tvListDetails->setColumnWidth(QStringLiteral("COU_NAME"), 77);
+    views->tvListCardDetails->setColumnVisible(QStringLiteral("SERIES"), false);
+    views->StoreRestoreGridLayouts(0, 0, user, designed);
+    views.reset();
+
+    // Next start: the layouts are restored at creation, before the first load.
+    auto again = std::make_unique<TZentaroCollectionListViews>();
+    again->StoreRestoreGridLayouts(1, 0, user, designed);
+    again->setModel(page->dsCollectionList);
+    for (GridView* grid : {again->tvListDetails, again->tvListDetailsPicture})
+        EXPECT_FALSE(grid->isColumnVisible(QStringLiteral("NAME")));
+    EXPECT_EQ(again->tvListDetails->columnWidth(QStringLiteral("COU_NAME")), 77);
+    EXPECT_FALSE(again->tvListCardDetails->isColumnVisible(QStringLiteral("SERIES")));
+    bool seriesRow = true;
+    for (const CardRow& row : again->tvListCardDetails->cardDelegate()->rows())
+        if (again->tvListCardDetails->columnKey(row.column) == QLatin1String("SERIES"))
+            seriesRow = row.visible;
+    EXPECT_FALSE(seriesRow);
+    // The designed file still holds the design, not the user's changes.
+    again->setActiveView(lvListDetails);
+    again->StoreRestoreGridLayouts(2, 0, user, designed);
+    EXPECT_TRUE(again->tvListDetails->isColumnVisible(QStringLiteral("NAME")));
+    EXPECT_FALSE(again->tvListDetailsPicture->isColumnVisible(QStringLiteral("NAME")));
+    // A reload of the list keeps what the views show.
+    page->SetDataSetMain(true, -1);
+    EXPECT_TRUE(again->tvListDetails->isColumnVisible(QStringLiteral("NAME")));
+    EXPECT_FALSE(again->tvListDetailsPicture->isColumnVisible(QStringLiteral("NAME")));
+    // Other kinds leave the list views alone; an unreadable file changes nothing.
+    again->tvListDetails->setColumnVisible(QStringLiteral("SERIES"), false);
+    again->StoreRestoreGridLayouts(2, 1, user, designed);
+    again->StoreRestoreGridLayouts(2, 0, user, tempPath(QStringLiteral("missing/none.ini")));
+    EXPECT_FALSE(again->tvListDetails->isColumnVisible(QStringLiteral("SERIES")));
+}
+
+TEST_F(ListViewsTest, PicturesComeFromTheCacheByItemIdWithoutMovingTheCurrentRow)
+{
+    const int alpha = rowOf(QStringLiteral("Alpha"));
+    const int gamma = rowOf(QStringLiteral("Gamma"));
+    views->setActiveView(lvListDetailsPicture);
+    GridView* grid = views->tvListDetailsPicture;
+    grid->setCurrentRow(gamma);
+    ThumbnailLoader* loader = views->pictureCache()->loader();
+    const QRect front = cellRect(grid, alpha, QStringLiteral("IMAGE_FRONT_SMALL"));
+    auto colourAt = [&](const QPoint& p) {
+        return grid->tableView()->viewport()->grab().toImage().pixelColor(p * grid->devicePixelRatioF());
+    };
+    struct Case
+    {
+        int quality;
+        QString field;
+        QColor colour;
+    } cases[] = {{1, QStringLiteral("IMAGE_FRONT_LARGE"), Qt::red}, {0, QStringLiteral("IMAGE_FRONT_SMALL"), Qt::blue}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.quality);
+        views->setPictureQuality(c.quality);
+        EXPECT_EQ(views->frontPictureField(), c.field);
+        colourAt(front.center());  // the first paint asks for the pictures
+        ASSERT_TRUE(QTest::qWaitFor([&] { return loader->pendingCount() == 0; }, 5000));
+        QCoreApplication::processEvents();
+        const QColor shown = colourAt(front.center());
+        EXPECT_LT(qAbs(shown.red() - c.colour.red()) + qAbs(shown.blue() - c.colour.blue()), 60)
+            << shown.name().toStdString();
+    }
+    // Painting read nothing through the page's dataset and left its current row alone.
+    EXPECT_EQ(page->tabCollectionList->currentRow(), gamma);
+    EXPECT_GE(views->pictureCache()->batchCount(), 2);
+}
+
+TEST_F(ListViewsTest, PictureReadsTakeOnlyKnownFields)
+{
+    auto att = attach(path);
+    const QHash<QString, QByteArray> got = TZentaroPictureCache::readPictures(
+        *att, {TZentaroPictureCache::key(1, QStringLiteral("IMAGE_FRONT_LARGE")),
+               TZentaroPictureCache::key(2, QStringLiteral("IMAGE_FRONT_LARGE")),
+               QStringLiteral("1:NAME"), QStringLiteral("1:IMAGE_FRONT_LARGE FROM RDB$DATABASE --"),
+               QStringLiteral("x:IMAGE_FRONT_SMALL"), TZentaroPictureCache::key(1, QStringLiteral("IMAGE_FRONT_SMALL"))});
+    EXPECT_EQ(got.keys().size(), 2);
+    EXPECT_EQ(got.value(QStringLiteral("1:IMAGE_FRONT_LARGE")), jpeg(Qt::red));
+    EXPECT_EQ(got.value(QStringLiteral("1:IMAGE_FRONT_SMALL")), jpeg(Qt::blue, 40, 30));
 }
 
 } // namespace
