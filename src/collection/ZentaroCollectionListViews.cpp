@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QLocale>
+#include <QtMath>
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -131,9 +132,9 @@ const QList<Item>& designedItems(int view)
 {
     static const QList<Item> details = {
         {"STATUS_NAME", true, 133}, {"STATUS_CUSTOM_NAME", false, 100}, {"NAME", true, 220},
-        {"COU_NAME", true, 130}, {"SERIES", true, 130}, {"ISSUED_YEAR", true, 70}, {"DENOMINATION", true, 90},
+        {"COU_NAME", true, 130}, {"SERIES", true, 130}, {"ISSUED_YEAR", true, 85}, {"DENOMINATION", true, 90},
         {"CURRENCY", true, 90}, {"MINTAGE", true, 80}, {"MINT", true, 80}, {"DISTRIBUTION", true, 90},
-        {"WORLD_COINS_NUMBER", true, 90}, {"CATALOG_NUMBER", true, 90}, {"FIRST_ISSUED_YEAR", true, 70},
+        {"WORLD_COINS_NUMBER", true, 90}, {"CATALOG_NUMBER", true, 90}, {"FIRST_ISSUED_YEAR", true, 85},
         {"WEIGHT", true, 60}, {"DIAMETER", true, 60}, {"EDGE", true, 90}, {"RIM", true, 70}, {"SHAPE", true, 70},
         {"ORIENTATION", true, 90}, {"GROUP_NAME", true, 90}, {"CUSTOM3", true, 90},
     };
@@ -151,7 +152,7 @@ const QList<Item>& designedItems(int view)
         {"CATALOG_NUMBER", true, 1}, {"STATUS_NAME", true, 1, false}, {"STATUS_CUSTOM_NAME", false, 1, false},
     };
     static const QList<Item> cardPicture = {
-        {"IMAGE_FRONT_SMALL", true, 4, false}, {"IMAGE_BACK_SMALL", true, 4, false}, {"NAME", true, 2, false},
+        {"IMAGE_FRONT_SMALL", true, 4, false}, {"IMAGE_BACK_SMALL", true, 4, false}, {"NAME", true, 3, false},
         {"COU_NAME", true, 1, false}, {"ISSUED_YEAR", true, 1, false}, {"STATUS_NAME", true, 1, false},
         {"STATUS_CUSTOM_NAME", false, 1, false},
     };
@@ -201,7 +202,7 @@ const int kPictureCardDetailsWidth[3] = {80, 110, 140};
 const int kPictureCardDetailsLines[3] = {5, 6, 8};
 const int kPictureCardWidth[3] = {100, 120, 160};
 const int kPictureCardLines[3] = {4, 6, 8};
-const int kCardDetailsWidth = 330;
+const int kCardDetailsWidth = 350;
 
 bool isSumField(const QString& f) { return f.startsWith(QLatin1String("SUM_")); }
 
@@ -235,7 +236,8 @@ public:
         }
         if (m_custom && custom.isEmpty())
             return;
-        const TStatusMarkGeometry g = m_owner->markGeometry(m_view);
+        const TZentaroCollectionListViews::MarkSpace space = m_owner->markSpace(m_view, m_custom, option.rect);
+        const TStatusMarkGeometry& g = space.g;
         painter->save();
         QRect clip = option.rect;
         if (m_view == lvListCardPicture)
@@ -250,7 +252,13 @@ public:
                               Qt::AlignLeft | Qt::AlignVCenter,
                               option.fontMetrics.elidedText(caption, Qt::ElideRight, g.captionWidth - 4));
         }
-        const QPoint LT = option.rect.topLeft();
+        QPoint LT = space.LT;
+        if (space.scale < 1.0) {
+            painter->translate(LT);
+            painter->scale(space.scale, space.scale);
+            painter->setRenderHint(QPainter::SmoothPixmapTransform);
+            LT = QPoint(0, 0);
+        }
         const QModelIndex row = index.sibling(index.row(), 0);
         if (!m_custom) {
             const QString ids = row.sibling(row.row(), m_owner->modelColumn(QStringLiteral("STATUS_ID")))
@@ -287,11 +295,11 @@ public:
         Q_UNUSED(cell);
         if (!m_owner->statusEditEnabled())
             return false;
-        const TStatusMarkGeometry g = m_owner->markGeometry(m_view);
+        const TZentaroCollectionListViews::MarkSpace space = m_owner->markSpace(m_view, m_custom, cellRect);
         if (!m_custom)
-            return OverSystemMarks(g, cellRect.topLeft(), pos);
+            return OverSystemMarks(space.g, space.LT, space.toMarks(pos));
         const int count = int(m_owner->customStatuses().size());
-        const int p = CustomMarkAt(g, cellRect.topLeft(), pos, count);
+        const int p = CustomMarkAt(space.g, space.LT, space.toMarks(pos), count);
         return p >= 1 && p <= count;
     }
 
@@ -356,7 +364,7 @@ void TZentaroCollectionListViews::buildView(int v)
     m_stack->addWidget(grid);
     const bool card = v == lvListCardDetails || v == lvListCardPicture;
     grid->setMode(card ? GridView::Cards : GridView::Table);
-    grid->cardDelegate()->setCaptionWidth(100);
+    grid->cardDelegate()->setCaptionWidth(120);
     grid->setCardWidth(v == lvListCardPicture ? kPictureCardWidth[0] : kCardDetailsWidth);
     if (v == lvListDetailsPicture)
         grid->setRowHeight(kPictureTableSizes[0]);
@@ -870,6 +878,25 @@ TStatusMarkGeometry TZentaroCollectionListViews::markGeometry(int AView) const
     return g;
 }
 
+TZentaroCollectionListViews::MarkSpace TZentaroCollectionListViews::markSpace(int AView, bool ACustom,
+                                                                             const QRect& ACell) const
+{
+    MarkSpace space;
+    space.g = markGeometry(AView);
+    space.LT = ACell.topLeft();
+    space.scale = StatusMarkScale(space.g, ACustom ? int(m_custom.size()) : 4, ACell.width());
+    if (space.scale < 1.0)
+        space.g.view = lvListDetails;  // smaller marks from the cell's left
+    return space;
+}
+
+QPoint TZentaroCollectionListViews::MarkSpace::toMarks(const QPoint& pos) const
+{
+    if (scale >= 1.0)
+        return pos;
+    return LT + QPoint(qFloor((pos.x() - LT.x()) / scale), qFloor((pos.y() - LT.y()) / scale));
+}
+
 bool TZentaroCollectionListViews::statusEditEnabled() const { return Settings && Settings->MainDataStatusEdit; }
 
 QString TZentaroCollectionListViews::statusDisplayText(int ARow, bool ACustom) const
@@ -890,16 +917,17 @@ void TZentaroCollectionListViews::onCellMoved(int AView, const QModelIndex& cell
         return;
     }
     const QString field = fieldAt(cell);
-    const TStatusMarkGeometry g = markGeometry(AView);
     int position = 0;
     bool custom = false;
     if (field == kStatus) {
-        if (OverSystemMarks(g, rect.topLeft(), pos))
-            position = SystemMarkAt(g, rect.topLeft(), pos);
+        const MarkSpace space = markSpace(AView, false, rect);
+        if (OverSystemMarks(space.g, space.LT, space.toMarks(pos)))
+            position = SystemMarkAt(space.g, space.LT, space.toMarks(pos));
     } else if (field == kStatusCustom) {
         custom = true;
+        const MarkSpace space = markSpace(AView, true, rect);
         const int count = int(m_custom.size());
-        const int p = CustomMarkAt(g, rect.topLeft(), pos, count);
+        const int p = CustomMarkAt(space.g, space.LT, space.toMarks(pos), count);
         position = p >= 1 && p <= count ? p : 0;
     }
     if (position == 0) {
@@ -933,14 +961,15 @@ void TZentaroCollectionListViews::onCellPressed(int AView, const QModelIndex& ce
         || !statusEditEnabled())
         return;
     const QString field = fieldAt(cell);
-    const TStatusMarkGeometry g = markGeometry(AView);
     int position = 0;
     bool custom = false;
     if (field == kStatus) {
-        position = SystemMarkAt(g, rect.topLeft(), pos);
+        const MarkSpace space = markSpace(AView, false, rect);
+        position = SystemMarkAt(space.g, space.LT, space.toMarks(pos));
     } else if (field == kStatusCustom && !m_custom.isEmpty()) {
         custom = true;
-        position = CustomMarkAt(g, rect.topLeft(), pos, int(m_custom.size()));
+        const MarkSpace space = markSpace(AView, true, rect);
+        position = CustomMarkAt(space.g, space.LT, space.toMarks(pos), int(m_custom.size()));
     }
     if (position == 0)
         return;

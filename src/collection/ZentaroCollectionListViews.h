@@ -185,6 +185,16 @@ private:
     void resizeCustomColumns();
     void onModelReset();
     void syncAfterLayout();
+    // Where the marks of a status cell are drawn: the geometry, the cell's corner and the scale
+    // (below 1 for marks made smaller to fit a narrow card); toMarks maps a mouse point into it.
+    struct MarkSpace
+    {
+        TStatusMarkGeometry g;
+        QPoint LT;
+        double scale = 1.0;
+        QPoint toMarks(const QPoint& pos) const;
+    };
+    MarkSpace markSpace(int AView, bool ACustom, const QRect& ACell) const;
     void setFieldCaptions();
     GridLayoutState designState(int AView) const;
     // The layout of a view as it stands (also before the model has columns).

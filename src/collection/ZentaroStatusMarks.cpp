@@ -220,6 +220,16 @@ int CustomMarkAt(const TStatusMarkGeometry& g, const QPoint& LT, const QPoint& X
     return StatusMarkPosition(D, StatusMarkPitchX);
 }
 
+double StatusMarkScale(const TStatusMarkGeometry& g, int ACount, int ACellWidth)
+{
+    if (g.view != lvListCardPicture || ACount <= 0 || ACellWidth <= 0)
+        return 1.0;
+    const int needed = ACount * StatusMarkPitchX + 1;
+    if (needed <= ACellWidth)
+        return 1.0;
+    return double(ACellWidth) / needed;
+}
+
 QString StatusDisplayText(const QVariant& ANames, bool AExporting, bool ACardDetails, const QString& ACaption)
 {
     if (!AExporting)

@@ -91,6 +91,12 @@ bool OverSystemMarks(const TStatusMarkGeometry& g, const QPoint& LT, const QPoin
 // list, which the caller treats as none).
 int CustomMarkAt(const TStatusMarkGeometry& g, const QPoint& LT, const QPoint& XY, int ACount);
 
+// A card with pictures narrower than its row of marks (four 32-pixel marks do not fit a card
+// 100 pixels wide) shows the marks smaller, from the cell's left, instead of cutting them off:
+// the factor (below 1) for ACount marks in a cell ACellWidth wide, or 1 when they fit or for
+// any other view. Scaled marks follow the table's geometry in the scaled coordinates.
+double StatusMarkScale(const TStatusMarkGeometry& g, int ACount, int ACellWidth);
+
 // The text of a status cell: while exporting, the names with every "," replaced by "/ ", in the
 // card with details after ACaption and ":               "; otherwise empty (the marks show).
 QString StatusDisplayText(const QVariant& ANames, bool AExporting, bool ACardDetails, const QString& ACaption);

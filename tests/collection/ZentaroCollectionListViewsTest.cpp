@@ -189,6 +189,36 @@ TEST_F(ListViewsTest, TheFifthColouredStatusOfTheTableWithPicturesStandsInTheSec
     EXPECT_EQ(clicked[0][2].toInt(), 3);
 }
 
+TEST_F(ListViewsTest, MarksOfANarrowCardAreSmallerAndStillHit)
+{
+    views->setPictureSize(lvListCardPicture, 0);  // cards 100 wide
+    views->setActiveView(lvListCardPicture);
+    GridView* grid = views->tvListCardPicture;
+    QListView* cards = grid->cardView();
+    const int alpha = rowOf(QStringLiteral("Alpha"));
+    const QRect card = cards->visualRect(page->dsCollectionList->index(alpha, 0));
+    EXPECT_EQ(card.width(), 100);
+    QStyleOptionViewItem opt;
+    opt.font = cards->font();
+    opt.fontMetrics = cards->fontMetrics();
+    int statusRow = -1;
+    for (int r = 0; r < grid->cardDelegate()->rows().size(); ++r)
+        if (grid->columnKey(grid->cardDelegate()->rows()[r].column) == QLatin1String("STATUS_NAME"))
+            statusRow = r;
+    const QRect row = grid->cardDelegate()->rowRect(opt, card, statusRow);
+    const double scale = double(row.width()) / 133;
+    ASSERT_LT(scale, 1.0);
+    QSignalSpy clicked(views.get(), &TZentaroCollectionListViews::statusMarkClicked);
+    for (int k = 1; k <= 4; ++k) {
+        // The middle of mark k as drawn smaller from the cell's left.
+        const QPoint at = row.topLeft() + QPoint(int((1 + (k - 1) * 33 + 16) * scale), int(9 * scale));
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, at);
+        ASSERT_EQ(clicked.count(), k);
+        EXPECT_EQ(clicked.last()[2].toInt(), k);
+        EXPECT_LE(at.x(), row.right());
+    }
+}
+
 TEST_F(ListViewsTest, HoverReportsTheMarkOnceAndWhenItIsLeft)
 {
     views->setActiveView(lvListCardDetails);

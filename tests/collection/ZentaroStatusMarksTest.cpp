@@ -212,6 +212,17 @@ TEST(StatusMarks, HandCursorAreaOfSystemMarks)
     EXPECT_FALSE(OverSystemMarks(card, LT, {264, 55}));
 }
 
+TEST(StatusMarks, MarksShrinkOnlyInCardsTooNarrowForThem)
+{
+    const TStatusMarkGeometry card{lvListCardPicture, 0, 100};
+    EXPECT_DOUBLE_EQ(StatusMarkScale(card, 4, 88), 88.0 / 133);
+    EXPECT_DOUBLE_EQ(StatusMarkScale(card, 4, 148), 1.0);
+    EXPECT_DOUBLE_EQ(StatusMarkScale(card, 5, 148), 148.0 / 166);
+    EXPECT_DOUBLE_EQ(StatusMarkScale(card, 0, 88), 1.0);
+    EXPECT_DOUBLE_EQ(StatusMarkScale({lvListDetails, 0, 0}, 4, 20), 1.0);
+    EXPECT_DOUBLE_EQ(StatusMarkScale({lvListCardDetails, 90, 100}, 6, 20), 1.0);
+}
+
 TEST(StatusMarks, DisplayTextWhileExporting)
 {
     const QVariant names(QStringLiteral("Have,Trade"));
