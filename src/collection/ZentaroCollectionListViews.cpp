@@ -21,6 +21,7 @@
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -252,22 +253,32 @@ public:
                               Qt::AlignLeft | Qt::AlignVCenter,
                               option.fontMetrics.elidedText(caption, Qt::ElideRight, g.captionWidth - 4));
         }
-        QPoint LT = space.LT;
-        if (space.scale < 1.0) {
-            painter->translate(LT);
-            painter->scale(space.scale, space.scale);
-            painter->setRenderHint(QPainter::SmoothPixmapTransform);
-            LT = QPoint(0, 0);
-        }
         const QModelIndex row = index.sibling(index.row(), 0);
+        // Marks drawn smaller come from a cache of scaled pictures (no scaling while painting).
+        auto draw = [&](const QPoint& origin, const TImageList& images, int picture, bool customList) {
+            if (space.scale >= 1.0) {
+                painter->drawPixmap(origin, images.image(picture));
+                return;
+            }
+            const int side = qMax(1, qRound(StatusMarkWidth * space.scale));
+            const QString key = QStringLiteral("zentaro-mark-%1-%2-%3").arg(customList).arg(picture).arg(side);
+            QPixmap scaled;
+            if (!QPixmapCache::find(key, &scaled)) {
+                scaled = images.image(picture).scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+                QPixmapCache::insert(key, scaled);
+            }
+            const QPoint at = space.LT + QPoint(qRound((origin.x() - space.LT.x()) * space.scale),
+                                                qRound((origin.y() - space.LT.y()) * space.scale));
+            painter->drawPixmap(at, scaled);
+        };
         if (!m_custom) {
             const QString ids = row.sibling(row.row(), m_owner->modelColumn(QStringLiteral("STATUS_ID")))
                                     .data(Qt::EditRole)
                                     .toString();
             const TImageList& images = ImageListStatus32();
             for (int k = 1; k <= 4; ++k)
-                painter->drawPixmap(SystemMarkOrigin(g, LT, k),
-                                    images.image(StatusMarkImageIndex(QChar(u'0' + k), SystemStatusOn(ids, k))));
+                draw(SystemMarkOrigin(g, space.LT, k), images,
+                     StatusMarkImageIndex(QChar(u'0' + k), SystemStatusOn(ids, k)), false);
         } else {
             const QString colours = row.sibling(row.row(), m_owner->modelColumn(QStringLiteral("STATUS_CUSTOM")))
                                         .data(Qt::EditRole)
@@ -278,8 +289,7 @@ public:
                 const int c = custom[n].colorIndex;
                 if (c < 0 || c > 16)
                     continue;
-                painter->drawPixmap(CustomMarkOrigin(g, LT, n, count),
-                                    images.image(2 * c + (CustomStatusOn(colours, c) ? 1 : 0)));
+                draw(CustomMarkOrigin(g, space.LT, n, count), images, 2 * c + (CustomStatusOn(colours, c) ? 1 : 0), true);
             }
         }
         painter->restore();
