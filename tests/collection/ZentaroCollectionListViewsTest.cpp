@@ -6,6 +6,7 @@
 #include "collection/FormZentaroCollection.h"
 #include "collection/ZentaroCollectionListViews.h"
 #include "collection/ZentaroPictureCache.h"
+#include "framework/DataModuleHalvard.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/Query.h"
 #include "platform/ui/CardDelegate.h"
@@ -116,6 +117,30 @@ TEST_F(ListViewsTest, ViewsShowTheirDesignedColumns)
         if (row.visible)
             cardRows << table->columnKey(row.column);
     EXPECT_EQ(cardRows, (QStringList{"IMAGE_FRONT_SMALL", "IMAGE_BACK_SMALL", "NAME", "COU_NAME", "ISSUED_YEAR", "STATUS_NAME"}));
+}
+
+TEST_F(ListViewsTest, CaptionsAndTilesFollowTheInterfaceLanguage)
+{
+    ASSERT_EQ(DMHalvard, nullptr);
+    TDMHalvard halvard(nullptr, QFileInfo(QString::fromUtf8(__FILE__)).dir().absoluteFilePath("../../translations/zentaro.sil"));
+    DataSetModel* m = page->dsCollectionList;
+    auto caption = [&](const char* field) { return m->headerData(m->columnOfField(field), Qt::Horizontal).toString(); };
+    halvard.siLangDispatcher->setActiveLanguage(10);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(caption("COU_NAME"), QStringLiteral("Land"));
+    EXPECT_EQ(caption("IMAGE_FRONT_SMALL"), QStringLiteral("Bild (Vorderseite)"));
+    EXPECT_EQ(StatusMarkImageIndex(u'1', false), 32);
+    QStringList cardCaptions;
+    for (const CardRow& row : views->tvListCardDetails->cardDelegate()->rows())
+        if (row.visible && !row.caption.isEmpty())
+            cardCaptions << row.caption;
+    EXPECT_TRUE(cardCaptions.contains(QStringLiteral("Ausgabejahr"))) << cardCaptions.join(",").toStdString();
+    // A reload keeps the captions of the language.
+    page->SetDataSetMain(true, -1);
+    EXPECT_EQ(caption("SERIES"), QStringLiteral("Serie"));
+    halvard.siLangDispatcher->setActiveLanguage(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(caption("COU_NAME"), QStringLiteral("Country"));
 }
 
 TEST_F(ListViewsTest, ClickOnAMarkMakesTheRowCurrentAndReportsTheMark)

@@ -704,3 +704,131 @@ TEST_F(GridLayoutFile, OverADataSetModelColumnsAreKeyedByFieldNameNotCaption)
     grid.restoreLayout(ini, "tvListDetails");
     EXPECT_EQ(grid.visibleColumns(), (QStringList{"ID", "NAME"}));
 }
+
+TEST(GridView, CardRowsFollowTheColumnsShownAndTheirOrder)
+{
+    Grid g(20);
+    g.grid.cardDelegate()->setRows({{1, "Name", 1, nullptr}, {2, "Year", 1, nullptr}, {4, "Status", 1, nullptr}});
+    g.grid.syncCardRows();
+    auto shown = [&] {
+        QList<int> columns;
+        for (const CardRow& row : g.grid.cardDelegate()->rows())
+            if (row.visible)
+                columns << row.column;
+        return columns;
+    };
+    EXPECT_EQ(shown(), (QList<int>{1, 2, 4}));
+    g.grid.setColumnVisible("YEAR", false);
+    EXPECT_EQ(shown(), (QList<int>{1, 4}));
+    g.grid.moveColumn("STATUS", 0);
+    EXPECT_EQ(shown(), (QList<int>{4, 1}));
+    // A restored layout reaches the cards too.
+    GridLayoutState state = g.grid.layoutState();
+    for (GridColumnState& col : state.columns)
+        if (col.key == "YEAR")
+            col.visible = true;
+    g.grid.applyLayoutState(state);
+    EXPECT_EQ(shown(), (QList<int>{4, 1, 2}));
+}
+
+TEST(GridView, TheCellUnderTheMouseInTableAndCards)
+{
+    Grid g(50);
+    g.grid.cardDelegate()->setRows({{1, "Name", 1, nullptr}, {4, QString(), 1, nullptr}});
+    g.grid.show();
+    QApplication::processEvents();
+    QModelIndex cell;
+    QRect rect;
+    const QRect yearCell = g.grid.tableView()->visualRect(g.model.index(3, 2));
+    ASSERT_TRUE(g.grid.cellAt(g.grid.tableView(), yearCell.center(), &cell, &rect));
+    EXPECT_EQ(cell, g.model.index(3, 2));
+    EXPECT_EQ(rect, yearCell);
+    g.grid.setMode(GridView::Cards);
+    QApplication::processEvents();
+    const QRect card = g.grid.cardView()->visualRect(g.model.index(2, 0));
+    QStyleOptionViewItem opt;
+    opt.font = g.grid.cardView()->font();
+    opt.fontMetrics = g.grid.cardView()->fontMetrics();
+    const QRect status = g.grid.cardDelegate()->valueRect(opt, card, 1);
+    ASSERT_TRUE(g.grid.cellAt(g.grid.cardView(), status.center(), &cell, &rect));
+    EXPECT_EQ(cell, g.model.index(2, 4));
+    EXPECT_EQ(rect, status);
+    QSignalSpy pressed(&g.grid, &GridView::cellMousePressed);
+    QTest::mouseClick(g.grid.cardView()->viewport(), Qt::LeftButton, Qt::ShiftModifier, status.center());
+    ASSERT_EQ(pressed.count(), 1);
+    EXPECT_EQ(pressed[0][0].value<QModelIndex>(), g.model.index(2, 4));
+    EXPECT_EQ(pressed[0][5].value<Qt::KeyboardModifiers>(), Qt::KeyboardModifiers(Qt::ShiftModifier));
+}
+
+TEST_F(GridLayoutFile, AStateHeldApartFromAViewRoundTripsAndOutOfRangeValuesAreIgnored)
+{
+    GridLayoutState state;
+    state.mode = GridView::Cards;
+    state.rowHeight = 100;
+    state.cardWidth = 160;
+    state.footer = 1;
+    state.sortKey = "NAME";
+    state.sortOrder = Qt::DescendingOrder;
+    state.columns = {{"NAME", 0, 200, true}, {"YEAR", 1, 0, false}};
+    const QString path = tempPath("GridDefault_2023.ini");
+    {
+        IniFile ini(path);
+        GridView::writeLayoutState(ini, "frm.tv", state);
+        ini.updateFile();
+    }
+    GridLayoutState back;
+    ASSERT_TRUE(GridView::readLayoutState(IniFile(path), "frm.tv", &back));
+    EXPECT_EQ(back.mode, GridView::Cards);
+    EXPECT_EQ(back.rowHeight, 100);
+    EXPECT_EQ(back.cardWidth, 160);
+    EXPECT_EQ(back.footer, 1);
+    EXPECT_EQ(back.sortKey, "NAME");
+    EXPECT_EQ(back.sortOrder, Qt::DescendingOrder);
+    ASSERT_EQ(back.columns.size(), 2);
+    EXPECT_EQ(back.columns[1].key, "YEAR");
+    EXPECT_FALSE(back.columns[1].visible);
+    EXPECT_FALSE(GridView::readLayoutState(IniFile(path), "frm.other", &back));
+    {
+        IniFile ini(path);
+        ini.writeString("frm.tv", "RowHeight", "99999");
+        ini.writeString("frm.tv", "CardWidth", "-4");
+        ini.writeString("frm.tv", "Footer", "7");
+        ini.updateFile();
+    }
+    ASSERT_TRUE(GridView::readLayoutState(IniFile(path), "frm.tv", &back));
+    EXPECT_EQ(back.rowHeight, 0);
+    EXPECT_EQ(back.cardWidth, 0);
+    EXPECT_EQ(back.footer, -1);
+}
+
+TEST(ThumbnailLoader, ABatchFetchAsksForAScreenfulAtOnce)
+{
+    QList<QStringList> calls;
+    QMutex mutex;
+    const QByteArray red = jpeg(200, 100, Qt::red);
+    ThumbnailLoader loader(ThumbnailLoader::BatchFetch([&](const QStringList& keys) {
+        QMutexLocker lock(&mutex);
+        calls.append(keys);
+        QHash<QString, QByteArray> answer;
+        for (const QString& k : keys)
+            if (k != "none")
+                answer.insert(k, red);
+        return answer;
+    }));
+    for (int i = 0; i < 10; ++i)
+        loader.pixmap(QString::number(i), QSize(40, 40));
+    loader.pixmap("none", QSize(40, 40));
+    loader.waitForDone();
+    QApplication::processEvents();
+    QStringList asked;
+    for (const QStringList& keys : calls) {
+        EXPECT_LE(keys.size(), ThumbnailLoader::MaxBatch);
+        asked += keys;
+    }
+    asked.sort();
+    EXPECT_EQ(asked, (QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "none"}));  // each once
+    EXPECT_EQ(loader.pixmap("3", QSize(40, 40)).size(), QSize(40, 20));
+    EXPECT_TRUE(loader.contains("3", QSize(40, 40)));
+    EXPECT_TRUE(loader.pixmap("none", QSize(40, 40)).isNull());
+    EXPECT_EQ(loader.pendingCount(), 0);
+}
