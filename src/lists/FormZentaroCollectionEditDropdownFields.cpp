@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -74,6 +75,8 @@ TfrmZentaroCollectionEditDropdownFields::TfrmZentaroCollectionEditDropdownFields
         else if (m_state == State::Browsing)
             btnEditClick();
     });
+    // A double click on a value starts editing it.
+    connect(lstFieldValues, &QListView::doubleClicked, this, [this] { btnEditClick(); });
     for (QPushButton* b : {btnEdit, btnDelete, btnSave, btnCancel, btnClose})
         b->setAutoDefault(false);
 
@@ -106,6 +109,16 @@ void TfrmZentaroCollectionEditDropdownFields::changeEvent(QEvent* event)
     if (event->type() == QEvent::LanguageChange && cbFields)
         retranslate();
     QDialog::changeEvent(event);
+}
+
+void TfrmZentaroCollectionEditDropdownFields::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_state == State::Editing) {
+        btnCancelClick();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TfrmZentaroCollectionEditDropdownFields::showEvent(QShowEvent* event)

@@ -68,6 +68,8 @@ public Q_SLOTS:
     void reject() override;
 
 protected:
+    // Escape while editing cancels the edit instead of closing the window.
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QTest>
 #include <QTranslator>
 
 #include <cmath>
@@ -302,15 +303,20 @@ TEST_F(DropdownFieldsWindowTest, RenamesAndClearsFromTheList)
     EXPECT_EQ(columnOf("MINT")["E"], "Tower|0");
     EXPECT_FALSE(dlg.FbDataSetRefresh);
 
-    // Cancel shows the value again.
+    // Cancel shows the value again; so does Escape, which leaves the window open.
     edit(dlg, "Something else");
     dlg.btnCancel->click();
     EXPECT_EQ(dlg.edtFieldValue->text(), "Tower");
+    edit(dlg, "Something else");
+    QTest::keyClick(dlg.edtFieldValue, Qt::Key_Escape);
+    EXPECT_EQ(dlg.state(), TfrmZentaroCollectionEditDropdownFields::State::Browsing);
+    EXPECT_EQ(dlg.edtFieldValue->text(), "Tower");
+    EXPECT_TRUE(dlg.isVisible());
 
-    // Only the letter case changed: renamed.
+    // Only the letter case changed: renamed (Enter in the value box saves).
     select(dlg, "Royal Mint");
     edit(dlg, "royal mint");
-    dlg.btnSave->click();
+    QTest::keyClick(dlg.edtFieldValue, Qt::Key_Return);
     EXPECT_TRUE(dlg.FbDataSetRefresh);
     EXPECT_EQ(listed(dlg), QStringList({"royal mint", "Tower"}));
     EXPECT_EQ(columnOf("MINT")["C"], "royal mint|1");
