@@ -15,27 +15,23 @@ namespace DropdownFields {
 
 namespace {
 
-#define FIELD_CAPTION(text) QT_TRANSLATE_NOOP("TfrmZentaroCollectionEditDropdownFields", text)
-
 const std::array<TDropdownField, FieldCount> kFields = {{
-    {1, FIELD_CAPTION("Series"), "SERIES", "SERIES_SORT", 200},
-    {2, FIELD_CAPTION("Denomination"), "DENOMINATION", "DENOMINATION_SORT", 50},
-    {3, FIELD_CAPTION("Currency"), "CURRENCY", nullptr, 150},
-    {4, FIELD_CAPTION("Mint"), "MINT", nullptr, 200},
-    {5, FIELD_CAPTION("Distribution"), "DISTRIBUTION", nullptr, 150},
-    {6, FIELD_CAPTION("Composition"), "COMPOSITION", nullptr, 100},
-    {7, FIELD_CAPTION("Composition Details"), "COMPOSITION_DETAILS", nullptr, 200},
-    {8, FIELD_CAPTION("Edge"), "EDGE", nullptr, 100},
-    {9, FIELD_CAPTION("Rim"), "RIM", nullptr, 100},
-    {10, FIELD_CAPTION("Shape"), "SHAPE", nullptr, 100},
-    {11, FIELD_CAPTION("Orientation"), "ORIENTATION", nullptr, 100},
-    {12, FIELD_CAPTION("Motif (Obverse)"), "MOTIF_OBVERSE", nullptr, 200},
-    {13, FIELD_CAPTION("Motif (Reverse)"), "MOTIF_REVERSE", nullptr, 200},
-    {14, FIELD_CAPTION("Group"), "GROUP_NAME", nullptr, 100},
-    {15, FIELD_CAPTION("Custom 3"), "CUSTOM3", nullptr, 150},
+    {1, QT_TRANSLATE_NOOP("TfrmZentaroCollectionEditDropdownFields", "Series"), "SERIES", "SERIES_SORT", 200},
+    {2, QT_TRANSLATE_NOOP("TfrmZentaroCollectionEditDropdownFields", "Denomination"), "DENOMINATION", "DENOMINATION_SORT", 50},
+    {3, QT_TRANSLATE_NOOP("TfrmZentaroCollectionEditDropdownFields", "Currency"), "CURRENCY", nullptr, 150},
+    {4, QT_TRANSLATE_NOOP("TfrmZentaroCollectionEditDropdownFields", "Mint"), "MINT", nullptr, 200},
+    {5, QT_TRANSLATE_NOOP("TfrmZentaroCollectionEditDropdownFields", "Distribution"), "DISTRIBUTION", nullptr, 150},
+    {6, QT_TRANSLATE_NOOP("TfrmZentaroCollectionEditDropdownFields", "Composition"), "COMPOSITION", nullptr, 100},
+    {7, QT_TRANSLATE_NOOP("TfrmZentaroCollectionEditDropdownFields", "Composition Details"), "COMPOSITION_DETAILS", nullptr, 200},
+    {8, QT_TRANSLATE_NOOP("TfrmZentaroCollectionEditDropdownFields", "Edge"), "EDGE", nullptr, 100},
+    {9, QT_TRANSLATE_NOOP("TfrmZentaroCollectionEditDropdownFields", "Rim"), "RIM", nullptr, 100},
+    {10, QT_TRANSLATE_NOOP("TfrmZentaroCollectionEditDropdownFields", "Shape"), "SHAPE", nullptr, 100},
+    {11, QT_TRANSLATE_NOOP("TfrmZentaroCollectionEditDropdownFields", "Orientation"), "ORIENTATION", nullptr, 100},
+    {12, QT_TRANSLATE_NOOP("TfrmZentaroCollectionEditDropdownFields", "Motif (Obverse)"), "MOTIF_OBVERSE", nullptr, 200},
+    {13, QT_TRANSLATE_NOOP("TfrmZentaroCollectionEditDropdownFields", "Motif (Reverse)"), "MOTIF_REVERSE", nullptr, 200},
+    {14, QT_TRANSLATE_NOOP("TfrmZentaroCollectionEditDropdownFields", "Group"), "GROUP_NAME", nullptr, 100},
+    {15, QT_TRANSLATE_NOOP("TfrmZentaroCollectionEditDropdownFields", "Custom 3"), "CUSTOM3", nullptr, 150},
 }};
-
-#undef FIELD_CAPTION
 
 // The column name, only ever from the table above: a field from anywhere else is refused.
 QString column(const TDropdownField& AField)
