@@ -284,6 +284,11 @@ TfrmZentaroCollection::ReloadScope::~ReloadScope()
 void TfrmZentaroCollection::tmrFormShowTimer()
 {
     tmrFormShow->stop();
+    // The right pane takes about a quarter of the page once the page has its size.
+    const int total = splRightDetail->width();
+    if (total > 600)
+        splRightDetail->setSizes({total - qMax(panRightDetail->minimumWidth(), total / 4), qMax(panRightDetail->minimumWidth(), total / 4)});
+
     std::unique_ptr<TStopWatch> watch;
     if (Settings->IsDebugged) {
         watch = std::make_unique<TStopWatch>();

@@ -501,15 +501,18 @@ void TfrmZentaroCollection::gbViewByStatusResize()
 
 void TfrmZentaroCollection::SetBottomDetailCollapsed(bool ACollapsed)
 {
+    if (!ACollapsed)
+        panBottomDetail->setMaximumHeight(QWIDGETSIZE_MAX);
     QList<int> sizes = splBottomDetail->sizes();
     if (sizes.size() == 2) {
         const int total = sizes[0] + sizes[1];
-        if (!ACollapsed && panBottomDetail->height() > 26)
+        if (ACollapsed && panBottomDetail->height() > 26)
             FBottomOpenHeight = panBottomDetail->height();
         const int bottom = ACollapsed ? 26 : qMax(FBottomOpenHeight, 120);
         splBottomDetail->setSizes({qMax(0, total - bottom), bottom});
     }
-    panBottomDetail->setMaximumHeight(ACollapsed ? 26 : QWIDGETSIZE_MAX);
+    if (ACollapsed)
+        panBottomDetail->setMaximumHeight(26);
     splBottomDetailMoved();
 }
 

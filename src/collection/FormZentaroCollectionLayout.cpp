@@ -201,7 +201,8 @@ void TfrmZentaroCollection::createFilterPanel(QWidget* parent)
     connect(searchAction, &QAction::triggered, this, [this] { dbeFilterStringPropertiesButtonClick(0); });
     connect(dbeFilterString, &QLineEdit::returnPressed, this, [this] { dbeFilterStringPropertiesButtonClick(0); });
     dbeFilterFields = named(new QComboBox(panGizmoFilter), "dbeFilterFields");
-    dbeFilterFields->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    dbeFilterFields->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    dbeFilterFields->setMinimumContentsLength(14);
     rbSearchLike1 = named(new QRadioButton(QStringLiteral("A%"), panGizmoFilter), "rbSearchLike1");
     rbSearchLike2 = named(new QRadioButton(QStringLiteral("%A%"), panGizmoFilter), "rbSearchLike2");
     rbSearchLike3 = named(new QRadioButton(QStringLiteral("A"), panGizmoFilter), "rbSearchLike3");
@@ -222,7 +223,8 @@ void TfrmZentaroCollection::createFilterPanel(QWidget* parent)
     for (QSpinBox* box : {dbeParItemsFrom, dbeParItemsTo}) {
         // The editors take any number; SetDataSetMain clamps the window.
         box->setRange(INT_MIN / 2, INT_MAX / 2);
-        box->setMinimumWidth(80);
+        box->setMinimumWidth(56);
+        box->setMaximumWidth(80);
         box->setButtonSymbols(QAbstractSpinBox::NoButtons);
         box->setAlignment(Qt::AlignRight);
     }
@@ -358,6 +360,7 @@ void TfrmZentaroCollection::createQuickFilterPane()
     // on the page.
     pnlNavBar = named(new QWidget(this), "pnlNavBar");
     pnlNavBar->setProperty("Tag", 1);
+    pnlNavBar->setMinimumWidth(190);
     pnlNavBar->hide();
     auto* nav = new QVBoxLayout(pnlNavBar);
     nav->setContentsMargins(2, 2, 2, 2);
@@ -420,7 +423,7 @@ void TfrmZentaroCollection::createDetailPanes()
     right->setContentsMargins(0, 0, 0, 0);
     PC1 = named(new QTabWidget(panRightDetail), "PC1");
     right->addWidget(PC1);
-    panRightDetail->setMinimumWidth(240);
+    panRightDetail->setMinimumWidth(170);
 
     tsDetails = named(new QWidget(PC1), "tsDetails");
     auto* details = new QVBoxLayout(tsDetails);
@@ -539,7 +542,7 @@ void TfrmZentaroCollection::designDetailsRows()
         row.readOnly = true;
         vgDetails->addRow(row);
     }
-    vgDetails->setCaptionWidth(140);
+    vgDetails->setCaptionWidth(125);
 }
 
 void TfrmZentaroCollection::createViewActions()

@@ -14,6 +14,10 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QFrame>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -459,6 +463,46 @@ TEST_F(CollectionPageLifeTest, UserCaptionsRenameTheirFieldsEverywhereAndBlanksK
         EXPECT_EQ(page->dbeFilterFields->itemText(c.searchItem), QString::fromLatin1(c.defaultCaption));
         EXPECT_EQ(page->vgDetails->caption(field), QString::fromLatin1(c.defaultCaption));
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CollectionPageLifeTest, PanesNeverCollapseAndTheArrowsFollowThem)
+{
+    openFixture();
+    showAndLoad();
+    for (QSplitter* splitter : {page->splRightDetail, page->splBottomDetail}) {
+        SCOPED_TRACE(splitter->objectName().toStdString());
+        EXPECT_FALSE(splitter->childrenCollapsible());
+        const QList<int> sizes = splitter->sizes();
+        splitter->setSizes({sizes[0] + sizes[1], 0});
+        EXPECT_GT(splitter->sizes()[1], 0);
+    }
+    // The bottom pane folds to its tab row and opens again; the command follows.
+    page->SetBottomDetailCollapsed(true);
+    EXPECT_EQ(page->imgbtnBottomDetails->property("Tag").toInt(), 1);
+    EXPECT_FALSE(page->acnShowDetailsBottom->isChecked());
+    page->SetBottomDetailCollapsed(false);
+    EXPECT_EQ(page->imgbtnBottomDetails->property("Tag").toInt(), 0);
+    EXPECT_TRUE(page->acnShowDetailsBottom->isChecked());
+    // The filter panel is collapsed at 38 and opens with "Advanced Filter".
+    EXPECT_EQ(page->panFilter->height(), 38);
+    EXPECT_FALSE(page->FilterPanelExpanded());
+    page->acnAdvancedSearch->trigger();
+    EXPECT_TRUE(page->FilterPanelExpanded());
+    EXPECT_EQ(page->dbeFilterString->width(), 217);
+    page->acnAdvancedSearch->trigger();
+    EXPECT_FALSE(page->FilterPanelExpanded());
+    // Details and bottom panel commands show and hide their panes.
+    page->acnShowDetail->trigger();
+    EXPECT_FALSE(page->panRightDetail->isVisible());
+    EXPECT_FALSE(page->ViewSettings().details);
+    page->acnShowDetail->trigger();
+    EXPECT_TRUE(page->panRightDetail->isVisible());
+    // The diagnostics tab only for a debugged run.
+    EXPECT_FALSE(page->PC1->isTabVisible(page->PC1->indexOf(page->tsDebugged)));
 }
 
 } // namespace
