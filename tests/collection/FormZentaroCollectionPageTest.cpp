@@ -445,7 +445,13 @@ TEST_F(CollectionPageLifeTest, UserCaptionsRenameTheirFieldsEverywhereAndBlanksK
         {&TSettings::RenameCustom2, "CUSTOM2", 16, "Custom 2"},
         {&TSettings::RenameCustom3, "CUSTOM3", 17, "Custom 3"},
     };
+    Settings->DisplayFormatShow = QStringLiteral(",0.00 EUR");
     page->SetDataSetMain(true, -1);
+    // The money sums show in the user's format.
+    for (const char* sum : {"SUM_VALUE_SELL", "SUM_VALUE_PRICE", "SUM_VALUE_ESTIMATE_VALUE", "SUM_VALUE_CATALOG",
+                            "SUM_VALUE_CATALOG_2", "SUM_PURCHASE_SUM", "SUM_SALE_SUM"})
+        EXPECT_EQ(page->tabCollectionList->fieldByName(QString::fromLatin1(sum)).displayFormat(), QStringLiteral(",0.00 EUR"));
+    EXPECT_TRUE(page->tabCollectionList->fieldByName(QStringLiteral("SUM_QUANTITY_HAVE")).displayFormat().isEmpty());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);
         const QString field = QString::fromLatin1(c.field);
@@ -503,6 +509,73 @@ TEST_F(CollectionPageLifeTest, PanesNeverCollapseAndTheArrowsFollowThem)
     EXPECT_TRUE(page->panRightDetail->isVisible());
     // The diagnostics tab only for a debugged run.
     EXPECT_FALSE(page->PC1->isTabVisible(page->PC1->indexOf(page->tsDebugged)));
+}
+
+} // namespace
+
+namespace {
+
+// The "View by" list of countries, made here as its loader will make it.
+void openCountryList(TfrmZentaroCollection& page)
+{
+    Query& list = *page.tabFilteredBy;
+    list.close();
+    list.setConnection(DMZentaro->FDConnection1);
+    list.setSQL(QStringLiteral(
+        "SELECT CAST('all' AS VARCHAR(60)) AS ID, CAST('(all)' AS VARCHAR(200)) AS NAME, 0 AS REC_COUNT, 1 AS CHECKED, "
+        "-10 AS SORT FROM RDB$DATABASE UNION ALL "
+        "SELECT CAST('undefined' AS VARCHAR(60)), CAST('(undefined)' AS VARCHAR(200)), 0, 0, -9 FROM RDB$DATABASE UNION ALL "
+        "SELECT CAST(COU_ID AS VARCHAR(60)), MAX(COU_NAME), COUNT(*), 0, 1 FROM CON_COLLECTION WHERE COU_ID IS NOT NULL "
+        "GROUP BY COU_ID"));
+    list.open();
+    for (int i = 0; i < list.fieldCount(); ++i)
+        list.field(i).setReadOnly(false);
+}
+
+void tickCountry(TfrmZentaroCollection& page, const QString& id, bool on)
+{
+    Query& list = *page.tabFilteredBy;
+    ASSERT_TRUE(list.locate(QStringLiteral("ID"), id));
+    list.edit();
+    list.fieldByName(QStringLiteral("CHECKED")).setAsInteger(on ? 1 : 0);
+    list.post();
+}
+
+TEST_F(CollectionPageLifeTest, ViewByTicksSettleAndTheirCountsSumWhenNothingElseFilters)
+{
+    openFixture();
+    showAndLoad();
+    openCountryList(*page);
+    // Countria holds Alpha and Delta; the list's own count (made wrong here) becomes the total
+    // without a count query.
+    ASSERT_TRUE(page->tabFilteredBy->locate(QStringLiteral("ID"), QString::number(ids.c1)));
+    page->tabFilteredBy->edit();
+    page->tabFilteredBy->fieldByName(QStringLiteral("REC_COUNT")).setAsInteger(7);
+    page->tabFilteredBy->post();
+    tickCountry(*page, QString::number(ids.c1), true);
+    page->tmrViewByListTimer();
+    EXPECT_EQ(page->tabCollectionList->recordCount(), 2);
+    EXPECT_EQ(page->FRecCount, 7);
+    EXPECT_FALSE(page->tabFilteredBy->lookup(QStringLiteral("ID"), QStringLiteral("all"), QStringLiteral("CHECKED")).toInt());
+    EXPECT_EQ(page->labFilterCaption->text(), QStringLiteral("Country: Countria"));
+
+    // With a search text the total is counted.
+    search(QStringLiteral("Alpha"));
+    tickCountry(*page, QString::number(ids.c2), true);
+    page->tmrViewByListTimer();
+    EXPECT_EQ(page->FRecCount, 1);
+    EXPECT_EQ(page->tabCollectionList->recordCount(), 1);
+
+    // "all" unticks the others; unticking it alone ticks it again and changes nothing.
+    tickCountry(*page, QStringLiteral("all"), true);
+    page->tmrViewByListTimer();
+    EXPECT_EQ(page->tabFilteredBy->lookup(QStringLiteral("ID"), QString::number(ids.c1), QStringLiteral("CHECKED")).toInt(), 0);
+    EXPECT_FALSE(page->labFilterCaption->isVisibleTo(page.get()));
+    const int before = loads;
+    tickCountry(*page, QStringLiteral("all"), false);
+    page->tmrViewByListTimer();
+    EXPECT_EQ(loads, before);
+    EXPECT_EQ(page->tabFilteredBy->lookup(QStringLiteral("ID"), QStringLiteral("all"), QStringLiteral("CHECKED")).toInt(), 1);
 }
 
 } // namespace
