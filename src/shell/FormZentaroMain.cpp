@@ -7,6 +7,7 @@
 #include "data/DataModuleZentaroTemp.h"
 #include "data/ZentaroKnownDatabases.h"
 #include "framework/DataModuleHalvard.h"
+#include "framework/HvxCatalogServer.h"
 #include "framework/HvxFunctions.h"
 #include "framework/HvxInteraction.h"
 #include "framework/HvxSettings.h"
@@ -1439,10 +1440,17 @@ void TfrmZentaroMain::connectCommands()
     const auto link = [this](const char* name, std::function<QUrl()> url) {
         QAction* a = action(QString::fromLatin1(name));
         a->setEnabled(true);
-        connect(a, &QAction::triggered, this, [url] { OpenUrl(url()); });
+        connect(a, &QAction::triggered, this, [url] {
+            // Without a catalog server in the configuration there is no page to open.
+            try {
+                OpenUrl(url());
+            } catch (const std::exception& e) {
+                ShowWarning(QString::fromUtf8(e.what()));
+            }
+        });
     };
-    link("acnOnlineSupport", [] { return QUrl(Settings->CatalogServerAddress + QStringLiteral("/Support/")); });
-    link("acnHomepage", [] { return QUrl(Settings->CatalogServerAddress + QStringLiteral("/")); });
+    link("acnOnlineSupport", [] { return QUrl(CatalogUrlSupportPage()); });
+    link("acnHomepage", [] { return QUrl(CatalogUrlHomePage()); });
     link("acnContactUs", [] { return QUrl(QStringLiteral("mailto:") + Settings->SupportMailAddress.trimmed()); });
 
     // The pickers: a chosen entry opens its database.

@@ -158,6 +158,15 @@ TEST_F(MainWindowCommandsTest, WebLinksAndHelpOpenTheirAddresses)
     run("acnContactUs");
     EXPECT_EQ(opened, QStringList({"http://127.0.0.1:1/Support/", "http://127.0.0.1:1/", "mailto:help@example.org"}));
     Settings->SupportMailAddress = TSettings().SupportMailAddress;
+
+    // No catalog server configured: the user is told, nothing opens.
+    Settings->CatalogServerAddress.clear();
+    opened.clear();
+    messages.clear();
+    run("acnOnlineSupport");
+    run("acnHomepage");
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(messages.texts(), QStringList({"No catalog server is set.", "No catalog server is set."}));
     EXPECT_TRUE(TfrmZentaroMain::HelpFilePath().endsWith(".html"));
 }
 
