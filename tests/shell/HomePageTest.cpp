@@ -301,14 +301,14 @@ TEST_F(HomePageTest, ActivationClearsTheStatusPanelsAndScrollbarModeFollowsTheSe
 }
 
 namespace {
-// Records the texts the Home page and the picture viewer ask to have translated.
+// Records the texts the Home page, the picture viewer and the About window ask to have translated.
 class HomeTextRecorder : public QTranslator
 {
 public:
     QString translate(const char* context, const char* source, const char*, int) const override
     {
         const QByteArray c(context ? context : "");
-        if (source && (c == "TfrmZentaroHome" || c == "TfrmZentaroDlgPictureDouble"))
+        if (source && (c == "TfrmZentaroHome" || c == "TfrmZentaroDlgPictureDouble" || c == "TfrmZentaroDlgAbout"))
             asked.insert(qMakePair(QString::fromLatin1(c), QString::fromUtf8(source)));
         return QString();
     }
@@ -328,9 +328,10 @@ TEST_F(HomePageTest, EveryTextHasGermanAndALanguageSwitchRetranslates)
         page.ShowDatabaseInfo();
         page.ShowCollectionStatistics();
         TfrmZentaroDlgPictureDouble viewer;
+        TfrmZentaroDlgAbout about;
     }
     QCoreApplication::removeTranslator(&recorder);
-    ASSERT_GE(recorder.asked.size(), 25);
+    ASSERT_GE(recorder.asked.size(), 30);
     text::LanguageFile file;
     ASSERT_TRUE(file.load(languageFile));
     for (const auto& [context, source] : std::as_const(recorder.asked))
