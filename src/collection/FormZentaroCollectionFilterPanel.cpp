@@ -451,8 +451,11 @@ void TfrmZentaroCollection::FillFilterParameterCheckList(TCollectionCheckCombo* 
     if (!list || field.isEmpty() || !DMZentaro || !DMZentaro->FDConnection1->connected())
         return;
     THourglass hourglass;
+    // A closed list is defined and opened by its own routine.
     if (!list->active())
-        list->open();
+        DMZentaroList->OpenValueListsTogether({list});
+    if (!list->active())
+        return;
     const int valueField = list->fieldIndex(field);
     const int idField = list->fieldIndex(QStringLiteral("ID"));
     if (valueField < 0)

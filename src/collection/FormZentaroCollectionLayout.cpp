@@ -345,6 +345,31 @@ void TfrmZentaroCollection::createFilterPanel(QWidget* parent)
         cell->addWidget(dbeFilterParCheck[size_t(i)]);
         grid->addLayout(cell, i, 9);
     }
+    // Every input keeps the panel's active colours current; a new parameter shows its editor.
+    for (QLineEdit* e : {dbeFilterParIssuedYearFrom, dbeFilterParIssuedYearTo, dbeFilterParValue1, dbeFilterParValue2,
+                         dbeFilterParQuantity1, dbeFilterParEdit[0], dbeFilterParEdit[1], dbeFilterParEdit[2]})
+        connect(e, &QLineEdit::textChanged, this, [this] { SetMainFilterActive(); });
+    for (QDateEdit* d : {dbeFilterParDate1, dbeFilterParDate2})
+        connect(d, &QDateEdit::dateChanged, this, [this] { SetMainFilterActive(); });
+    for (TCollectionCheckCombo* c : {dbeFilterParStatus, dbeFilterParCheck[0], dbeFilterParCheck[1], dbeFilterParCheck[2]})
+        connect(c, &TCollectionCheckCombo::checksChanged, this, [this] { SetMainFilterActive(); });
+    for (size_t i = 0; i < 3; ++i) {
+        TCollectionCheckCombo* check = dbeFilterParCheck[i];
+        connect(check, &TCollectionCheckCombo::aboutToShowPopup, this, [this, check] { FillFilterParameterCheckList(check); });
+        QComboBox* choice = cbParFilter[i];
+        connect(choice, &QComboBox::currentIndexChanged, this, [this, choice, check] {
+            ShowFilterParameterEditor(choice, true);
+            check->clearItems();
+            FillFilterParameterCheckList(check);
+            // The other two choices no longer offer this parameter.
+            SetFilterOptions(QString(), QString(), QString());
+            SetFilterHints();
+            SetMainFilterActive();
+        });
+    }
+    for (QComboBox* c : {cbParFilterYear, cbParFilterDate1, cbParFilterDate2, cbFilterParValue1, cbFilterParValue2,
+                         cbFilterParQuantity1})
+        connect(c, &QComboBox::currentIndexChanged, this, [this] { SetFilterHints(); });
     grid->setColumnMinimumWidth(3, 12);
     grid->setColumnMinimumWidth(7, 12);
     grid->setColumnStretch(10, 1);

@@ -105,6 +105,12 @@ QString TCollectionCheckCombo::checkedText() const
     return out.join(QStringLiteral(", "));
 }
 
+void TCollectionCheckCombo::showPopup()
+{
+    Q_EMIT aboutToShowPopup();
+    QComboBox::showPopup();
+}
+
 void TCollectionCheckCombo::paintEvent(QPaintEvent*)
 {
     QStylePainter painter(this);

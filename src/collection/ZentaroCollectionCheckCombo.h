@@ -30,8 +30,12 @@ public:
     // The closed box's text: the short descriptions of the checked items.
     QString checkedText() const;
 
+    void showPopup() override;
+
 Q_SIGNALS:
     void checksChanged();
+    // The list is about to open (its items can be refreshed first).
+    void aboutToShowPopup();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

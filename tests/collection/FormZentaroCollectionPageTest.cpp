@@ -7,6 +7,8 @@
 #include "collection/FormZentaroCollection.h"
 #include "collection/ZentaroCollectionCheckCombo.h"
 #include "collection/ZentaroCollectionViewSettings.h"
+#include "data/DataModuleZentaroList.h"
+#include "data/DataModuleZentaroTemp.h"
 #include "platform/data/Query.h"
 #include "platform/ui/PropertyGrid.h"
 
@@ -576,6 +578,54 @@ TEST_F(CollectionPageLifeTest, ViewByTicksSettleAndTheirCountsSumWhenNothingElse
     page->tmrViewByListTimer();
     EXPECT_EQ(loads, before);
     EXPECT_EQ(page->tabFilteredBy->lookup(QStringLiteral("ID"), QStringLiteral("all"), QStringLiteral("CHECKED")).toInt(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CollectionPageLifeTest, ParameterFiltersOfferTheirValuesAndFilterByThem)
+{
+    auto temp = std::make_unique<TDMZentaroTemp>();
+    path = newDatabase();
+    {
+        auto att = attach(path);
+        ids = FillCollectionFixture(*att);
+    }
+    ASSERT_TRUE(dm->SetConnection(path));
+    auto lists = std::make_unique<TDMZentaroList>();
+    createPage();
+    // Country, Distribution and Currency, each offered only once.
+    EXPECT_EQ(page->cbParFilter[0]->currentText(), QStringLiteral("Country"));
+    EXPECT_EQ(page->cbParFilter[1]->currentText(), QStringLiteral("Distribution"));
+    EXPECT_EQ(page->cbParFilter[2]->currentText(), QStringLiteral("Currency"));
+    EXPECT_EQ(page->cbParFilter[0]->findText(QStringLiteral("Distribution")), -1);
+    EXPECT_EQ(page->cbParFilter[0]->findText(QStringLiteral("Purchase Date")), -1);  // dates have their own inputs
+
+    // The countries in the collection, ticked: the items of that country by its id.
+    TCollectionCheckCombo* check = page->dbeFilterParCheck[0];
+    page->FillFilterParameterCheckList(check);
+    ASSERT_EQ(check->itemCount(), 2);
+    for (int i = 0; i < check->itemCount(); ++i)
+        check->setChecked(i, check->description(i) == QStringLiteral("Other's Land"));
+    EXPECT_TRUE(page->FMainFilterActive);
+    page->ReadFilterState();
+    page->SetDataSetMain(true, -1);
+    EXPECT_EQ(page->FRecCount, 1);
+
+    // A text parameter shows its free-text editor instead; the ticks go.
+    page->cbParFilter[0]->setCurrentIndex(page->cbParFilter[0]->findText(QStringLiteral("Name")));
+    EXPECT_FALSE(page->dbeFilterParEdit[0]->isHidden());
+    EXPECT_TRUE(page->dbeFilterParCheck[0]->isHidden());
+    EXPECT_TRUE(check->checkedTags().isEmpty());
+    page->dbeFilterParEdit[0]->setText(QStringLiteral("ga"));
+    page->ReadFilterState();
+    page->SetDataSetMain(true, -1);
+    EXPECT_EQ(page->FRecCount, 1);  // Gamma begins with "ga"
+    // The other choices now offer Country again, and not Name.
+    EXPECT_GE(page->cbParFilter[1]->findText(QStringLiteral("Country")), 0);
+    EXPECT_EQ(page->cbParFilter[1]->findText(QStringLiteral("Name")), -1);
+    page.reset();
 }
 
 } // namespace
