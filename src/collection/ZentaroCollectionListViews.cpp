@@ -165,8 +165,24 @@ const QList<Item>& designedItems(int view)
     }
 }
 
+// Columns whose captions the user may rename in the settings (blank: the standard caption).
+struct Renamed
+{
+    const char* field;
+    QString TSettings::*user;
+};
+const Renamed kRenamed[] = {
+    {"CUSTOM_CODE", &TSettings::RenameCustomCode}, {"CATALOG_NUMBER", &TSettings::RenameCatalog},
+    {"CATALOG_NUMBER_2", &TSettings::RenameCatalog2}, {"CUSTOM1", &TSettings::RenameCustom1},
+    {"CUSTOM2", &TSettings::RenameCustom2}, {"CUSTOM3", &TSettings::RenameCustom3},
+};
+
 QString captionOf(const QString& field)
 {
+    if (Settings)
+        for (const Renamed& r : kRenamed)
+            if (field == QLatin1String(r.field) && !(Settings->*(r.user)).trimmed().isEmpty())
+                return (Settings->*(r.user)).trimmed();
     for (const Caption& c : kCaptions)
         if (field == QLatin1String(c.field))
             return QCoreApplication::translate("TZentaroCollectionListViews", c.caption);
@@ -385,6 +401,7 @@ void TZentaroCollectionListViews::buildView(int v)
             auto* pictures = new PictureDelegate(this);
             pictures->setLoader(m_pictures->loader());
             pictures->setMargin(2);
+            pictures->setLoadingPlaceholder(QPixmap());  // a light frame until the picture is in
             pictures->setKeyFunction([this, back](const QModelIndex& index) {
                 const int idColumn = modelColumn(QStringLiteral("ID"));
                 if (idColumn < 0)
@@ -474,7 +491,13 @@ void TZentaroCollectionListViews::onModelReset()
         m_applied = true;
         for (int v = 0; v < 4; ++v) {
             applyDesign(v);
-            m_views[size_t(v)]->applyLayoutState(m_pending[size_t(v)]);
+            GridLayoutState state = m_pending[size_t(v)];
+            if (!m_views[size_t(v)]->sortKey().isEmpty()) {
+                // The page marked its sort before the first load: that mark stays.
+                state.sortKey = m_views[size_t(v)]->sortKey();
+                state.sortOrder = m_views[size_t(v)]->sortOrder();
+            }
+            m_views[size_t(v)]->applyLayoutState(state);
             m_views[size_t(v)]->setMode(v >= lvListCardDetails ? GridView::Cards : GridView::Table);
             applyPictureSize(v);
         }

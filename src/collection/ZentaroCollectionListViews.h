@@ -135,7 +135,7 @@ public:
     void setPictureDatabase(const fb::ConnectParams& AParams);
     // Drops the cached pictures (after pictures of items changed).
     void refreshPictures();
-    // Shown while a picture loads and for items without one.
+    // Shown for items without a picture (a light frame shows while a picture is on its way).
     void setNoPicture(const QPixmap& APixmap);
     TZentaroPictureCache* pictureCache() const { return m_pictures; }
 
@@ -147,7 +147,10 @@ public:
     void StoreRestoreGridLayouts(int AType, int AKind, const QString& AUserFile, const QString& ADefaultFile);
     static QString layoutSection(int AView);
 
-    // Captions in the interface language (also done on every language change).
+    // Captions in the interface language and with the user's renamed captions of the settings
+    // (RenameCatalog, RenameCustom1, ...), set as the display labels of the list's fields; done
+    // after every load of the list and on every language change; call it after the renames
+    // change.
     void retranslateUi();
 
 Q_SIGNALS:

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QImage>
+#include <QLocale>
 #include <QListView>
 #include <QSignalSpy>
 #include <QTableView>
@@ -141,6 +142,33 @@ TEST_F(ListViewsTest, CaptionsAndTilesFollowTheInterfaceLanguage)
     halvard.siLangDispatcher->setActiveLanguage(1);
     QCoreApplication::processEvents();
     EXPECT_EQ(caption("COU_NAME"), QStringLiteral("Country"));
+}
+
+TEST_F(ListViewsTest, RenamedCaptionsTheSortMarkOfThePageAndFooters)
+{
+    // The user's renames of the settings reach the captions with the next load.
+    Settings->RenameCatalog = QStringLiteral("  KM-Nr. ");
+    page->SetDataSetMain(true, -1);
+    DataSetModel* m = page->dsCollectionList;
+    EXPECT_EQ(m->headerData(m->columnOfField("CATALOG_NUMBER"), Qt::Horizontal).toString(), QStringLiteral("KM-Nr."));
+    Settings->RenameCatalog = QStringLiteral("   ");
+    views->retranslateUi();
+    EXPECT_EQ(m->headerData(m->columnOfField("CATALOG_NUMBER"), Qt::Horizontal).toString(), QStringLiteral("Catalog No."));
+
+    // A sort mark the page sets before the first load survives the held layouts.
+    auto fresh = std::make_unique<TZentaroCollectionListViews>();
+    fresh->tvListDetails->setSortIndicator(QStringLiteral("NAME"), Qt::DescendingOrder);
+    fresh->setModel(m);
+    EXPECT_EQ(fresh->tvListDetails->sortKey(), QStringLiteral("NAME"));
+    EXPECT_EQ(fresh->tvListDetails->tableView()->horizontalHeader()->sortIndicatorSection(), m->columnOfField("NAME"));
+
+    // Footers: the number of rows under the name, sums of the sum columns.
+    views->setFooterVisible(lvListDetails, true);
+    EXPECT_EQ(views->tvListDetails->footerText("NAME"), QStringLiteral("4"));
+    EXPECT_EQ(views->tvListDetails->footerText("SUM_QUANTITY_HAVE"), QLocale().toString(6));
+    EXPECT_EQ(views->tvListDetails->footerText("SUM_VALUE_SELL"), QLocale().toString(11.0, 'f', 2));
+    views->setFooterVisible(lvListCardDetails, true);  // cards have none
+    EXPECT_FALSE(views->footerVisible(lvListCardDetails));
 }
 
 TEST_F(ListViewsTest, ClickOnAMarkMakesTheRowCurrentAndReportsTheMark)
@@ -369,6 +397,17 @@ TEST_F(ListViewsTest, PicturesComeFromTheCacheByItemIdWithoutMovingTheCurrentRow
         EXPECT_LT(qAbs(shown.red() - c.colour.red()) + qAbs(shown.blue() - c.colour.blue()), 60)
             << shown.name().toStdString();
     }
+    // An item without a picture shows the no-picture placeholder once the answer is in.
+    QPixmap none(60, 60);
+    none.fill(Qt::green);
+    views->setNoPicture(none);
+    const QRect gammaFront = cellRect(grid, gamma, QStringLiteral("IMAGE_FRONT_SMALL"));
+    colourAt(gammaFront.center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loader->pendingCount() == 0; }, 5000));
+    QCoreApplication::processEvents();
+    const QColor noPicture = colourAt(gammaFront.center());
+    EXPECT_GT(noPicture.green(), 200);
+    EXPECT_LT(noPicture.red(), 60);
     // Painting read nothing through the page's dataset and left its current row alone.
     EXPECT_EQ(page->tabCollectionList->currentRow(), gamma);
     EXPECT_GE(views->pictureCache()->batchCount(), 2);

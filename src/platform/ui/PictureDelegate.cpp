@@ -54,8 +54,22 @@ void PictureDelegate::paintPicture(QPainter* painter, const QRect& rect, const Q
     QPixmap pixmap;
     const QVariant v = m_loader ? QVariant() : index.data(m_role);
     if (m_loader) {
-        pixmap = m_loader->pixmap(keyOf(index), pixels);
+        const QString key = keyOf(index);
+        pixmap = m_loader->pixmap(key, pixels);
         pixmap.setDevicePixelRatio(dpr);
+        if (pixmap.isNull() && m_loadingSet && !key.isEmpty() && !m_loader->contains(key, pixels)) {
+            // Still on its way.
+            if (m_loadingPlaceholder.isNull()) {
+                painter->save();
+                QColor frame = painter->pen().color();
+                frame.setAlpha(40);
+                painter->setPen(QPen(frame, 1, Qt::DashLine));
+                painter->drawRect(box.adjusted(0, 0, -1, -1));
+                painter->restore();
+                return;
+            }
+            pixmap = m_loadingPlaceholder;
+        }
     } else if (v.typeId() == QMetaType::QByteArray) {
         const QString key = keyOf(index);
         pixmap = m_cache->thumbnail(v.toByteArray(), pixels,

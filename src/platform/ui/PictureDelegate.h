@@ -38,7 +38,14 @@ public:
     void setLoader(ThumbnailLoader* loader);
     ThumbnailLoader* loader() const { return m_loader; }
     ThumbnailCache* cache() const { return m_cache; }
+    // Shown for a cell without a picture; with a loader also while the picture is on its way,
+    // unless a loading placeholder is set (an empty one: a light frame).
     void setPlaceholder(const QPixmap& placeholder) { m_placeholder = placeholder; }
+    void setLoadingPlaceholder(const QPixmap& placeholder)
+    {
+        m_loadingPlaceholder = placeholder;
+        m_loadingSet = true;
+    }
     void setMargin(int margin) { m_margin = margin; }
     // The size the cell asks for (row height and column width of picture views).
     void setPictureSize(const QSize& size) { m_size = size; }
@@ -67,4 +74,6 @@ private:
     QSize m_size{80, 80};
     ThumbnailCache* m_cache;
     QPixmap m_placeholder;
+    QPixmap m_loadingPlaceholder;
+    bool m_loadingSet = false;
 };
