@@ -240,7 +240,8 @@ void TfrmZentaroCollection::createFilterPanel(QWidget* parent)
     top->addWidget(rbSearchLike2);
     top->addWidget(rbSearchLike3);
     top->addWidget(labFilterActive);
-    top->addWidget(labFilterCaption, 1);
+    top->addWidget(labFilterCaption, 3);
+    top->addStretch(1);  // the room the caption leaves while it is hidden
     top->addWidget(labItemsFrom);
     top->addWidget(btnItemsPrior);
     top->addWidget(dbeParItemsFrom);
@@ -654,7 +655,7 @@ void TfrmZentaroCollection::createViewActions()
                 if (GridView* view = dbgList->activeView())
                     view->showColumnChooser(view->mapToGlobal(QPoint(40, 40)));
             });
-    action(acnAdvancedSearch, "acnAdvancedSearch", QStringLiteral("\u29E9"), blue, false);
+    action(acnAdvancedSearch, "acnAdvancedSearch", QStringLiteral("\u25BD"), blue, false);
     connect(acnAdvancedSearch, &QAction::triggered, this, [this] { acnAdvancedSearchExecute(); });
 }
 
