@@ -29,6 +29,7 @@
 #include "shell/FormZentaroDlgAbout.h"
 #include "shell/FormZentaroDlgFirstStart.h"
 #include "shell/FormZentaroMainIcons.h"
+#include "shell/FormZentaroSettingsMain.h"
 #include "shell/ZentaroStart.h"
 #include "shell/ZentaroUpdateCheck.h"
 
@@ -1430,7 +1431,8 @@ void TfrmZentaroMain::connectCommands()
                     {"acnDatabaseBackup", &TfrmZentaroMain::acnDatabaseBackupExecute},
                     {"acnDatabaseRestore", &TfrmZentaroMain::acnDatabaseRestoreExecute},
                     {"acnHelpFile", &TfrmZentaroMain::acnHelpFileExecute},
-                    {"acnAbout", &TfrmZentaroMain::acnAboutExecute}};
+                    {"acnAbout", &TfrmZentaroMain::acnAboutExecute},
+                    {"acnSettings", &TfrmZentaroMain::acnSettingsExecute}};
     for (const auto& c : commands) {
         QAction* a = action(QString::fromLatin1(c.name));
         a->setEnabled(true);
@@ -1509,6 +1511,13 @@ void TfrmZentaroMain::acnDataConditionExecute()
 void TfrmZentaroMain::acnDataQuantitesExecute()
 {
     TfrmZentaroListQuantity dlg(this);
+    execModalEditor(dlg);
+}
+
+void TfrmZentaroMain::acnSettingsExecute()
+{
+    TfrmZentaroSettings dlg;
+    dlg.FfrmZentaroMain = this;
     execModalEditor(dlg);
 }
 

@@ -204,6 +204,7 @@ public:
     void acnDatabaseRestoreExecute();
     void acnHelpFileExecute();
     void acnAboutExecute();
+    void acnSettingsExecute();
 
     // Shows a modal window of the main window's commands and gives its result; replaceable
     // so that the commands can be driven without a user.

@@ -40,6 +40,26 @@ public:
     // go. Pages without such views keep the default, which does nothing.
     virtual void DetachViewByViews() {}
 
+    // ---- Settings refreshes: the settings dialog calls these on the open pages after the user
+    // changed the setting in question. A page that shows nothing of a setting keeps the empty
+    // default; a page that does overrides the operation of the same name.
+    // The money display format (TSettings::DisplayFormatShow) of every value column and editor.
+    virtual void SetCurrencyFormat() {}
+    // The scroll-bar mode (TSettings::ScrollbarMode) of the page's lists and grids.
+    virtual void SetScrollbarMode() {}
+    // The user's captions of the renamable fields (TSettings::RenameCatalog ... RenameCustom3).
+    virtual void SetCustomFieldName() {}
+    // Refills the filter-parameter choosers (cbParFilter1 to cbParFilter3) and selects the given
+    // captions; an empty caption keeps the chooser's current text. The dialog passes none.
+    virtual void SetFilterOptions(const QString& AParFilter1 = QString(), const QString& AParFilter2 = QString(),
+                                  const QString& AParFilter3 = QString())
+    {
+    }
+    // Reloads the translated lists of the page after the interface language changed.
+    virtual void LanguageChanged() {}
+    // Fits the page's own drawing to the current colour scheme (TSettings::SkinName).
+    virtual void SetFormColorStyle() {}
+
     // The panel that the main window moves into the page's navigation group. Its Tag (the
     // dynamic property "Tag") must be non-zero: the window hides such panels when another
     // group becomes active.
