@@ -15,6 +15,7 @@
 #include "shell/FormZentaroMain.h"
 #include "shell/ZentaroModulePages.h"
 #include "shell/ZentaroSettingsChoices.h"
+#include "shell/ZentaroUpdateCheck.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,7 +45,7 @@
 #include <optional>
 #include <vector>
 
-std::function<void(QWidget*)> TfrmZentaroSettings::CheckForUpdateHook;
+std::function<void(QWidget*)> TfrmZentaroSettings::CheckForUpdateHook = [](QWidget* AOwner) { CheckForUpdate(AOwner); };
 
 std::function<QString(QWidget*, const QString&)> TfrmZentaroSettings::ChooseFolder =
     [](QWidget* parent, const QString& start) {
@@ -389,6 +390,8 @@ void TfrmZentaroSettings::createControls()
             e->setRange(0, 1e9);
             e->setDecimals(4);
             e->setButtonSymbols(QAbstractSpinBox::NoButtons);
+            e->setMinimumWidth(160);
+            e->setMaximumWidth(220);
             *price.edit = e;
             fl->addRow(label(e, price.caption), e);
             const int k = index++;
@@ -575,9 +578,12 @@ void TfrmZentaroSettings::ApplyScrollbarMode()
 
 void TfrmZentaroSettings::SetMetalPriceFormats()
 {
-    // Four decimals shown; the value keeps every digit it had unless the user edits it.
-    for (QDoubleSpinBox* e : {dbePriceSilver, dbePriceGold, dbePricePlatinum})
+    // Four decimals shown with the currency; the value keeps every digit it had unless the user
+    // edits it.
+    for (QDoubleSpinBox* e : {dbePriceSilver, dbePriceGold, dbePricePlatinum}) {
         e->setDecimals(4);
+        e->setSuffix(Settings->Currency.trimmed().isEmpty() ? QString() : u' ' + Settings->Currency.trimmed());
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

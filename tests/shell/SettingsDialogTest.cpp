@@ -80,6 +80,9 @@ protected:
         TfrmZentaroMain::UserSettingsHandler = [this](TfrmZentaroMain&, int action) {
             m_user.MngUserSettings(TUserSettingsAction(action));
         };
+        m_savedUpdateCheck = Dialog::CheckForUpdateHook;
+        m_savedLanguageFile = Dialog::LanguageFilePath;
+        m_savedChooseFolder = Dialog::ChooseFolder;
         Dialog::LanguageFilePath = [] { return QString(); };
         Dialog::CheckForUpdateHook = [this](QWidget*) { ++updateChecks; };
         Dialog::ChooseFolder = [this](QWidget*, const QString& start) {
@@ -92,8 +95,9 @@ protected:
         dialog.reset();
         w.reset();
         TfrmZentaroMain::UserSettingsHandler = nullptr;
-        Dialog::LanguageFilePath = [] { return TDMHalvard::defaultLanguageFile(); };
-        Dialog::CheckForUpdateHook = nullptr;
+        Dialog::LanguageFilePath = m_savedLanguageFile;
+        Dialog::CheckForUpdateHook = m_savedUpdateCheck;
+        Dialog::ChooseFolder = m_savedChooseFolder;
         ClearZentaroModulePages();
         DataModuleTest::TearDown();
     }
@@ -128,6 +132,9 @@ protected:
     }
     MemorySecretStore m_store;
     TZentaroUserSettings m_user;
+    std::function<void(QWidget*)> m_savedUpdateCheck;
+    std::function<QString()> m_savedLanguageFile;
+    std::function<QString(QWidget*, const QString&)> m_savedChooseFolder;
     std::unique_ptr<TfrmZentaroMain> w;
     std::unique_ptr<Dialog> dialog;
     int updateChecks = 0;
