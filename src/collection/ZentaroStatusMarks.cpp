@@ -2,11 +2,6 @@
 
 #include "framework/DataModuleHalvard.h"
 
-#include <QFont>
-#include <QFontMetrics>
-#include <QPainter>
-
-#include <array>
 
 namespace {
 
@@ -30,26 +25,6 @@ int blockOfLanguage(int language)
     }
 }
 
-// Have, Wish, Trade, Sell per block, short enough for a 32-pixel tile.
-const std::array<std::array<const char*, 4>, 13> kLabels = {{
-    {"Have", "Wish", "Trade", "Sell"},
-    {"Ho", "Cerco", "Scambio", "Vendo"},
-    {"Imam", "Želim", "Menjam", "Prodam"},
-    {"J'ai", "Désir", "Échange", "Vente"},
-    {"Habe", "Suche", "Tausch", "Verkauf"},
-    {"擁有", "想要", "交換", "出售"},
-    {"Tenho", "Desejo", "Troca", "Venda"},
-    {"Tengo", "Deseo", "Cambio", "Vendo"},
-    {"لدي", "أرغب", "مبادلة", "بيع"},
-    {"Heb", "Wens", "Ruil", "Verkoop"},
-    {"Mam", "Szukam", "Wymiana", "Sprzedam"},
-    {"Есть", "Хочу", "Обмен", "Продам"},
-    {"Имам", "Искам", "Размяна", "Продавам"},
-}};
-
-// Have, Wish, Trade, Sell.
-const std::array<QColor, 4> kSystemColours = {QColor(0x2E9E44), QColor(0xE8811A), QColor(0x2A7FD4), QColor(0xD6363A)};
-
 } // namespace
 
 int StatusLanguageBase(int ALanguage) { return blockOfLanguage(ALanguage) * 8; }
@@ -67,15 +42,7 @@ int StatusMarkImageIndex(QChar AMark, bool AOn)
     return StatusMarkImageIndex(AMark, AOn, language);
 }
 
-QStringList StatusMarkLabels(int ABlock)
-{
-    if (ABlock < 0 || ABlock >= int(kLabels.size()))
-        ABlock = 0;
-    QStringList labels;
-    for (const char* label : kLabels[size_t(ABlock)])
-        labels << QString::fromUtf8(label);
-    return labels;
-}
+QStringList StatusMarkLabels(int ABlock) { return TDMHalvard::statusMarkLabels(ABlock); }
 
 bool SystemStatusOn(const QString& AStatusId, int AMark)
 {
@@ -250,79 +217,34 @@ QColor StatusColor(int AColorIndex)
 
 QPixmap StatusTilePicture(int AMark, const QString& ALabel, bool AOn)
 {
-    const QColor colour = kSystemColours[size_t(qBound(1, AMark, 4) - 1)];
-    QPixmap p(StatusMarkWidth, StatusMarkWidth);
-    p.fill(Qt::transparent);
-    QPainter painter(&p);
-    const QRect tile(0, 0, StatusMarkWidth, StatusMarkHeight);
-    if (AOn) {
-        painter.fillRect(tile, colour);
-    } else {
-        painter.fillRect(tile, Qt::white);
-        painter.setPen(colour);
-        painter.drawRect(tile.adjusted(0, 0, -1, -1));
-    }
-    QFont font;
-    font.setFamily(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(10);
-    font.setBold(AOn);
-    // The label shrinks until it fits the tile, then is squeezed a little.
-    for (int size = 10; size > 6; --size) {
-        font.setPixelSize(size);
-        if (QFontMetrics(font).horizontalAdvance(ALabel) <= StatusMarkWidth - 3)
-            break;
-    }
-    if (QFontMetrics(font).horizontalAdvance(ALabel) > StatusMarkWidth - 3)
-        font.setStretch(qMax(50, 100 * (StatusMarkWidth - 3) / qMax(1, QFontMetrics(font).horizontalAdvance(ALabel))));
-    painter.setFont(font);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setPen(AOn ? QColor(Qt::white) : colour.darker(115));
-    painter.drawText(tile, Qt::AlignCenter, ALabel);
-    return p;
+    return TDMHalvard::statusTilePicture(AMark, ALabel, AOn);
 }
 
-QPixmap StatusCustomPicture(const QColor& AColor, bool AOn)
+QPixmap StatusCustomPicture(const QColor& AColor, bool AOn) { return TDMHalvard::statusCustomPicture(AColor, AOn); }
+
+namespace {
+
+struct StatusPictures
 {
-    QPixmap p(StatusMarkWidth, StatusMarkWidth);
-    p.fill(Qt::transparent);
-    QPainter painter(&p);
-    const QRect tile(0, 0, StatusMarkWidth, StatusMarkHeight);
-    if (AOn) {
-        painter.fillRect(tile, AColor);
-    } else {
-        painter.fillRect(tile, Qt::white);
-        painter.fillRect(QRect(0, 0, StatusMarkWidth, 3), AColor);
-        painter.fillRect(QRect(0, StatusMarkHeight - 3, StatusMarkWidth, 3), AColor);
-        painter.fillRect(QRect(0, 0, 3, StatusMarkHeight), AColor);
-        painter.fillRect(QRect(StatusMarkWidth - 3, 0, 3, StatusMarkHeight), AColor);
-    }
-    return p;
+    TImageList status32{QSize(StatusMarkWidth, StatusMarkWidth)};
+    TImageList custom32{QSize(StatusMarkWidth, StatusMarkWidth)};
+    StatusPictures() { TDMHalvard::fillStatusPictures(status32, custom32); }
+};
+
+const StatusPictures& ownPictures()
+{
+    static const StatusPictures pictures;
+    return pictures;
 }
+
+} // namespace
 
 const TImageList& ImageListStatus32()
 {
-    static const TImageList list = [] {
-        TImageList l(QSize(StatusMarkWidth, StatusMarkWidth));
-        for (int block = 0; block < int(kLabels.size()); ++block) {
-            const QStringList labels = StatusMarkLabels(block);
-            for (bool on : {false, true})
-                for (int k = 1; k <= 4; ++k)
-                    l.add(StatusTilePicture(k, labels.at(k - 1), on));
-        }
-        return l;
-    }();
-    return list;
+    return DMHalvard ? DMHalvard->ImageListStatus32 : ownPictures().status32;
 }
 
 const TImageList& ImageListStatusCustom32()
 {
-    static const TImageList list = [] {
-        TImageList l(QSize(StatusMarkWidth, StatusMarkWidth));
-        for (const QColor& c : TDMHalvard::statusColors()) {
-            l.add(StatusCustomPicture(c, false));
-            l.add(StatusCustomPicture(c, true));
-        }
-        return l;
-    }();
-    return list;
+    return DMHalvard ? DMHalvard->ImageListStatusCustom32 : ownPictures().custom32;
 }

@@ -104,7 +104,7 @@ QString StatusDisplayText(const QVariant& ANames, bool AExporting, bool ACardDet
 // The colour of a COLOR_INDEX (0 to 16); invalid for any other.
 QColor StatusColor(int AColorIndex);
 
-// The mark pictures, made once.
+// The mark pictures: those of TDMHalvard, or (without it) the same made once.
 const TImageList& ImageListStatus32();
 const TImageList& ImageListStatusCustom32();
 // One system tile and one coloured mark, 32 x 32 with the mark in the upper half.

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPalette>
 
@@ -26,36 +27,25 @@ QPixmap swatch(const QColor& colour, QSize size)
     return p;
 }
 
-QPixmap mark(const QColor& colour, bool marked)
-{
-    QPixmap p(32, 32);
-    p.fill(Qt::transparent);
-    QPainter painter(&p);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(colour.darker(130), 2));
-    painter.setBrush(marked ? QBrush(colour) : QBrush(Qt::NoBrush));
-    painter.drawEllipse(QRectF(5, 5, 22, 22));
-    return p;
-}
+// Have, Wish, Trade, Sell per language block of ImageListStatus32, short enough for a tile.
+const char* const kStatusLabels[13][4] = {
+    {"Have", "Wish", "Trade", "Sell"},
+    {"Ho", "Cerco", "Scambio", "Vendo"},
+    {"Imam", "Želim", "Menjam", "Prodam"},
+    {"J'ai", "Désir", "Échange", "Vente"},
+    {"Habe", "Suche", "Tausch", "Verkauf"},
+    {"擁有", "想要", "交換", "出售"},
+    {"Tenho", "Desejo", "Troca", "Venda"},
+    {"Tengo", "Deseo", "Cambio", "Vendo"},
+    {"لدي", "أرغب", "مبادلة", "بيع"},
+    {"Heb", "Wens", "Ruil", "Verkoop"},
+    {"Mam", "Szukam", "Wymiana", "Sprzedam"},
+    {"Есть", "Хочу", "Обмен", "Продам"},
+    {"Имам", "Искам", "Размяна", "Продавам"},
+};
 
-QPixmap statusTile(const QColor& colour, const QString& letter, bool marked)
-{
-    QPixmap p(32, 32);
-    p.fill(Qt::transparent);
-    QPainter painter(&p);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor fill = marked ? colour : QColor(235, 235, 235);
-    painter.setPen(QPen(marked ? colour.darker(140) : QColor(190, 190, 190), 1));
-    painter.setBrush(fill);
-    painter.drawRoundedRect(QRectF(3.5, 3.5, 25, 25), 5, 5);
-    QFont f;
-    f.setPixelSize(15);
-    f.setBold(true);
-    painter.setFont(f);
-    painter.setPen(marked ? QColor(Qt::white) : QColor(170, 170, 170));
-    painter.drawText(QRect(3, 3, 26, 26), Qt::AlignCenter, letter);
-    return p;
-}
+// Have, Wish, Trade, Sell.
+const QColor kSystemStatusColours[4] = {QColor(0x2E9E44), QColor(0xE8811A), QColor(0x2A7FD4), QColor(0xD6363A)};
 
 } // namespace
 
@@ -189,18 +179,85 @@ void TDMHalvard::createStyles()
     scGroupBox.fontFamily = QStringLiteral("Tahoma");
 }
 
+QStringList TDMHalvard::statusMarkLabels(int block)
+{
+    if (block < 0 || block >= 13)
+        block = 0;
+    QStringList labels;
+    for (const char* label : kStatusLabels[block])
+        labels << QString::fromUtf8(label);
+    return labels;
+}
+
+QPixmap TDMHalvard::statusTilePicture(int mark, const QString& label, bool on)
+{
+    const QColor colour = kSystemStatusColours[qBound(1, mark, 4) - 1];
+    QPixmap p(32, 32);
+    p.fill(Qt::transparent);
+    QPainter painter(&p);
+    const QRect tile(0, 0, 32, 16);
+    if (on) {
+        painter.fillRect(tile, colour);
+    } else {
+        painter.fillRect(tile, Qt::white);
+        painter.setPen(colour);
+        painter.drawRect(tile.adjusted(0, 0, -1, -1));
+    }
+    QFont font;
+    font.setFamily(QStringLiteral("DejaVu Sans"));
+    font.setBold(on);
+    // The label shrinks until it fits the tile, then is squeezed a little.
+    for (int size = 10; size > 6; --size) {
+        font.setPixelSize(size);
+        if (QFontMetrics(font).horizontalAdvance(label) <= 29)
+            break;
+    }
+    const int width = QFontMetrics(font).horizontalAdvance(label);
+    if (width > 29)
+        font.setStretch(qMax(50, 100 * 29 / qMax(1, width)));
+    painter.setFont(font);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setPen(on ? QColor(Qt::white) : colour.darker(115));
+    painter.drawText(tile, Qt::AlignCenter, label);
+    return p;
+}
+
+QPixmap TDMHalvard::statusCustomPicture(const QColor& colour, bool on)
+{
+    QPixmap p(32, 32);
+    p.fill(Qt::transparent);
+    QPainter painter(&p);
+    if (on) {
+        painter.fillRect(QRect(0, 0, 32, 16), colour);
+    } else {
+        painter.fillRect(QRect(0, 0, 32, 16), Qt::white);
+        painter.fillRect(QRect(0, 0, 32, 3), colour);
+        painter.fillRect(QRect(0, 13, 32, 3), colour);
+        painter.fillRect(QRect(0, 0, 3, 16), colour);
+        painter.fillRect(QRect(29, 0, 3, 16), colour);
+    }
+    return p;
+}
+
+void TDMHalvard::fillStatusPictures(TImageList& status32, TImageList& custom32)
+{
+    status32.clear();
+    custom32.clear();
+    for (int block = 0; block < 13; ++block) {
+        const QStringList labels = statusMarkLabels(block);
+        for (bool on : {false, true})
+            for (int k = 1; k <= 4; ++k)
+                status32.add(statusTilePicture(k, labels.at(k - 1), on));
+    }
+    for (const QColor& c : statusColors()) {
+        custom32.add(statusCustomPicture(c, false));
+        custom32.add(statusCustomPicture(c, true));
+    }
+}
+
 void TDMHalvard::createStatusPictures()
 {
-    for (const QColor& c : statusColors()) {
+    for (const QColor& c : statusColors())
         ImageListStatusCustomColors.add(swatch(c, ImageListStatusCustomColors.size()));
-        ImageListStatusCustom32.add(mark(c, false));
-        ImageListStatusCustom32.add(mark(c, true));
-    }
-    // Have, Wish, Trade and Sell in the quantity colours of the grids.
-    const QColor colours[4] = {QColor(76, 175, 80), QColor(255, 128, 64), QColor(0, 128, 255), QColor(229, 57, 53)};
-    const QString letters[4] = {QStringLiteral("H"), QStringLiteral("W"), QStringLiteral("T"), QStringLiteral("S")};
-    for (int block = 0; block < 13; ++block)
-        for (bool marked : {true, false})
-            for (int i = 0; i < 4; ++i)
-                ImageListStatus32.add(statusTile(colours[i], letters[i], marked));
+    fillStatusPictures(ImageListStatus32, ImageListStatusCustom32);
 }

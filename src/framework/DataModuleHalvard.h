@@ -16,6 +16,7 @@
 #include <QPixmap>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 // The user's locale with the date written as ISO "yyyy-MM-dd", whatever the user's settings:
@@ -90,6 +91,14 @@ public:
     static QVector<text::LanguageInfo> programLanguages();
     // The 17 status colours, numbered 0 to 16 as COLOR_INDEX stores them.
     static const QVector<QColor>& statusColors();
+    // The status mark pictures, 32 x 32 with the mark in the upper 32 x 16: a system tile
+    // (mark 1 Have ... 4 Sell; off framed, on filled, with its label) and a coloured mark (off a
+    // 3-pixel frame, on filled); the labels of language block 0 (English) to 12.
+    static QPixmap statusTilePicture(int mark, const QString& label, bool on);
+    static QPixmap statusCustomPicture(const QColor& colour, bool on);
+    static QStringList statusMarkLabels(int block);
+    // Fills the two lists as ImageListStatus32 and ImageListStatusCustom32 hold them.
+    static void fillStatusPictures(TImageList& status32, TImageList& custom32);
 
     TIsoDateFormat DateFormat;
 
@@ -110,10 +119,11 @@ public:
 
     TImageList MainImageList{QSize(32, 32)};
     TImageList ImageList16{QSize(16, 16)};
-    // Status tiles: 13 blocks of 8 (Have, Wish, Trade, Sell marked, then the same unmarked).
+    // Status tiles: 13 language blocks of 8 (Have, Wish, Trade, Sell off, then the same on);
+    // the block of a language: collection/ZentaroStatusMarks.h (StatusMarkImageIndex).
     TImageList ImageListStatus32{QSize(32, 32)};
     TImageList ImageListFlags16{QSize(16, 16)};
-    // Two marks per status colour: 2 n unmarked (a ring), 2 n + 1 marked (a filled disc).
+    // Two marks per status colour: 2 n off (a frame in the colour), 2 n + 1 on (filled).
     TImageList ImageListStatusCustom32{QSize(32, 32)};
     // The 17 status colour swatches, 32 x 16.
     TImageList ImageListStatusCustomColors{QSize(32, 16)};

@@ -255,6 +255,13 @@ TEST(StatusMarks, PicturesAreMadeForEveryLanguageAndColour)
     EXPECT_NE(haveOn.pixelColor(2, 2).rgb(), QColor(Qt::white).rgb());
     EXPECT_NE(system.image(0).toImage(), system.image(32).toImage());
     EXPECT_EQ(StatusMarkLabels(4), (QStringList{"Habe", "Suche", "Tausch", "Verkauf"}));
+    // The resource module holds the same pictures, and the views then paint from it.
+    TDMHalvard dm;
+    EXPECT_EQ(&ImageListStatus32(), &dm.ImageListStatus32);
+    ASSERT_EQ(dm.ImageListStatus32.count(), 104);
+    ASSERT_EQ(dm.ImageListStatusCustom32.count(), 34);
+    EXPECT_EQ(dm.ImageListStatus32.image(68).toImage(), system.image(68).toImage());
+    EXPECT_EQ(dm.ImageListStatusCustom32.image(11).toImage(), custom.image(11).toImage());
 }
 
 } // namespace
