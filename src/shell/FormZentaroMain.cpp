@@ -9,6 +9,7 @@
 #include "framework/DataModuleHalvard.h"
 #include "framework/HvxCatalogServer.h"
 #include "framework/HvxFunctions.h"
+#include "framework/HvxQAPI.h"
 #include "framework/HvxInteraction.h"
 #include "framework/HvxSettings.h"
 #include "platform/firebird/Firebird.h"
@@ -1597,7 +1598,15 @@ void TfrmZentaroMain::acnDatabaseRestoreExecute()
 
 QString TfrmZentaroMain::HelpFilePath()
 {
+    // The manual in the interface language ("zentaro.de.html") when there is one.
     const QFileInfo program(QCoreApplication::applicationFilePath());
+    const QString code = GetLanguageCode(Settings->ApplicationLanguage);
+    if (code != QLatin1String("en")) {
+        const QString translated =
+            program.absoluteDir().filePath(program.completeBaseName() + QLatin1Char('.') + code + QStringLiteral(".html"));
+        if (QFileInfo::exists(translated))
+            return translated;
+    }
     return program.absoluteDir().filePath(program.completeBaseName() + QStringLiteral(".html"));
 }
 

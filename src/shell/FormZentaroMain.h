@@ -231,7 +231,8 @@ public:
 
     // Panel 0 or 1 of the status bar (the texts the pages show there), or null.
     QLabel* StatusBarPanel(int APanel) const;
-    // The help file beside the program (its folder, its name and ".html").
+    // The help file beside the program: its folder, its name and ".html"; in another interface
+    // language the manual of that language ("zentaro.de.html") when it is there.
     static QString HelpFilePath();
 
     // The module page of a group (null before its first activation).

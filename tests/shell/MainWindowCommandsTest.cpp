@@ -188,6 +188,19 @@ TEST_F(MainWindowCommandsTest, HelpOpensTheManualBesideTheProgramOrSaysItIsMissi
     manual.close();
     run("acnHelpFile");
     EXPECT_EQ(opened, QStringList({QUrl::fromLocalFile(file).toString()}));
+
+    // In German the German manual, when it is there.
+    const QString german = file.chopped(5) + ".de.html";
+    const int language = Settings->ApplicationLanguage;
+    Settings->ApplicationLanguage = 10;
+    EXPECT_EQ(TfrmZentaroMain::HelpFilePath(), file);
+    QFile germanManual(german);
+    ASSERT_TRUE(germanManual.open(QIODevice::WriteOnly));
+    germanManual.close();
+    EXPECT_EQ(TfrmZentaroMain::HelpFilePath(), german);
+    Settings->ApplicationLanguage = language;
+    EXPECT_EQ(TfrmZentaroMain::HelpFilePath(), file);
+    QFile::remove(german);
     QFile::remove(file);
 }
 
