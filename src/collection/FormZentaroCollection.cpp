@@ -238,6 +238,9 @@ void TfrmZentaroCollection::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
         retranslateUi();
+        // A prompt of the language before is no search text.
+        if (!FPromptShown.isEmpty() && dbeFilterString->text() == FPromptShown)
+            dbeFilterString->clear();
         SetFilterStringPrompt(dbeFilterString->hasFocus());
         SetNumberOfRecordsCaption(true);
     }
@@ -421,6 +424,7 @@ void TfrmZentaroCollection::SetFilterStringPrompt(bool AEntering)
         }
     } else if (dbeFilterString->text().trimmed().isEmpty()) {
         dbeFilterString->setText(prompt);
+        FPromptShown = prompt;
         dbeFilterString->setCursorPosition(0);
         palette.setColor(QPalette::Text, QColor(0x9E, 0x9E, 0x9E));
         dbeFilterString->setPalette(palette);

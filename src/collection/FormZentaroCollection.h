@@ -73,6 +73,9 @@ class TStopWatch;
 
 // The picture shown for an item without one: a 175 x 175 JPEG.
 QByteArray CollectionNoPictureJpeg();
+// The own name ("Country", ...) of a caption of the filter parameter list, in the language the
+// list was filled in or in English; empty for none.
+QString CollectionOwnParameterName(const QString& ACaption);
 
 class TfrmZentaroCollection : public THvxTDIChildForm, public TZentaroModulePage
 {
@@ -424,6 +427,7 @@ private:
     bool FQuantitiesChangeStatuses = false;
     int FBottomOpenHeight = 180;
     int FStatusBoxHeight = 215;
-    QString FPictureDatabase;  // the file the list's pictures are read from
+    QString FPictureDatabase;
+    QString FPromptShown;  // the prompt last written into the search box  // the file the list's pictures are read from
     int FFilterOpenHeight = 142;
 };

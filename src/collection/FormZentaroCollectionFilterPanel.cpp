@@ -117,6 +117,20 @@ QString parameterListField(const QString& AParameter)
     return fields.value(AParameter);
 }
 
+} // namespace
+
+// The parameter's own name of a caption of the filter parameter list, in the language the list
+// was filled in or in English; empty for none.
+QString CollectionOwnParameterName(const QString& ACaption)
+{
+    for (const QString& n : CollectionParameterNames())
+        if (n == ACaption || QCoreApplication::translate("TDMZentaroTemp", n.toLatin1().constData()) == ACaption)
+            return n;
+    return QString();
+}
+
+namespace {
+
 TCollectionRenames userRenames()
 {
     return {Settings->RenameCustomCode, Settings->RenameCatalog, Settings->RenameCatalog2,
@@ -342,9 +356,9 @@ void TfrmZentaroCollection::SetFilterOptions(const QString& AParFilter1, const Q
     if (!DMZentaroTemp)
         return;
     MemDataSet* list = DMZentaroTemp->cdsFilterParameters;
-    // Caption and own name of every parameter that is no date.
+    // Shown caption and own name of every parameter that is no date; the captions in the
+    // language active now, whatever language the list was filled in.
     QList<QPair<QString, QString>> all;
-    const QStringList names = CollectionParameterNames();
     const TCollectionRenames renames = userRenames();
     const std::pair<const char*, std::pair<const QString*, const char*>> userCaptions[] = {
         {"Custom Code", {&renames.customCode, " - COD"}}, {"Catalog No.", {&renames.catalog, " - CAT"}},
@@ -356,41 +370,44 @@ void TfrmZentaroCollection::SetFilterOptions(const QString& AParFilter1, const Q
     for (int row = 0; row < list->recordCount(); ++row) {
         if (list->valueAt(row, typeField).toInt() == fptDate)
             continue;
-        const QString caption = list->valueAt(row, nameField).toString();
-        QString own;
-        for (const QString& n : names)
-            if (QCoreApplication::translate("TDMZentaroTemp", n.toLatin1().constData()) == caption)
-                own = n;
+        const QString own = CollectionOwnParameterName(list->valueAt(row, nameField).toString());
         if (own.isEmpty())
             continue;
-        QString shown = caption;
+        QString shown = QCoreApplication::translate("TDMZentaroTemp", own.toLatin1().constData());
         for (const auto& [name, user] : userCaptions)
             if (own == QLatin1String(name) && !user.first->trimmed().isEmpty())
                 shown = user.first->trimmed() + QLatin1String(user.second);
         all.append({shown, own});
     }
-    const QString defaults[3] = {QCoreApplication::translate("TDMZentaroTemp", "Country"),
-                                 QCoreApplication::translate("TDMZentaroTemp", "Location"),
-                                 QCoreApplication::translate("TDMZentaroTemp", "Album")};
+    auto ownOf = [&](const QString& caption) {
+        for (const auto& [shown, own] : std::as_const(all))
+            if (shown == caption.trimmed())
+                return own;
+        return QString();
+    };
+    const char* const defaults[3] = {"Country", "Location", "Album"};
     const QString wanted[3] = {AParFilter1, AParFilter2, AParFilter3};
     QString chosen[3];
-    for (int i = 0; i < 3; ++i) {
-        chosen[i] = wanted[i].isEmpty() ? cbParFilter[size_t(i)]->currentText() : wanted[i];
-        if (chosen[i].isEmpty())
-            chosen[i] = defaults[i];
+    for (size_t i = 0; i < 3; ++i) {
+        if (!wanted[i].isEmpty())
+            chosen[i] = ownOf(wanted[i]);  // a caption that is no longer offered leaves it empty
+        else if (cbParFilter[i]->currentIndex() >= 0)
+            chosen[i] = cbParFilter[i]->currentData(ParameterRole).toString();
+        else
+            chosen[i] = QString::fromLatin1(defaults[i]);
     }
-    for (int i = 0; i < 3; ++i) {
-        QComboBox* c = cbParFilter[size_t(i)];
+    for (size_t i = 0; i < 3; ++i) {
+        QComboBox* c = cbParFilter[i];
         const QSignalBlocker block(c);
         c->clear();
-        for (const auto& [shown, own] : all) {
+        for (const auto& [shown, own] : std::as_const(all)) {
             bool taken = false;
-            for (int j = 0; j < 3; ++j)
-                taken = taken || (j != i && chosen[j] == shown);
+            for (size_t j = 0; j < 3; ++j)
+                taken = taken || (j != i && chosen[j] == own);
             if (!taken)
                 c->addItem(shown, own);
         }
-        c->setCurrentIndex(c->findText(chosen[i]));
+        c->setCurrentIndex(chosen[i].isEmpty() ? -1 : c->findData(chosen[i]));
     }
 }
 
@@ -400,9 +417,10 @@ void TfrmZentaroCollection::InitFilterParameters()
                                  QCoreApplication::translate("TDMZentaroTemp", "Distribution"),
                                  QCoreApplication::translate("TDMZentaroTemp", "Currency")};
     SetFilterOptions(defaults[0], defaults[1], defaults[2]);
+    const char* const own[3] = {"Country", "Distribution", "Currency"};
     for (size_t i = 0; i < 3; ++i) {
         const QSignalBlocker block(cbParFilter[i]);
-        cbParFilter[i]->setCurrentIndex(cbParFilter[i]->findText(defaults[i]));
+        cbParFilter[i]->setCurrentIndex(cbParFilter[i]->findData(QString::fromLatin1(own[i])));
         dbeFilterParEdit[i]->hide();
         dbeFilterParCheck[i]->show();
     }
@@ -423,7 +441,7 @@ void TfrmZentaroCollection::ShowFilterParameterEditor(QComboBox* ACombo, bool AF
     int type = -1;
     for (int row = 0; row < list->recordCount(); ++row) {
         const QString name = list->valueAt(row, nameField).toString();
-        if (name == caption || QCoreApplication::translate("TDMZentaroTemp", own.toLatin1().constData()) == name)
+        if (name == caption || (!own.isEmpty() && CollectionOwnParameterName(name) == own))
             type = list->valueAt(row, typeField).toInt();
     }
     if (type < 0)

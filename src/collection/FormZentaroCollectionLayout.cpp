@@ -202,7 +202,7 @@ void TfrmZentaroCollection::createFilterPanel(QWidget* parent)
     connect(dbeFilterString, &QLineEdit::returnPressed, this, [this] { dbeFilterStringPropertiesButtonClick(0); });
     dbeFilterFields = named(new QComboBox(panGizmoFilter), "dbeFilterFields");
     dbeFilterFields->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    dbeFilterFields->setMinimumContentsLength(14);
+    dbeFilterFields->setMinimumContentsLength(19);
     rbSearchLike1 = named(new QRadioButton(QStringLiteral("A%"), panGizmoFilter), "rbSearchLike1");
     rbSearchLike2 = named(new QRadioButton(QStringLiteral("%A%"), panGizmoFilter), "rbSearchLike2");
     rbSearchLike3 = named(new QRadioButton(QStringLiteral("A"), panGizmoFilter), "rbSearchLike3");

@@ -8,11 +8,14 @@
 #include "data/DataModuleZentaroList.h"
 #include "data/ZentaroKnownDatabases.h"
 #include "platform/ui/Backstage.h"
+#include "platform/text/Translation.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Ribbon.h"
 #include "shell/FormZentaroMain.h"
 
 #include <QAction>
+#include <QFileInfo>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -181,6 +184,10 @@ namespace {
 TEST_F(CollectionPageInMainWindowTest, DISABLED_CollectionPageShowcase)
 {
     const QString dir = qEnvironmentVariable("ZENTARO_SHOT_DIR", QStringLiteral("."));
+    // In German, as the program shows it.
+    text::LanguageDispatcher dispatcher;
+    if (dispatcher.loadAllFromFile(QFileInfo(QString::fromUtf8(__FILE__)).dir().absoluteFilePath("../../translations/zentaro.sil")))
+        dispatcher.setActiveLanguage(10);
     TfrmZentaroCollection* page = openPage();
     ASSERT_NE(page, nullptr);
     w->resize(1500, 900);
@@ -192,6 +199,11 @@ TEST_F(CollectionPageInMainWindowTest, DISABLED_CollectionPageShowcase)
     page->ApplyViewByStatusChecks();
     QTest::qWait(100);
     w->grab().save(dir + QStringLiteral("/collection-filter.png"));
+    page->rbSearchLike2->setChecked(true);
+    page->dbeFilterString->setText(QStringLiteral("Coin 3"));
+    page->dbeFilterStringPropertiesButtonClick(0);
+    QTest::qWait(100);
+    w->grab().save(dir + QStringLiteral("/collection-search.png"));
     for (int view = 0; view < 4; ++view) {
         const char* names[] = {"btnCollectionGridViewDetail", "btnCollectionGridViewDetailPicture",
                                "btnCollectionGridViewCardDetailPicture", "btnCollectionGridViewCardPicture"};
