@@ -13,6 +13,7 @@
 #include "platform/ui/ThumbnailLoader.h"
 #include "support/TempDirTest.h"
 
+#include <QAbstractButton>
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QBuffer>
@@ -831,4 +832,24 @@ TEST(ThumbnailLoader, ABatchFetchAsksForAScreenfulAtOnce)
     EXPECT_TRUE(loader.contains("3", QSize(40, 40)));
     EXPECT_TRUE(loader.pixmap("none", QSize(40, 40)).isNull());
     EXPECT_EQ(loader.pendingCount(), 0);
+}
+
+TEST(GridView, TheIndicatorsHeaderButtonOpensTheColumnChooser)
+{
+    Grid g(10);
+    g.grid.show();
+    g.grid.setShowIndicator(true);
+    auto* corner = g.grid.tableView()->findChild<QAbstractButton*>("gridColumnChooserButton");
+    ASSERT_NE(corner, nullptr);
+    EXPECT_TRUE(corner->isVisible());
+    corner->click();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->findChild<QAction*>("NAME") == nullptr);
+    menu->close();
+    QApplication::processEvents();
+    EXPECT_LE(g.grid.selectionModel()->selectedRows().size(), 1);  // not every row selected
+    g.grid.setShowIndicator(false);
+    g.grid.setShowIndicator(true);
+    EXPECT_EQ(g.grid.tableView()->findChildren<QAbstractButton*>("gridColumnChooserButton").size(), 1);
 }

@@ -4,6 +4,7 @@
 #include "platform/ui/CardDelegate.h"
 #include "platform/ui/StatusMarkDelegate.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -541,6 +542,17 @@ bool GridView::showGridLines() const { return m_table->showGrid(); }
 void GridView::setShowIndicator(bool on)
 {
     m_table->verticalHeader()->setVisible(on);
+    // The button in the indicator's header opens the column chooser (quick customization)
+    // instead of selecting every row.
+    if (auto* corner = m_table->findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (corner->objectName().isEmpty()) {
+            corner->setObjectName(QStringLiteral("gridColumnChooserButton"));
+            disconnect(corner, &QAbstractButton::clicked, m_table, nullptr);
+            connect(corner, &QAbstractButton::clicked, this,
+                    [this, corner] { showColumnChooser(corner->mapToGlobal(corner->rect().bottomLeft())); });
+        }
+        corner->setToolTip(on ? tr("Column Customization") : QString());
+    }
     m_bandHeader->update();
 }
 

@@ -144,7 +144,8 @@ public:
     int rowHeight() const;
     void setShowGridLines(bool on);
     bool showGridLines() const;
-    void setShowIndicator(bool on);  // the row-indicator column at the left
+    // The row-indicator column at the left; the button in its header opens the column chooser.
+    void setShowIndicator(bool on);
     bool showIndicator() const;
 
     void setBands(const QList<GridBand>& bands);
