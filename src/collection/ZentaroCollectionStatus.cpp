@@ -230,6 +230,11 @@ TZentaroStatusLists::TZentaroStatusLists(Query& AGroups, Query& AStatuses, const
 
 void TZentaroStatusLists::InstallRowEvents(Query& AList, std::function<void()> AAfterApply)
 {
+    // CHECKED marks the statuses of the focused item in memory; it is never written.
+    AList.afterOpen = [](DataSet& ds) {
+        if (Field* checked = ds.findField(QStringLiteral("CHECKED")))
+            checked->setInUpdate(false);
+    };
     AList.afterInsert = [](DataSet& ds) {
         if (Field* guid = ds.findField(QStringLiteral("UNIQUE_GUID")))
             guid->setAsString(NewGuidText());

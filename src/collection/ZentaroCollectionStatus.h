@@ -76,7 +76,8 @@ public:
     Query& statuses() const { return m_statuses; }
 
     // The row events every status list needs: a new row gets a braced UNIQUE_GUID, every post
-    // sets SYNC = 1, and AAfterApply (when given) runs after every apply.
+    // sets SYNC = 1, AAfterApply (when given) runs after every apply, and after every open the
+    // in-memory tick column CHECKED is taken out of the written columns.
     static void InstallRowEvents(Query& AList, std::function<void()> AAfterApply = {});
 
     // Whether the status AStatusId is a system status; whether a status of the group

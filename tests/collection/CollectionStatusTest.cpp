@@ -5,6 +5,7 @@
 #include "CollectionTestSupport.h"
 
 #include "collection/ZentaroCollectionStatus.h"
+#include "collection/ZentaroCollectionStatusTree.h"
 #include "platform/data/Query.h"
 
 #include <QRegularExpression>
@@ -92,7 +93,7 @@ protected:
         for (Query* q : {groups.get(), statuses.get()}) {
             TZentaroStatusLists::InstallRowEvents(*q, [this] { ++applies; });
             q->open();
-            q->fieldByName(QStringLiteral("CHECKED")).setInUpdate(false);
+            EXPECT_FALSE(q->fieldByName(QStringLiteral("CHECKED")).inUpdate());
         }
         groups->addIndex(QStringLiteral("SortFields"), QStringLiteral("POS"));
         groups->setIndexName(QStringLiteral("SortFields"));
@@ -371,6 +372,45 @@ TEST_F(CollectionStatusTest, AFailedSaveLeavesDatabaseAndListsAsTheyWere)
         EXPECT_EQ(messages.shown()[0].type, TMsgDlgType::mtError);
         EXPECT_TRUE(messages.shown()[0].text.contains(QStringLiteral("refused by the test"))) << messages.shown()[0].text.toStdString();
     }
+}
+
+// ---- the grid's model
+
+TEST_F(CollectionStatusTest, StatusTreeShowsGroupsWithTheirStatusesAndFollowsTheLists)
+{
+    TCollectionStatusTreeModel model(groups.get(), statuses.get());
+    auto names = [&](const QModelIndex& parent) {
+        QStringList out;
+        for (int i = 0; i < model.rowCount(parent); ++i)
+            out << model.index(i, 0, parent).data().toString();
+        return out;
+    };
+    EXPECT_EQ(names({}), (QStringList{"Status", "Custom Tags", "Colours", "Empty"}));
+    const QModelIndex status = model.groupIndex(statusGroup);
+    EXPECT_EQ(names(status), (QStringList{"Have", "Wish", "Trade", "Sell"}));
+    EXPECT_TRUE(TCollectionStatusTreeModel::isGroup(status));
+    EXPECT_TRUE(model.index(0, 0, status).data(TCollectionStatusTreeModel::SystemRole).toBool());
+    // An empty group shows its placeholder, which cannot be selected.
+    const QModelIndex empty = model.groupIndex(8100);
+    EXPECT_EQ(names(empty), (QStringList{"<No records in this group>"}));
+    EXPECT_TRUE(TCollectionStatusTreeModel::isPlaceholder(model.index(0, 0, empty)));
+    EXPECT_FALSE(model.flags(model.index(0, 0, empty)) & Qt::ItemIsSelectable);
+    EXPECT_EQ(model.groupIdOf(model.index(0, 0, empty)), 8100);
+
+    // A coloured status has its swatch; ids and parents are consistent.
+    const QModelIndex blue = model.statusIndex(8002);
+    ASSERT_TRUE(blue.isValid());
+    EXPECT_EQ(blue.parent(), model.groupIndex(colours));
+    EXPECT_EQ(TCollectionStatusTreeModel::idOf(blue), 8002);
+    EXPECT_EQ(blue.data(TCollectionStatusTreeModel::ColorIndexRole).toInt(), 5);
+    EXPECT_FALSE(blue.data(Qt::DecorationRole).isNull());
+    EXPECT_TRUE(model.statusIndex(ids.have).data(Qt::DecorationRole).isNull());
+
+    // The model follows the commands.
+    ASSERT_EQ(lists->InsertStatus(8001, QStringLiteral("Front")), Result::Saved);
+    ASSERT_EQ(lists->DeleteGroup(customTags), Result::Saved);
+    EXPECT_EQ(names({}), (QStringList{"Status", "Colours", "Empty"}));
+    EXPECT_EQ(names(model.groupIndex(colours)), (QStringList{"Front", "Col 2", "Col 5", "Col 9"}));
 }
 
 } // namespace
