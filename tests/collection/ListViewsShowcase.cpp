@@ -1,6 +1,7 @@
 // Not a check: shows one of the main list's four views over the sample collection, in German,
 // for a look under a real display. ZENTARO_VIEW: 0 table, 1 table with pictures, 2 cards with
-// details, 3 cards with pictures; ZENTARO_SIZE: picture size 0 to 2.
+// details, 3 cards with pictures; ZENTARO_SIZE: picture size 0 to 2; ZENTARO_GRAB: a file to
+// save a picture of the view into (also on the offscreen platform).
 //
 //   screenshot out.png 8 -- env QT_QPA_PLATFORM=xcb ZENTARO_VIEW=1 build/tests/test_collection \
 //       --gtest_also_run_disabled_tests --gtest_filter='ListViewsShowcase.*'
@@ -90,6 +91,10 @@ TEST_F(ListViewsShowcase, DISABLED_ShowsTheView)
     views.setActiveView(view);
     views.activeView()->setCurrentRow(1);
     views.show();
+    // ZENTARO_GRAB: also save a picture of the view, once its pictures are in.
+    const QString grab = qEnvironmentVariable("ZENTARO_GRAB");
+    if (!grab.isEmpty())
+        QTimer::singleShot(3000, &views, [&views, grab] { views.grab().save(grab); });
     QTimer::singleShot(qEnvironmentVariableIntValue("ZENTARO_SHOW_MS") + 6000, qApp, &QApplication::quit);
     QApplication::exec();
 }
