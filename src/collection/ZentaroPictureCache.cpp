@@ -1,8 +1,11 @@
 #include "collection/ZentaroPictureCache.h"
 
+#include "data/DataModuleZentaro.h"
+#include "platform/data/Connection.h"
 #include "platform/ui/ThumbnailLoader.h"
 
 #include <QMutex>
+#include <QTimer>
 
 #include <vector>
 
@@ -62,7 +65,36 @@ TZentaroPictureCache::TZentaroPictureCache(QObject* parent)
     std::shared_ptr<Shared> shared = m_shared;
     m_loader = new ThumbnailLoader(
         ThumbnailLoader::BatchFetch([shared](const QStringList& keys) { return shared->fetch(keys); }), this, 24576);
+    m_idle = new QTimer(this);
+    m_idle->setSingleShot(true);
+    m_idle->setInterval(3000);
+    connect(m_idle, &QTimer::timeout, this, &TZentaroPictureCache::releaseConnections);
+    connect(m_loader, &ThumbnailLoader::ready, m_idle, qOverload<>(&QTimer::start));
+    if (DMZentaro && DMZentaro->FDConnection1)
+        connect(DMZentaro->FDConnection1, &Connection::connectedChanged, this, [this](bool on) {
+            if (!on)
+                releaseConnections();
+        });
 }
+
+void TZentaroPictureCache::releaseConnections()
+{
+    std::vector<std::unique_ptr<fb::Attachment>> old;
+    {
+        QMutexLocker lock(&m_shared->mutex);
+        ++m_shared->generation;  // an attachment still reading is not kept afterwards
+        old.swap(m_shared->idle);
+    }
+    old.clear();
+}
+
+int TZentaroPictureCache::idleConnectionCount() const
+{
+    QMutexLocker lock(&m_shared->mutex);
+    return int(m_shared->idle.size());
+}
+
+void TZentaroPictureCache::setIdleTimeout(int ms) { m_idle->setInterval(qMax(0, ms)); }
 
 TZentaroPictureCache::~TZentaroPictureCache()
 {

@@ -7,7 +7,9 @@
 // field one of IMAGE_FRONT_SMALL, IMAGE_BACK_SMALL, IMAGE_FRONT_LARGE, IMAGE_BACK_LARGE) and a
 // worker reads a screenful of them with one statement on an attachment of its own (never the
 // page's connection, never the page's dataset, so painting neither queries on the window's
-// thread nor moves a current row). Attachments are kept in a small pool and reopened when the
+// thread nor moves a current row). Attachments are kept in a small pool while pictures are
+// being read and let go a few seconds after the last answer, when the program's own connection
+// closes (a backup, restore or move of the file finds no attachment of the cache) and when the
 // database changes.
 //
 //   TZentaroPictureCache cache;
@@ -42,6 +44,12 @@ public:
 
     ThumbnailLoader* loader() const { return m_loader; }
 
+    // Detaches the idle attachments at once (a batch still reading detaches when it ends).
+    void releaseConnections();
+    int idleConnectionCount() const;
+    // How long idle attachments stay after the last answer (default 3000 ms).
+    void setIdleTimeout(int ms);
+
     static QString key(qint64 id, const QString& field);
     // The picture fields a key may name.
     static bool isPictureField(const QString& field);
@@ -57,4 +65,5 @@ private:
     struct Shared;
     std::shared_ptr<Shared> m_shared;
     ThumbnailLoader* m_loader;
+    class QTimer* m_idle;
 };

@@ -413,6 +413,25 @@ TEST_F(ListViewsTest, PicturesComeFromTheCacheByItemIdWithoutMovingTheCurrentRow
     EXPECT_GE(views->pictureCache()->batchCount(), 2);
 }
 
+TEST_F(ListViewsTest, ThePictureCacheLetsGoOfTheFileWhenIdleOrWhenTheDatabaseCloses)
+{
+    views->setActiveView(lvListDetailsPicture);
+    TZentaroPictureCache* cache = views->pictureCache();
+    auto loadPictures = [&] {
+        views->refreshPictures();
+        views->tvListDetailsPicture->tableView()->viewport()->grab();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return cache->loader()->pendingCount() == 0; }, 5000));
+    };
+    loadPictures();
+    EXPECT_GE(cache->idleConnectionCount(), 1);
+    // The program's connection closes (a restore or a move of the file follows): no attachment stays.
+    dm->FDConnection1->close();
+    EXPECT_EQ(cache->idleConnectionCount(), 0);
+    cache->setIdleTimeout(50);
+    loadPictures();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cache->idleConnectionCount() == 0; }, 3000));
+}
+
 TEST_F(ListViewsTest, PictureReadsTakeOnlyKnownFields)
 {
     auto att = attach(path);
