@@ -73,6 +73,25 @@ TZentaroModulePage* asModulePage(QWidget* page)
     return dynamic_cast<TZentaroModulePage*>(page);
 }
 
+// A named control of a module page: on the page itself or on the navigation panel the page
+// handed to the main window (its "View by" choice lives there).
+template <class T>
+T* pageChild(QWidget* page, const QString& name)
+{
+    if (!page)
+        return nullptr;
+    if (T* found = page->findChild<T*>(name))
+        return found;
+    TZentaroModulePage* modulePage = asModulePage(page);
+    QWidget* panel = modulePage ? modulePage->FNavBarControl : nullptr;
+    if (!panel)
+        return nullptr;
+    if (panel->objectName() == name)
+        if (T* self = qobject_cast<T*>(panel))
+            return self;
+    return panel->findChild<T*>(name);
+}
+
 // Remembers the selected index of the named combo boxes of a page and puts them back.
 class ComboSelections
 {
@@ -82,7 +101,7 @@ public:
         if (!page)
             return;
         for (const QString& name : names)
-            if (auto* combo = page->findChild<QComboBox*>(name))
+            if (auto* combo = pageChild<QComboBox>(page, name))
                 m_items.push_back({combo, combo->currentIndex()});
     }
     void restore() const
@@ -105,7 +124,7 @@ public:
         if (!page)
             return;
         for (const QString& name : names)
-            if (auto* w = page->findChild<QWidget*>(name))
+            if (auto* w = pageChild<QWidget>(page, name))
                 m_blockers.emplace_back(w);
     }
 
@@ -1001,7 +1020,7 @@ void TfrmZentaroSettings::ApplyLanguageAndLayout()
         QList<QPair<QPointer<QLabel>, QString>> labels;
         if (collection)
             for (const char* name : {"dblNameYear", "labFilterCaption", "labItemsCount"})
-                if (auto* l = collection->findChild<QLabel*>(QString::fromLatin1(name)))
+                if (auto* l = pageChild<QLabel>(collection, QString::fromLatin1(name)))
                     labels.append({l, l->text()});
         const ComboSelections statisticsSelections(
             statistics, {QStringLiteral("cbViewBy"), QStringLiteral("cbParFilterYear"), QStringLiteral("cbParFilterDate1"),
@@ -1041,7 +1060,7 @@ void TfrmZentaroSettings::refreshCustomFieldNames(THvxTDIChildForm* APage)
     const auto shownName = [](const QString& name) {
         return name.trimmed().isEmpty() ? tx(QT_TRANSLATE_NOOP("TfrmZentaroSettings", "Custom 3")).trimmed() : name.trimmed();
     };
-    auto* viewBy = APage->findChild<QComboBox*>(QStringLiteral("cbViewBy"));
+    auto* viewBy = pageChild<QComboBox>(APage, QStringLiteral("cbViewBy"));
     QString restore;
     if (viewBy && viewBy->currentText().trimmed() == shownName(FRenameCustom3))
         restore = shownName(Settings->RenameCustom3);
@@ -1058,7 +1077,7 @@ void TfrmZentaroSettings::refreshCustomFieldNames(THvxTDIChildForm* APage)
     QComboBox* filters[3];
     int remembered[3];
     for (int i = 0; i < 3; ++i) {
-        filters[i] = APage->findChild<QComboBox*>(QStringLiteral("cbParFilter%1").arg(i + 1));
+        filters[i] = pageChild<QComboBox>(APage, QStringLiteral("cbParFilter%1").arg(i + 1));
         remembered[i] = filters[i] ? filters[i]->currentIndex() : -1;
     }
     page->SetFilterOptions();
@@ -1089,7 +1108,7 @@ void TfrmZentaroSettings::ApplySettingsToPages()
         // (FfrmZentaroCollectionAddSingle, FfrmZentaroImportDataFromWeb).
     }
     if (QWidget* page = homePage())
-        if (auto* check = page->findChild<QCheckBox*>(QStringLiteral("chkShowHomeModule")))
+        if (auto* check = pageChild<QCheckBox>(page, QStringLiteral("chkShowHomeModule")))
             check->setChecked(chkStartHomeModule->isChecked());
     if (FRenameCustomCode != Settings->RenameCustomCode || FRenameCatalog != Settings->RenameCatalog
         || FRenameCatalog2 != Settings->RenameCatalog2 || FRenameCustom1 != Settings->RenameCustom1
