@@ -21,6 +21,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QLayout>
 #include <QScrollBar>
 
 namespace {
@@ -178,8 +179,18 @@ void TfrmZentaroDatabaseManage::UpdateActions()
 
 void TfrmZentaroDatabaseManage::ShowPanel(QWidget* APanel)
 {
+    // A work panel may need more room than the database panel: the window grows for it and
+    // takes its former size back when the database panel returns.
+    if (APanel != panDatabase && panDatabase->isVisible() && !m_sizeWithDatabasePanel.isValid())
+        m_sizeWithDatabasePanel = size();
     for (QWidget* panel : {panDatabase, panProcess, panDebug})
         panel->setVisible(panel == APanel);
+    if (APanel == panDatabase && m_sizeWithDatabasePanel.isValid()) {
+        if (layout())
+            layout()->activate();  // the minimum size of the work panel goes first
+        resize(m_sizeWithDatabasePanel);
+        m_sizeWithDatabasePanel = QSize();
+    }
 }
 
 void TfrmZentaroDatabaseManage::Log(const QString& ALine)

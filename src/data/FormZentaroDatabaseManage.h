@@ -16,6 +16,7 @@
 #include "data/ZentaroDataBaseRepair.h"
 
 #include <QDialog>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -123,5 +124,7 @@ private:
     QString OpenDatabaseFile() const;
 
     std::unique_ptr<Ui::TfrmZentaroDatabaseManage> ui;
+    // The window's size while the database panel showed, before a work panel made it grow.
+    QSize m_sizeWithDatabasePanel;
     bool m_busy = false;
 };

@@ -167,6 +167,8 @@ void TfrmZentaroCollectionEditDropdownFields::SelectField(int AValue)
         m_openField = 0;
         ShowError(ExceptionMessage(e));
     }
+    // The list's reset came before the field was known as open: show its first value now.
+    showCurrentValue();
     setState(State::Browsing);
 }
 

@@ -21,6 +21,8 @@ TZentaroNameListEditor::~TZentaroNameListEditor()
 {
     unhookAfterScroll();
     setSystemFilter(false);
+    if (m_sorted && listOpen())
+        list()->setIndexFieldNames(m_savedIndexFieldNames);
 }
 
 void TZentaroNameListEditor::setupEditor()
@@ -62,6 +64,13 @@ void TZentaroNameListEditor::setupEditor()
     dbgList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     dbgList->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
 
+    // The list stays in name order while the dialog is open: an added or renamed row moves to
+    // its place at once. The shared list gets its former order back when the dialog goes.
+    if (listOpen()) {
+        m_savedIndexFieldNames = list()->indexFieldNames();
+        list()->setIndexFieldNames(QStringLiteral("NAME"));
+        m_sorted = true;
+    }
     hookAfterScroll([this](DataSet& ds) { listAfterScroll(ds); });
     if (listOpen())
         listAfterScroll(*list());
@@ -82,6 +91,14 @@ void TZentaroNameListEditor::listAfterScroll(DataSet& ADataSet)
 {
     if (dbeName && ADataSet.active() && !ADataSet.isEmpty())
         dbeName->setText(ADataSet.fieldByName(QStringLiteral("NAME")).asString());
+}
+
+void TZentaroNameListEditor::scrollToCurrentRow()
+{
+    // An added or renamed row takes its place in the name order, often outside the visible part.
+    markCurrentRow(dbgList);
+    if (dbgList->currentIndex().isValid())
+        dbgList->scrollTo(dbgList->currentIndex());
 }
 
 void TZentaroNameListEditor::setSystemFilter(bool AOn)
@@ -149,6 +166,7 @@ void TZentaroNameListEditor::acnAddExecute()
                 l->setFiltered(filtered);
                 l->enableControls();
             }
+            self->scrollToCurrentRow();
         }
     } finally{this, wasFiltered};
 
@@ -203,14 +221,16 @@ void TZentaroNameListEditor::acnRenameExecute()
     l.afterScroll = nullptr;
     struct Finally
     {
+        TZentaroNameListEditor* self;
         Query& l;
         DataSet::Event hook;
         ~Finally()
         {
             l.enableControls();
             l.afterScroll = hook;
+            self->scrollToCurrentRow();
         }
-    } finally{l, hook};
+    } finally{this, l, hook};
 
     // Hidden system rows count too: the name test looks at every row.
     const bool wasFiltered = l.filtered();

@@ -78,8 +78,12 @@ protected:
 private:
     void retranslate();
     void setSystemFilter(bool AOn);
+    // Marks the list's current row in the grid and scrolls it into view.
+    void scrollToCurrentRow();
     void listAfterScroll(DataSet& ADataSet);
 
     std::unique_ptr<Ui::TZentaroNameListEditor> ui;
     bool m_closing = false;
+    bool m_sorted = false;
+    QString m_savedIndexFieldNames;
 };

@@ -133,9 +133,17 @@ TEST_F(BackupRestoreWindowTest, RestoreReplacesTheOpenDatabase)
     EXPECT_TRUE(shows(&w, w.panRestore));
     EXPECT_NE(w.result(), QDialog::Accepted);
 
+    // A page that keeps an attachment of its own lets it go when the main connection closes.
+    std::unique_ptr<fb::Attachment> pageAttachment = fb::Attachment::attach(TDMZentaro::ConnectParamsFor(db));
+    const QMetaObject::Connection hook = QObject::connect(dm->FDConnection1, &Connection::connectedChanged, [&](bool on) {
+        if (!on)
+            pageAttachment.reset();
+    });
     messages.clear();
     messages.queueAnswer(TMsgDlgBtn::mbYes);
     w.btnActionClick();
+    QObject::disconnect(hook);
+    EXPECT_FALSE(pageAttachment);
     EXPECT_EQ(messages.texts().last(), QStringLiteral("Database successfully restored."));
     EXPECT_EQ(w.result(), QDialog::Accepted);
     ASSERT_TRUE(dm->FDConnection1->connected());

@@ -313,3 +313,49 @@ TEST_F(DatabaseManageTest, CreateMakesAListedDatabaseAndOpensItOnYes)
         EXPECT_EQ(messages.texts().size(), opened ? 2 : 1);
     }
 }
+
+// A page that reads pictures through an attachment of its own (as the collection page does)
+// lets it go when the main connection closes; restore and shrink then replace the file, and the
+// page may attach again.
+TEST_F(DatabaseManageTest, RestoreAndShrinkWorkWhileAPageKeepsAnAttachmentOfItsOwn)
+{
+    std::unique_ptr<fb::Attachment> pageAttachment = fb::Attachment::attach(TDMZentaro::ConnectParamsFor(db));
+    int released = 0;
+    const QMetaObject::Connection hook = QObject::connect(dm->FDConnection1, &Connection::connectedChanged, [&](bool on) {
+        if (on || !pageAttachment)
+            return;
+        ++released;
+        pageAttachment.reset();
+    });
+
+    TfrmZentaroDatabaseManage w;
+    w.show();
+    const QSize shown = w.size();
+    const QString folder = tempPath(QStringLiteral("backups"));
+    w.chooseBackupFolder = [&](const QString&) { return folder; };
+    messages.queueAnswer(TMsgDlgBtn::mbYes);
+    w.acnDatabaseBackup->trigger();
+    EXPECT_EQ(released, 0);  // a backup reads the open file; nobody needs to let go
+    // The log panel made room for itself; the window is back at its size with the database panel.
+    EXPECT_EQ(w.size(), shown);
+
+    dm->FDConnection1->execSQL(QStringLiteral("DELETE FROM CON_COLLECTION"));
+    files.answer = folder + QStringLiteral("/coins.brwbk");
+    messages.clear();
+    messages.queueAnswer(TMsgDlgBtn::mbYes);
+    w.acnDatabaseRestore->trigger();
+    EXPECT_EQ(messages.texts().last(), QStringLiteral("Database successfully restored."));
+    EXPECT_EQ(released, 1);
+    ASSERT_TRUE(dm->FDConnection1->connected());
+    EXPECT_EQ(items(), 12);
+
+    pageAttachment = fb::Attachment::attach(TDMZentaro::ConnectParamsFor(db));
+    messages.clear();
+    w.acnDatabaseShrink->trigger();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Database successfully shrinked.")});
+    EXPECT_EQ(released, 2);
+    ASSERT_TRUE(dm->FDConnection1->connected());
+    EXPECT_EQ(items(), 12);
+    EXPECT_EQ(w.size(), shown);
+    QObject::disconnect(hook);
+}

@@ -5,6 +5,8 @@
 #include "lists/ZentaroDefaultValues.h"
 
 #include <QCheckBox>
+#include <algorithm>
+#include <QTableView>
 #include <QLineEdit>
 
 namespace {
@@ -227,3 +229,37 @@ TEST_F(NameListEditorTest, RemovedRowThatWasRenamedNeedsNoItemUpdate)
 }
 
 } // namespace
+
+// An added or renamed row takes its place in the name order; the grid marks it and scrolls to it.
+TEST_F(NameListEditorTest, AddedAndRenamedRowsAreMarkedAndScrolledIntoView)
+{
+    TfrmZentaroListKeywords dlg(keywords);
+    dlg.resize(620, 420);
+    dlg.show();
+    // Added from the end of the order to its start: each goes to its place by name.
+    for (int i = 39; i >= 0; --i)
+        add(dlg, QStringLiteral("Keyword %1").arg(i, 2, 10, QLatin1Char('0')));
+    const auto listed = [&] {
+        QStringList names;
+        for (int r = 0; r < dlg.dbgList->model()->rowCount(); ++r)
+            names << dlg.dbgList->model()->index(r, 0).data().toString();
+        return names;
+    };
+    QStringList sorted = listed();
+    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return a.localeAwareCompare(b) < 0; });
+    EXPECT_EQ(listed(), sorted);
+    const auto shownAndMarked = [&](const QString& name) {
+        const QModelIndex current = dlg.dbgList->currentIndex();
+        ASSERT_TRUE(current.isValid());
+        EXPECT_EQ(current.row(), dlg.list()->currentRow());
+        EXPECT_EQ(current.data().toString(), name);
+        EXPECT_TRUE(dlg.dbgList->viewport()->rect().intersects(dlg.dbgList->visualRect(current))) << name.toStdString();
+    };
+    add(dlg, QStringLiteral("Zz last"));
+    shownAndMarked(QStringLiteral("Zz last"));
+    // A row near the end, renamed so that it moves to the top.
+    rename(dlg, QStringLiteral("Keyword 39"), QStringLiteral("Aa first"));
+    shownAndMarked(QStringLiteral("Aa first"));
+    EXPECT_EQ(dlg.dbgList->currentIndex().row(), 0);
+    dlg.btnCancelClick();
+}

@@ -289,6 +289,11 @@ TEST_F(DropdownFieldsWindowTest, RenamesAndClearsFromTheList)
     dlg.cbFields->setCurrentIndex(dlg.cbFields->findData(4));  // Mint
     EXPECT_EQ(listed(dlg), QStringList({"Royal Mint", "Tower"}));
     EXPECT_EQ(dlg.edtFieldValue->maxLength(), 200);
+    // The first value is the current row at once: the box shows it and Edit works on it.
+    EXPECT_EQ(dlg.edtFieldValue->text(), "Royal Mint");
+    dlg.btnEdit->click();
+    EXPECT_EQ(dlg.state(), TfrmZentaroCollectionEditDropdownFields::State::Editing);
+    dlg.btnCancel->click();
     select(dlg, "Tower");
     EXPECT_EQ(dlg.edtFieldValue->text(), "Tower");
     EXPECT_TRUE(dlg.edtFieldValue->isReadOnly());
