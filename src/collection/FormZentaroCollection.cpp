@@ -413,24 +413,26 @@ void TfrmZentaroCollection::tmrExecuteExternalCallTimer()
 void TfrmZentaroCollection::SetFilterStringPrompt(bool AEntering)
 {
     const QString prompt = tr("Search Records");
-    QPalette palette = dbeFilterString->palette();
+    // The colour is the box's own style sheet: a palette would be given back to the one of
+    // the first polish whenever the filter panel changes its style sheet (the panel turns
+    // yellow with an active filter), and typed text would show in the prompt's grey.
+    const auto setTextColour = [this](const QColor& colour) {
+        dbeFilterString->setStyleSheet(QStringLiteral("QLineEdit { color: %1; }").arg(colour.name()));
+    };
     if (AEntering) {
         if (dbeFilterString->text() == prompt) {
             dbeFilterString->clear();
             dbeFilterString->setCursorPosition(0);
             dbeFilterString->deselect();
-            palette.setColor(QPalette::Text, Qt::black);
-            dbeFilterString->setPalette(palette);
+            setTextColour(Qt::black);
         }
     } else if (dbeFilterString->text().trimmed().isEmpty()) {
         dbeFilterString->setText(prompt);
         FPromptShown = prompt;
         dbeFilterString->setCursorPosition(0);
-        palette.setColor(QPalette::Text, QColor(0x9E, 0x9E, 0x9E));
-        dbeFilterString->setPalette(palette);
+        setTextColour(QColor(0x9E, 0x9E, 0x9E));
     } else {
-        palette.setColor(QPalette::Text, Qt::black);
-        dbeFilterString->setPalette(palette);
+        setTextColour(Qt::black);
     }
 }
 

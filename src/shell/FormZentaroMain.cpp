@@ -1446,7 +1446,9 @@ void TfrmZentaroMain::connectCommands()
         connect(a, &QAction::triggered, this, [url] {
             // Without a catalog server in the configuration there is no page to open.
             try {
-                OpenUrl(url());
+                const QUrl address = url();
+                if (!OpenUrl(address))
+                    ShowWarning(tr("No program was found to open \"%1\".").arg(address.toString()));
             } catch (const std::exception& e) {
                 ShowWarning(QString::fromUtf8(e.what()));
             }
@@ -1617,7 +1619,9 @@ void TfrmZentaroMain::acnHelpFileExecute()
         ShowWarning(tr("The help file \"%1\" was not found.").arg(QDir::toNativeSeparators(file)));
         return;
     }
-    OpenUrl(QUrl::fromLocalFile(file));
+    if (!OpenUrl(QUrl::fromLocalFile(file)))
+        ShowWarning(tr("No program was found to open the help file \"%1\". Open it with a web browser.")
+                        .arg(QDir::toNativeSeparators(file)));
 }
 
 void TfrmZentaroMain::acnAboutExecute()

@@ -189,6 +189,39 @@ TEST_F(CollectionPageLifeTest, ATypedSearchFiltersAndActivationReloadsOnlyWhenIt
     EXPECT_EQ(loads, before + 3);
 }
 
+TEST_F(CollectionPageLifeTest, OnlyThePromptOfTheSearchBoxIsGrey)
+{
+    openFixture();
+    showAndLoad();
+    page->activateWindow();
+    const QColor grey(0x9E, 0x9E, 0x9E);
+    const auto textColour = [this] { return page->dbeFilterString->palette().color(QPalette::Text); };
+    EXPECT_EQ(page->dbeFilterString->text(), QStringLiteral("Search Records"));
+    EXPECT_EQ(textColour(), grey);
+
+    // Typed and searched with Enter: black, before and after the box loses the focus.
+    page->dbeFilterString->setFocus();
+    QTest::qWait(20);
+    EXPECT_EQ(page->dbeFilterString->text(), QString());
+    QTest::keyClicks(page->dbeFilterString, QStringLiteral("Gamma"));
+    QTest::keyClick(page->dbeFilterString, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->FRecCount, 1);
+    EXPECT_EQ(page->dbeFilterString->text(), QStringLiteral("Gamma"));
+    EXPECT_EQ(textColour(), QColor(Qt::black));
+    page->SetFilterStringPrompt(false);
+    EXPECT_EQ(textColour(), QColor(Qt::black));
+    search(QStringLiteral("Gamma"));
+    EXPECT_EQ(textColour(), QColor(Qt::black));
+
+    // Emptied and searched: the prompt comes back grey.
+    page->dbeFilterString->clear();
+    page->dbeFilterStringPropertiesButtonClick(0);
+    page->SetFilterStringPrompt(false);
+    EXPECT_EQ(page->dbeFilterString->text(), QStringLiteral("Search Records"));
+    EXPECT_EQ(textColour(), grey);
+}
+
 TEST_F(CollectionPageLifeTest, StatusTreeTicksSettleBeforeTheListReloads)
 {
     openFixture();

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QDialog>
@@ -54,7 +55,7 @@ protected:
         };
         TfrmZentaroMain::OpenUrl = [this](const QUrl& u) {
             opened << u.toString();
-            return true;
+            return urlsOpen;
         };
         w = std::make_unique<TfrmZentaroMain>();
         w->FillDatabaseLists();
@@ -80,6 +81,7 @@ protected:
     QStringList shown;
     QList<bool> modalFlag;
     QStringList opened;
+    bool urlsOpen = true;  // false: the desktop has no program for the address
     std::function<int(QDialog&)> answer;
 };
 
@@ -167,6 +169,14 @@ TEST_F(MainWindowCommandsTest, WebLinksAndHelpOpenTheirAddresses)
     run("acnHomepage");
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(messages.texts(), QStringList({"No catalog server is set.", "No catalog server is set."}));
+
+    // No program on the desktop for the address: the user is told which one.
+    urlsOpen = false;
+    messages.clear();
+    run("acnContactUs");
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts().first().contains("mailto:")) << messages.texts().first().toStdString();
+    urlsOpen = true;
     EXPECT_TRUE(TfrmZentaroMain::HelpFilePath().endsWith(".html"));
 }
 
@@ -186,8 +196,18 @@ TEST_F(MainWindowCommandsTest, HelpOpensTheManualBesideTheProgramOrSaysItIsMissi
     ASSERT_TRUE(manual.open(QIODevice::WriteOnly));
     manual.write("<html></html>");
     manual.close();
+    messages.clear();
     run("acnHelpFile");
     EXPECT_EQ(opened, QStringList({QUrl::fromLocalFile(file).toString()}));
+    EXPECT_TRUE(messages.texts().isEmpty());
+
+    // No program on the desktop for the manual: the user is told where it is.
+    urlsOpen = false;
+    messages.clear();
+    run("acnHelpFile");
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts().first().contains(QDir::toNativeSeparators(file))) << messages.texts().first().toStdString();
+    urlsOpen = true;
 
     // In German the German manual, when it is there.
     const QString german = file.chopped(5) + ".de.html";

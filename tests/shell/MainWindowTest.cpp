@@ -529,6 +529,8 @@ TEST_F(MainWindowTest, SwitchingToGermanRetranslatesTheWindowAndEveryTextHasGerm
     dispatcher.setActiveLanguage(10);
     QCoreApplication::processEvents();
     EXPECT_EQ(w->action("acnDataCountry")->text(), "Land");
+    // The same word as the keyword list and the collection page use.
+    EXPECT_EQ(w->action("acnDataKeywords")->text(), "Schlagwörter");
     EXPECT_EQ(w->Ribbon->tab("rtData")->caption(), "Daten");
     EXPECT_EQ(w->Ribbon->group("rgDataLookup")->caption(), "Stammdaten");
     EXPECT_EQ(w->NavBar->groupCaption("nbgCollections"), "Sammlung");
