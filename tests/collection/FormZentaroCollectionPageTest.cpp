@@ -222,6 +222,47 @@ TEST_F(CollectionPageLifeTest, OnlyThePromptOfTheSearchBoxIsGrey)
     EXPECT_EQ(textColour(), grey);
 }
 
+TEST_F(CollectionPageLifeTest, DetailsGridKeepsWholeNumbersInSightLikeTheList)
+{
+    openFixture();
+    {
+        auto att = attach(path);
+        att->execute(QStringLiteral("UPDATE CON_COLLECTION SET ISSUED_YEAR = 1966, MINTAGE = 12000 "
+                                    "WHERE NAME = 'Gamma'"));
+    }
+    // A page as narrow as a small main window: the details grid scrolls sideways.
+    page->resize(1000, 700);
+    page->show();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return page->FFormShow; }, 5000));
+    search(QStringLiteral("Gamma"));
+    ASSERT_EQ(page->FRecCount, 1);
+    page->PC1->setCurrentWidget(page->tsDetails);
+    PropertyGrid* grid = page->vgDetails;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    QCoreApplication::processEvents();
+    // Dark pixels of a value's text in the visible part of its cell, as the user sees the grid.
+    const auto inked = [grid](const QString& row) {
+        const QModelIndex index = grid->valueIndex(row);
+        const QImage image = grid->viewport()->grab().toImage();
+        const QRect cell = grid->visualRect(index).intersected(image.rect()).adjusted(1, 1, -2, -2);
+        int dark = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                dark += qGray(image.pixel(x, y)) < 110 ? 1 : 0;
+        return dark;
+    };
+    const struct
+    {
+        const char* row;
+        const char* text;
+    } rows[] = {{"NAME", "Gamma"}, {"ISSUED_YEAR", "1966"}, {"MINTAGE", "12000"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        EXPECT_EQ(grid->displayText(QString::fromLatin1(r.row)), QString::fromLatin1(r.text));
+        EXPECT_GT(inked(QString::fromLatin1(r.row)), 10);
+    }
+}
+
 TEST_F(CollectionPageLifeTest, StatusTreeTicksSettleBeforeTheListReloads)
 {
     openFixture();

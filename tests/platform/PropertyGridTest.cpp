@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -93,6 +94,29 @@ TEST(PropertyGrid, ShowsTheSourceRowAndFollowsItsChanges)
     EXPECT_EQ(d.grid.displayText("rowName"), QString());
     EXPECT_FALSE(d.grid.valueIndex("rowName").flags() & Qt::ItemIsEditable);
     EXPECT_FALSE(d.grid.setValue("rowName", "x"));
+}
+
+TEST(PropertyGrid, NumbersStartAtTheLeftAndStayInSightOfANarrowGrid)
+{
+    Details d;
+    d.source.item(0, 1)->setData(1780, Qt::DisplayRole);
+    d.source.item(0, 1)->setData(QVariant(Qt::AlignRight | Qt::AlignVCenter), Qt::TextAlignmentRole);
+    // Narrower than the caption column and the value column together: the view scrolls.
+    d.grid.setCaptionWidth(125);
+    d.grid.resize(170, 300);
+    d.grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d.grid));
+    const QModelIndex year = d.grid.valueIndex("rowYear");
+    EXPECT_EQ(d.grid.displayText("rowYear"), "1780");
+    EXPECT_EQ(year.data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft | Qt::AlignVCenter));
+    // The value's ink is in the visible part of its cell.
+    const QImage image = d.grid.viewport()->grab().toImage();
+    const QRect cell = d.grid.visualRect(year).intersected(image.rect()).adjusted(1, 1, -2, -2);
+    int dark = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            dark += qGray(image.pixel(x, y)) < 110 ? 1 : 0;
+    EXPECT_GT(dark, 10);
 }
 
 TEST(PropertyGrid, EditingWritesThroughTheSourceUnlessReadOnly)

@@ -130,6 +130,10 @@ public:
                 return node.row.caption;
             return {};
         }
+        // Values start at the caption line whatever the source aligns them to: a number put to
+        // the right edge goes out of sight once the value column is wider than a narrow grid.
+        if (role == Qt::TextAlignmentRole)
+            return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
         if (isBound(node)) {
             const QModelIndex si = sourceIndex(node);
             return si.isValid() ? si.data(role) : QVariant();
