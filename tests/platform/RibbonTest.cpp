@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -315,4 +316,59 @@ TEST(ColorScheme, SwitchingRepaintsTheApplicationAndTheRibbon)
     w.ribbon->setColorScheme("Valentine");  // one ribbon alone
     EXPECT_TRUE(w.ribbon->styleSheet().contains(ColorScheme::find("Valentine").accent.name()));
     QApplication::setPalette(before);
+}
+
+TEST(Ribbon, LargeButtonsShowTheirWholeCaptionInOneOrTwoLinesOnANarrowRibbon)
+{
+    // Captions that came out cut short ("Imp…ata", "Date…eren") when the buttons were squeezed.
+    const QStringList captions = {"Import Data", "Export Data", "Manage Database", "Add Record", "Insert Record",
+                                  "Move Record Up", "Exit", "Mehr Aktionen", "Personen", "Schlüsselwörter",
+                                  "Datenbank verwalten", "Daten importieren", "Daten exportieren",
+                                  "Zustand\nbearbeiten"};
+    QMainWindow window;
+    auto* ribbon = new Ribbon;
+    window.setCentralWidget(ribbon);
+    RibbonGroup* group = ribbon->addTab("rtData", "Data")->addGroup("rgData", "Data");
+    QList<QAction*> actions;
+    for (const QString& caption : captions) {
+        actions.append(makeAction(&window, QString(), caption));
+        actions.last()->setIcon(QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon));
+        group->addLargeButton(actions.last());
+    }
+    group->addMenuButton("btnMore", "Weitere Ansichten", QIcon(), new QMenu(&window));
+    window.resize(320, 300);  // far too narrow for the group
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_LT(window.width(), 400);  // the ribbon does not widen the window: the page is clipped
+    actions[0]->setText("Import Data Records");  // a new caption takes its own room
+    for (int i = 0; i < 3; ++i)  // the layouts settle level by level
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+
+    const QList<QToolButton*> buttons = group->buttons();
+    ASSERT_EQ(buttons.size(), captions.size() + 1);
+    for (QToolButton* button : buttons) {
+        auto* large = dynamic_cast<RibbonLargeButton*>(button);
+        ASSERT_NE(large, nullptr);
+        const QString shown = large->displayedText();
+        const QStringList lines = shown.split('\n');
+        SCOPED_TRACE(button->text().toStdString());
+        EXPECT_LE(lines.size(), 2);
+        EXPECT_EQ(lines.join(button->text().contains('\n') ? "\n" : " "), button->text());
+        for (const QString& line : lines) {
+            EXPECT_FALSE(line.isEmpty());
+            EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(line));
+        }
+        EXPECT_GE(button->width(), button->sizeHint().width());
+        EXPECT_GE(button->height(), button->sizeHint().height());
+        if (lines.size() == 2) {  // the break keeps the longer line as short as a blank allows
+            const QString caption = button->text();
+            const QFontMetrics fm = button->fontMetrics();
+            const int longer = std::max(fm.horizontalAdvance(lines[0]), fm.horizontalAdvance(lines[1]));
+            for (qsizetype i = caption.indexOf(' '); i >= 0; i = caption.indexOf(' ', i + 1))
+                EXPECT_LE(longer, std::max(fm.horizontalAdvance(caption.left(i)), fm.horizontalAdvance(caption.mid(i + 1))));
+        }
+    }
+    EXPECT_EQ(buttons[0]->text(), "Import Data Records");
+    EXPECT_EQ(static_cast<RibbonLargeButton*>(buttons[6])->displayedText(), "Exit");
+    EXPECT_EQ(static_cast<RibbonLargeButton*>(buttons[9])->displayedText(), QString::fromUtf8("Schlüsselwörter"));
 }

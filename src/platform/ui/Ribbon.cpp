@@ -10,8 +10,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QShortcut>
+#include <QResizeEvent>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -21,6 +24,7 @@ namespace {
 constexpr int kLargeIcon = 32;
 constexpr int kSmallIcon = 16;
 constexpr int kSmallRows = 3;
+constexpr int kLargeMinWidth = 48;
 
 // The button shows or hides itself with its action (QToolButton follows the rest).
 void followVisibility(QToolButton* button, QAction* action)
@@ -42,6 +46,67 @@ QColor blend(const QColor& a, const QColor& b, double t)
 }
 
 } // namespace
+
+// ---- RibbonLargeButton ----
+
+RibbonLargeButton::RibbonLargeButton(QWidget* parent)
+    : QToolButton(parent)
+{
+}
+
+QString RibbonLargeButton::captionLines(const QString& caption, const QFontMetrics& metrics)
+{
+    if (caption.contains(QLatin1Char('\n')))
+        return caption;
+    const auto width = [&metrics](const QString& line) {
+        return metrics.size(Qt::TextShowMnemonic, line).width();
+    };
+    int best = -1;
+    int bestWidth = width(caption);
+    for (int i = caption.indexOf(QLatin1Char(' ')); i >= 0; i = caption.indexOf(QLatin1Char(' '), i + 1)) {
+        const int w = qMax(width(caption.left(i)), width(caption.mid(i + 1)));
+        if (best < 0 || w < bestWidth) {
+            best = i;
+            bestWidth = w;
+        }
+    }
+    return best < 0 ? caption : caption.left(best) + QLatin1Char('\n') + caption.mid(best + 1);
+}
+
+QString RibbonLargeButton::displayedText() const { return captionLines(text(), fontMetrics()); }
+
+QSize RibbonLargeButton::sizeHint() const
+{
+    ensurePolished();
+    QStyleOptionToolButton opt;
+    initStyleOption(&opt);
+    opt.text = displayedText();
+    const QFontMetrics fm = fontMetrics();
+    int w = opt.iconSize.width();
+    int h = opt.iconSize.height();
+    if (!opt.text.isEmpty()) {
+        const QSize textSize = fm.size(Qt::TextShowMnemonic, opt.text);
+        w = qMax(w, textSize.width() + fm.horizontalAdvance(QLatin1Char(' ')) * 2);
+        h += 4 + textSize.height();
+    }
+    opt.rect.setSize(QSize(w, h));
+    if (popupMode() == MenuButtonPopup)
+        w += style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &opt, this);
+    QSize size = style()->sizeFromContents(QStyle::CT_ToolButton, &opt, QSize(w, h), this);
+    size.setWidth(qMax(size.width(), kLargeMinWidth));
+    return size;
+}
+
+QSize RibbonLargeButton::minimumSizeHint() const { return sizeHint(); }
+
+void RibbonLargeButton::paintEvent(QPaintEvent*)
+{
+    QStylePainter p(this);
+    QStyleOptionToolButton opt;
+    initStyleOption(&opt);
+    opt.text = displayedText();
+    p.drawComplexControl(QStyle::CC_ToolButton, opt);
+}
 
 // ---- RibbonGroup ----
 
@@ -68,7 +133,7 @@ void RibbonGroup::setCaption(const QString& caption) { m_caption->setText(captio
 
 QToolButton* RibbonGroup::makeButton(QAction* action, bool large)
 {
-    auto* b = new QToolButton(this);
+    auto* b = large ? new RibbonLargeButton(this) : new QToolButton(this);
     b->setProperty("ribbonButton", true);
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);
@@ -80,8 +145,8 @@ QToolButton* RibbonGroup::makeButton(QAction* action, bool large)
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setProperty("ribbonLarge", true);
         b->setIconSize(QSize(kLargeIcon, kLargeIcon));
-        b->setMinimumWidth(48);
-        b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+        // Never narrower than the caption's longer line (minimumSizeHint).
+        b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
     } else {
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setIconSize(QSize(kSmallIcon, kSmallIcon));
@@ -174,10 +239,41 @@ RibbonTab::RibbonTab(const QString& objectName, const QString& caption, QWidget*
     , m_caption(caption)
 {
     setObjectName(objectName);
-    m_layout = new QHBoxLayout(this);
+    m_content = new QWidget(this);
+    m_content->setObjectName(QStringLiteral("ribbonTabContent"));
+    m_layout = new QHBoxLayout(m_content);
     m_layout->setContentsMargins(2, 0, 2, 0);
     m_layout->setSpacing(0);
     m_layout->addStretch(1);
+}
+
+QSize RibbonTab::sizeHint() const { return m_content->sizeHint(); }
+
+QSize RibbonTab::minimumSizeHint() const
+{
+    // The page may be narrower than its groups: they are clipped, not squeezed.
+    return QSize(0, m_content->minimumSizeHint().height());
+}
+
+void RibbonTab::placeContent()
+{
+    m_content->setGeometry(0, 0, qMax(width(), m_content->minimumSizeHint().width()), height());
+}
+
+bool RibbonTab::event(QEvent* event)
+{
+    // The content's size hints changed (a caption, a shown or hidden button).
+    if (event->type() == QEvent::LayoutRequest) {
+        placeContent();
+        updateGeometry();
+    }
+    return QWidget::event(event);
+}
+
+void RibbonTab::resizeEvent(QResizeEvent* event)
+{
+    placeContent();
+    QWidget::resizeEvent(event);
 }
 
 void RibbonTab::setCaption(const QString& caption)
@@ -188,7 +284,7 @@ void RibbonTab::setCaption(const QString& caption)
 
 RibbonGroup* RibbonTab::addGroup(const QString& objectName, const QString& caption)
 {
-    auto* g = new RibbonGroup(objectName, caption, this);
+    auto* g = new RibbonGroup(objectName, caption, m_content);
     m_layout->insertWidget(m_layout->count() - 1, g);
     m_groups.append(g);
     return g;
@@ -258,7 +354,9 @@ Ribbon::Ribbon(QWidget* parent)
 
     m_pages = new QStackedWidget(this);
     m_pages->setObjectName(QStringLiteral("ribbonPages"));
-    m_pages->setFixedHeight(96);
+    // Room for a large button: its icon, two caption lines and a drop-down mark below them,
+    // and the group caption under it.
+    m_pages->setFixedHeight(kLargeIcon + 32 + 3 * fontMetrics().lineSpacing());
     outer->addWidget(m_pages);
 
     connect(m_tabBar, &QTabBar::currentChanged, this, [this](int index) {

@@ -16,6 +16,7 @@
 #include <QIcon>
 #include <QList>
 #include <QPointer>
+#include <QToolButton>
 
 class Backstage;
 class QAction;
@@ -25,9 +26,28 @@ class QLabel;
 class QMenu;
 class QStackedWidget;
 class QTabBar;
-class QToolButton;
 class QVBoxLayout;
 class RibbonTab;
+
+// A large ribbon button: the icon, under it the caption in one or two lines. A caption of
+// several words breaks at the blank that keeps the longer line shortest (one that already holds
+// a line break keeps it); the button is as wide as its longer line needs and never narrower,
+// so the caption is never cut short. text() stays the caption itself.
+class RibbonLargeButton : public QToolButton
+{
+public:
+    explicit RibbonLargeButton(QWidget* parent = nullptr);
+
+    // The caption as the button shows it, lines separated by '\n'.
+    static QString captionLines(const QString& caption, const QFontMetrics& metrics);
+    QString displayedText() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
 
 class RibbonGroup : public QFrame
 {
@@ -39,7 +59,7 @@ public:
     QString caption() const;
     void setCaption(const QString& caption);
 
-    // A large button (icon above the text) for the action.
+    // A large button (icon above the text in one or two lines) for the action.
     QToolButton* addLargeButton(QAction* action);
     // A small button (icon beside the text); small buttons and widgets stack three high.
     QToolButton* addSmallButton(QAction* action);
@@ -66,6 +86,8 @@ private:
     int m_smallCount = 0;
 };
 
+// A tab's page. Its groups keep their natural widths: on a narrower ribbon the page runs on past
+// the right edge and is clipped there instead of squeezing the buttons.
 class RibbonTab : public QWidget
 {
     Q_OBJECT
@@ -82,11 +104,21 @@ public:
     RibbonGroup* group(const QString& objectName) const;
     QList<RibbonGroup*> groups() const { return m_groups; }
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 Q_SIGNALS:
     void captionChanged();
 
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     friend class Ribbon;
+    void placeContent();
+
+    QWidget* m_content;
     QString m_caption;
     QString m_context;
     QChar m_keyTip;
