@@ -368,6 +368,29 @@ TEST(Ribbon, LargeButtonsShowTheirWholeCaptionInOneOrTwoLinesOnANarrowRibbon)
                 EXPECT_LE(longer, std::max(fm.horizontalAdvance(caption.left(i)), fm.horizontalAdvance(caption.mid(i + 1))));
         }
     }
+    // The page scrolls to what lies past the right edge.
+    RibbonTab* tab = ribbon->tab("rtData");
+    auto* right = tab->findChild<QToolButton*>("ribbonScrollRight");
+    auto* left = tab->findChild<QToolButton*>("ribbonScrollLeft");
+    ASSERT_TRUE(right && left);
+    EXPECT_TRUE(right->isVisible());
+    EXPECT_FALSE(left->isVisible());
+    const auto inView = [tab](QWidget* w) {
+        return tab->rect().contains(QRect(w->mapTo(tab, QPoint(0, 0)), w->size()));
+    };
+    EXPECT_TRUE(inView(buttons.first()));
+    EXPECT_FALSE(inView(buttons.last()));
+    for (int i = 0; i < 100 && right->isVisible(); ++i)
+        QTest::mouseClick(right, Qt::LeftButton);
+    EXPECT_FALSE(right->isVisible());
+    EXPECT_TRUE(left->isVisible());
+    EXPECT_TRUE(inView(buttons.last()));
+    window.resize(2400, 300);  // wide enough again: the page starts at the left, no arrows
+    QApplication::processEvents();
+    EXPECT_TRUE(inView(buttons.first()));
+    EXPECT_TRUE(inView(buttons.last()));
+    EXPECT_FALSE(left->isVisible() || right->isVisible());
+
     EXPECT_EQ(buttons[0]->text(), "Import Data Records");
     EXPECT_EQ(static_cast<RibbonLargeButton*>(buttons[6])->displayedText(), "Exit");
     EXPECT_EQ(static_cast<RibbonLargeButton*>(buttons[9])->displayedText(), QString::fromUtf8("Schlüsselwörter"));

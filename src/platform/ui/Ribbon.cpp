@@ -18,6 +18,7 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {
 
@@ -245,6 +246,19 @@ RibbonTab::RibbonTab(const QString& objectName, const QString& caption, QWidget*
     m_layout->setContentsMargins(2, 0, 2, 0);
     m_layout->setSpacing(0);
     m_layout->addStretch(1);
+    const auto arrow = [this](const char* name, Qt::ArrowType type, int direction) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setArrowType(type);
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoRepeat(true);
+        b->hide();
+        connect(b, &QToolButton::clicked, this, [this, direction] { scrollBy(direction * qMax(40, width() / 3)); });
+        return b;
+    };
+    m_scrollLeft = arrow("ribbonScrollLeft", Qt::LeftArrow, -1);
+    m_scrollRight = arrow("ribbonScrollRight", Qt::RightArrow, 1);
 }
 
 QSize RibbonTab::sizeHint() const { return m_content->sizeHint(); }
@@ -257,7 +271,34 @@ QSize RibbonTab::minimumSizeHint() const
 
 void RibbonTab::placeContent()
 {
-    m_content->setGeometry(0, 0, qMax(width(), m_content->minimumSizeHint().width()), height());
+    const int contentWidth = qMax(width(), m_content->minimumSizeHint().width());
+    m_offset = qBound(0, m_offset, contentWidth - width());
+    m_content->setGeometry(-m_offset, 0, contentWidth, height());
+    constexpr int kArrowWidth = 14;
+    m_scrollLeft->setGeometry(0, 0, kArrowWidth, height());
+    m_scrollRight->setGeometry(width() - kArrowWidth, 0, kArrowWidth, height());
+    m_scrollLeft->setVisible(m_offset > 0);
+    m_scrollRight->setVisible(m_offset < contentWidth - width());
+    m_scrollLeft->raise();
+    m_scrollRight->raise();
+}
+
+void RibbonTab::scrollBy(int dx)
+{
+    m_offset += dx;
+    placeContent();
+}
+
+void RibbonTab::wheelEvent(QWheelEvent* event)
+{
+    const QPoint delta = event->angleDelta();
+    const int steps = delta.x() != 0 ? delta.x() : delta.y();
+    if (m_content->width() <= width() || steps == 0) {
+        QWidget::wheelEvent(event);
+        return;
+    }
+    scrollBy(-steps / 2);
+    event->accept();
 }
 
 bool RibbonTab::event(QEvent* event)
@@ -591,7 +632,10 @@ void Ribbon::restyle()
         "QToolButton[ribbonLarge=\"true\"][popupMode=\"2\"] { padding-right: 3px; padding-bottom: 9px; }"
         "QToolButton[ribbonLarge=\"true\"][popupMode=\"2\"]::menu-indicator { subcontrol-origin: padding;"
         "  subcontrol-position: bottom center; bottom: -7px; }"
-        "QToolButton#ribbonMinimizeButton { border: none; background: transparent; }");
+        "QToolButton#ribbonMinimizeButton { border: none; background: transparent; }"
+        "QToolButton#ribbonScrollLeft, QToolButton#ribbonScrollRight { background: %2; border: 1px solid %3;"
+        "  border-radius: 2px; }"
+        "QToolButton#ribbonScrollLeft:hover, QToolButton#ribbonScrollRight:hover { background: %6; }");
     css = css.arg(rgb(s.panel), rgb(s.bar), rgb(s.border), rgb(muted), rgb(tabText), rgb(s.hover), rgb(s.accent),
                   rgb(s.accentText), rgb(blend(s.accent, Qt::white, 0.15)))
               .arg(rgb(checkedBorder), rgb(pressed));

@@ -86,8 +86,9 @@ private:
     int m_smallCount = 0;
 };
 
-// A tab's page. Its groups keep their natural widths: on a narrower ribbon the page runs on past
-// the right edge and is clipped there instead of squeezing the buttons.
+// A tab's page. Its groups keep their natural widths: on a narrower ribbon the page is not
+// squeezed but scrolls sideways, by arrow buttons at its edges (ribbonScrollLeft,
+// ribbonScrollRight) that show where more of it lies, or by the mouse wheel.
 class RibbonTab : public QWidget
 {
     Q_OBJECT
@@ -113,12 +114,17 @@ Q_SIGNALS:
 protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     friend class Ribbon;
     void placeContent();
+    void scrollBy(int dx);
 
     QWidget* m_content;
+    QToolButton* m_scrollLeft;
+    QToolButton* m_scrollRight;
+    int m_offset = 0;
     QString m_caption;
     QString m_context;
     QChar m_keyTip;
