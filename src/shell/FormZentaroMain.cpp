@@ -720,6 +720,7 @@ void TfrmZentaroMain::retranslateUi()
         if (NavBar->activeGroup() == groupName(TZentaroModule(i)))
             updateModuleMenus(TZentaroModule(i));
     SetAboutPanel();
+    SetRibbonDatabaseIdLabel();
 }
 
 void TfrmZentaroMain::changeEvent(QEvent* event)
@@ -1341,6 +1342,13 @@ void TfrmZentaroMain::hideEmptyGroups()
 // ---------------------------------------------------------------------------------------------
 // Database pickers and about texts
 
+void TfrmZentaroMain::SetRibbonDatabaseIdLabel()
+{
+    const bool open = DMZentaro && DMZentaro->FDConnection1 && DMZentaro->FDConnection1->connected();
+    labRibbonDatabaseID->setText(open ? tr("Database ID:") + QLatin1Char(' ') + DMZentaro->FDatabaseID
+                                      : tr("Database ID:"));
+}
+
 void TfrmZentaroMain::FillDatabaseLists()
 {
     // Each entry keeps its full path as item data: the text cannot be cut back into a path
@@ -1365,13 +1373,12 @@ void TfrmZentaroMain::FillDatabaseLists()
             combo->addItem(DatabaseListItem(path), path);
         combo->setCurrentIndex(paths.isEmpty() ? -1 : 0);
     }
+    SetRibbonDatabaseIdLabel();
     if (DMZentaro && DMZentaro->FDConnection1 && DMZentaro->FDConnection1->connected()) {
-        labRibbonDatabaseID->setText(tr("Database ID:") + QLatin1Char(' ') + DMZentaro->FDatabaseID);
         labAboutDatabaseName->setText(DMZentaro->FDatabaseName);
         labAboutDatabasePath->setText(DMZentaro->FDatabasePath);
         labAboutDatabaseID->setText(DMZentaro->FDatabaseID);
     } else {
-        labRibbonDatabaseID->setText(tr("Database ID:"));
         labAboutDatabaseName->clear();
         labAboutDatabasePath->clear();
         labAboutDatabaseID->clear();

@@ -165,6 +165,8 @@ public:
     void LanguageChanged();
     // Refills the three database pickers from the known-database list and shows the open
     // database's name, path and identity.
+    // "Database ID:" and the open database's id in the ribbon's database group.
+    void SetRibbonDatabaseIdLabel();
     void FillDatabaseLists();
     // Opens the database at APath (the full path a picker entry keeps) and refreshes the
     // pages and pickers; the synchronisation button follows the new database.

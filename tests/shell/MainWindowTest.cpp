@@ -535,6 +535,7 @@ TEST_F(MainWindowTest, SwitchingToGermanRetranslatesTheWindowAndEveryTextHasGerm
     EXPECT_EQ(w->Ribbon->group("rgDataLookup")->caption(), "Stammdaten");
     EXPECT_EQ(w->NavBar->groupCaption("nbgCollections"), "Sammlung");
     EXPECT_EQ(w->labCurrentDatabase->text(), "Aktuelle Datenbank:");
+    EXPECT_TRUE(w->labRibbonDatabaseID->text().startsWith("Datenbank-ID:")) << w->labRibbonDatabaseID->text().toStdString();
     EXPECT_EQ(w->Ribbon->button("rgHomeModulesMenu")->text(), "Sammlung");
     EXPECT_EQ(w->Ribbon->button("btnCollectionTableView")->text(), "Tabellenansicht");
     dispatcher.setActiveLanguage(1);
