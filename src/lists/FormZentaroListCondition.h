@@ -4,12 +4,12 @@
 // command is written and committed at once; the positions stay 1, 2, 3 ... without gaps.
 // A condition used by item quantities or by the quantity template cannot be deleted;
 // renaming one copies the new name into those quantity rows. The result is always Rejected.
+// The commands and the ribbon are the ordered-list editor's (lists/ZentaroListEditor.h).
 //
 //   TfrmZentaroListCondition dlg(mainWindow);    // on DMZentaroList->tabCondition
 //   dlg.exec();
 
 #include "lists/ZentaroListEditor.h"
-#include "lists/ZentaroListPositions.h"
 
 #include <functional>
 #include <memory>
@@ -17,12 +17,10 @@
 namespace Ui {
 class TfrmZentaroListCondition;
 }
-class QAction;
 class QTableView;
-class Ribbon;
 class TfrmZentaroListConditionAdd;
 
-class TfrmZentaroListCondition : public TZentaroListEditor
+class TfrmZentaroListCondition : public TZentaroOrderedListEditor
 {
     Q_OBJECT
 
@@ -35,39 +33,28 @@ public:
     // The lookup-list module's condition list as this editor takes it.
     static TZentaroListSource ConditionListSource();
 
-    // ---- components (object names are the component names)
-    Ribbon* dxRibbon = nullptr;
+    // ---- components (object names are the component names); the ribbon and its actions
+    // are the base's
     QTableView* dbgConditions = nullptr;
-    QAction* acnAdd = nullptr;
-    QAction* acnInsert = nullptr;
-    QAction* acnEdit = nullptr;
-    QAction* acnDelete = nullptr;
-    QAction* acnMoveRecordUp = nullptr;
-    QAction* acnMoveRecordDown = nullptr;
-    QAction* acnClose = nullptr;
 
     // Shows the name dialog modally (exec by default); tests answer it instead.
     std::function<int(TfrmZentaroListConditionAdd&)> ShowAddDialog;
 
     void OpenConditionList();
 
-public Q_SLOTS:
-    void acnAddExecute();
-    void acnInsertExecute();
-    void acnEditExecute();
-    void acnDeleteExecute();
-    void acnMoveRecordUpExecute();
-    void acnMoveRecordDownExecute();
-    void acnCloseExecute();
-
 protected:
     void changeEvent(QEvent* event) override;
+    // The name typed (trimmed) in the dialog; for Edit prefilled with the row's name.
+    bool askRow(Command ACommand, QVariant& AAnswer) override;
+    // A name that is not empty is stored; an empty one leaves the name as it is.
+    void fillRow(Command ACommand, const QVariant& AAnswer) override;
+    // Copies the conditions' names into the quantity rows that show them.
+    void afterEdit() override;
+    QString inUseMessage() const override;
 
 private:
     void retranslate();
-    // Asks for a name (prefilled with AName); false when the dialog was cancelled.
-    bool askName(const QString& AName, QString& AResult);
-    void MoveConditionRecord(ListPositions::Move ADirection);
+    void MoveConditionRecord(ListPositions::Move ADirection) { moveRecord(ADirection); }
 
     std::unique_ptr<Ui::TfrmZentaroListCondition> ui;
 };

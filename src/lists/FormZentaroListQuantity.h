@@ -10,7 +10,6 @@
 //   dlg.exec();
 
 #include "lists/ZentaroListEditor.h"
-#include "lists/ZentaroListPositions.h"
 
 #include <functional>
 #include <memory>
@@ -18,12 +17,10 @@
 namespace Ui {
 class TfrmZentaroListQuantity;
 }
-class QAction;
 class QTableView;
-class Ribbon;
 class TfrmZentaroListQuantityAdd;
 
-class TfrmZentaroListQuantity : public TZentaroListEditor
+class TfrmZentaroListQuantity : public TZentaroOrderedListEditor
 {
     Q_OBJECT
 
@@ -31,16 +28,9 @@ public:
     explicit TfrmZentaroListQuantity(QWidget* parent = nullptr);
     ~TfrmZentaroListQuantity() override;
 
-    // ---- components (object names are the component names)
-    Ribbon* dxRibbon = nullptr;
+    // ---- components (object names are the component names); the ribbon and its actions
+    // are the base's
     QTableView* dbgQuantites = nullptr;
-    QAction* acnAdd = nullptr;
-    QAction* acnInsert = nullptr;
-    QAction* acnEdit = nullptr;
-    QAction* acnDelete = nullptr;
-    QAction* acnMoveRecordUp = nullptr;
-    QAction* acnMoveRecordDown = nullptr;
-    QAction* acnClose = nullptr;
 
     Query* tabQuantity() const { return list(); }
 
@@ -49,26 +39,19 @@ public:
 
     void OpenQuantityList();
 
-public Q_SLOTS:
-    void acnAddExecute();
-    void acnInsertExecute();
-    void acnEditExecute();
-    void acnDeleteExecute();
-    void acnMoveRecordUpExecute();
-    void acnMoveRecordDownExecute();
-    void acnCloseExecute();
-
 protected:
     void changeEvent(QEvent* event) override;
+    // The condition chosen in the dialog (its ID, null for none); for Edit the dialog shows
+    // the row's condition.
+    bool askRow(Command ACommand, QVariant& AAnswer) override;
+    // CON_ID and CONDITION from the chosen condition; Edit clears them first, so an empty or
+    // unknown choice removes the row's condition.
+    void fillRow(Command ACommand, const QVariant& AAnswer) override;
 
 private:
     TfrmZentaroListQuantity(std::unique_ptr<Query> AQuery, QWidget* parent);
     void retranslate();
-    // Shows the dialog on ACurrent; false when cancelled, else AID is the chosen condition.
-    bool askCondition(const QVariant& ACurrent, QVariant& AID);
-    // CON_ID and CONDITION of the row being edited from the chosen condition; nothing when none.
-    void applyCondition(const QVariant& AID);
-    void MoveQuantityRecord(ListPositions::Move ADirection);
+    void MoveQuantityRecord(ListPositions::Move ADirection) { moveRecord(ADirection); }
 
     std::unique_ptr<Query> m_query;
     std::unique_ptr<Ui::TfrmZentaroListQuantity> ui;

@@ -2,6 +2,8 @@
 
 #include "framework/HvxFunctions.h"
 #include "framework/HvxInteraction.h"
+#include "platform/ui/Backstage.h"
+#include "platform/ui/Ribbon.h"
 #include "platform/ui/ScrollbarMode.h"
 
 #include <QAction>
@@ -170,6 +172,33 @@ void TZentaroListEditor::cancelChanges()
     m_source.list->cancelUpdates();
 }
 
+bool TZentaroListEditor::guarded(const std::function<void()>& ACommand)
+{
+    try {
+        ACommand();
+        return true;
+    } catch (const std::exception& e) {
+        const QString message = ExceptionMessage(e);
+        try {
+            commandFailed();
+        } catch (const std::exception&) {
+            // The message below is the one that matters.
+        }
+        ShowError(message);
+    }
+    return false;
+}
+
+void TZentaroListEditor::commandFailed()
+{
+    if (!listOpen())
+        return;
+    if (m_source.list->isEditing())
+        m_source.list->cancel();
+    if (m_mode == SaveMode::Immediate)
+        m_source.list->cancelUpdates();
+}
+
 bool TZentaroListEditor::IsEditClick(const QModelIndex& AIndex)
 {
     // The state of the input event being handled, and the keyboard's state now.
@@ -223,4 +252,253 @@ void TZentaroListEditor::markCurrentRow(QTableView* AGrid)
     if (row >= 0 && row < m_model->rowCount())
         AGrid->selectionModel()->setCurrentIndex(m_model->index(row, 0),
                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+// ---- TZentaroOrderedList ------------------------------------------------------------------
+
+TZentaroOrderedList::TZentaroOrderedList(DataSet& ADataSet, Append ARule, std::function<bool(DataSet&)> AInclude,
+                                         const QString& APosField)
+    : m_ds(ADataSet), m_rule(ARule), m_include(std::move(AInclude)), m_pos(APosField)
+{
+}
+
+ListPositions::Rows TZentaroOrderedList::rows() const
+{
+    return ListPositions::readRows(m_ds, m_include, QStringLiteral("ID"), m_pos);
+}
+
+int TZentaroOrderedList::appendPosition() const
+{
+    const std::vector<int> positions = rows().positions;
+    return m_rule == Append::AtCount ? ListPositions::appendAtCount(positions)
+                                     : ListPositions::appendAfterLast(positions);
+}
+
+void TZentaroOrderedList::makeRoomAt(int APos) const
+{
+    const ListPositions::Rows r = rows();
+    ListPositions::applyTo(m_ds, r, ListPositions::shiftForInsert(r.positions, APos), QStringLiteral("ID"), m_pos);
+}
+
+int TZentaroOrderedList::deleteCurrent() const
+{
+    const int pos = m_ds.fieldByName(m_pos).asInteger();
+    m_ds.deleteRecord();
+    const ListPositions::Rows r = rows();
+    ListPositions::applyTo(m_ds, r, ListPositions::closeAfterDelete(r.positions, pos), QStringLiteral("ID"), m_pos);
+    return pos;
+}
+
+bool TZentaroOrderedList::moveCurrent(ListPositions::Move AMove) const
+{
+    if (!m_ds.active() || m_ds.isEmpty())
+        return false;
+    const ListPositions::Rows r = rows();
+    const int moved = r.indexOfKey(m_ds.fieldByName(QStringLiteral("ID")).value());
+    const std::vector<ListPositions::Change> changes = ListPositions::move(r.positions, moved, AMove);
+    if (changes.empty())
+        return false;
+    ListPositions::applyTo(m_ds, r, changes, QStringLiteral("ID"), m_pos);
+    return true;
+}
+
+// ---- TZentaroOrderedListEditor ------------------------------------------------------------
+
+namespace {
+
+// Keeps a dataset's views frozen for the life of a command.
+struct ControlsOff
+{
+    explicit ControlsOff(DataSet& ADataSet) : ds(ADataSet) { ds.disableControls(); }
+    ~ControlsOff() { ds.enableControls(); }
+    ControlsOff(const ControlsOff&) = delete;
+    ControlsOff& operator=(const ControlsOff&) = delete;
+    DataSet& ds;
+};
+
+const QString kSortIndex = QStringLiteral("SortFields");
+const QString kPos = QStringLiteral("POS");
+
+} // namespace
+
+TZentaroOrderedListEditor::TZentaroOrderedListEditor(const TZentaroListSource& ASource, QWidget* parent)
+    : TZentaroListEditor(ASource, SaveMode::Immediate, parent)
+{
+}
+
+void TZentaroOrderedListEditor::setupCommands(Ribbon* ARibbon, QTableView* AGrid)
+{
+    dxRibbon = ARibbon;
+    const auto action = [this](const char* name, QStyle::StandardPixmap icon,
+                               void (TZentaroOrderedListEditor::*slot)()) {
+        auto* a = new QAction(style()->standardIcon(icon), QString(), this);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    acnAdd = action("acnAdd", QStyle::SP_FileDialogNewFolder, &TZentaroOrderedListEditor::acnAddExecute);
+    acnInsert = action("acnInsert", QStyle::SP_FileDialogStart, &TZentaroOrderedListEditor::acnInsertExecute);
+    acnEdit = action("acnEdit", QStyle::SP_FileDialogDetailedView, &TZentaroOrderedListEditor::acnEditExecute);
+    acnDelete = action("acnDelete", QStyle::SP_TrashIcon, &TZentaroOrderedListEditor::acnDeleteExecute);
+    acnMoveRecordUp =
+        action("acnMoveRecordUp", QStyle::SP_ArrowUp, &TZentaroOrderedListEditor::acnMoveRecordUpExecute);
+    acnMoveRecordDown =
+        action("acnMoveRecordDown", QStyle::SP_ArrowDown, &TZentaroOrderedListEditor::acnMoveRecordDownExecute);
+    acnClose = action("acnClose", QStyle::SP_DialogCloseButton, &TZentaroOrderedListEditor::acnCloseExecute);
+
+    dxRibbon->applicationButton()->hide();
+    RibbonTab* tab = dxRibbon->addTab(QStringLiteral("tabEdit"), QString());
+    RibbonGroup* edit = tab->addGroup(QStringLiteral("grpEdit"), QString());
+    for (QAction* a : {acnAdd, acnInsert, acnEdit, acnDelete})
+        edit->addLargeButton(a);
+    RibbonGroup* move = tab->addGroup(QStringLiteral("grpMove"), QString());
+    move->addLargeButton(acnMoveRecordUp);
+    move->addLargeButton(acnMoveRecordDown);
+    RibbonGroup* close = tab->addGroup(QStringLiteral("grpClose"), QString());
+    close->addLargeButton(acnClose);
+
+    if (AGrid) {
+        AGrid->horizontalHeader()->setStretchLastSection(true);
+        AGrid->horizontalHeader()->setSectionsClickable(false);
+        connect(AGrid, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+            if (IsEditClick(index))
+                acnEditExecute();
+        });
+    }
+    retranslateCommands();
+}
+
+void TZentaroOrderedListEditor::retranslateCommands()
+{
+    if (!acnAdd)
+        return;
+    acnAdd->setText(tr("Add Record"));
+    acnInsert->setText(tr("Insert Record"));
+    acnEdit->setText(tr("Edit Record"));
+    acnDelete->setText(tr("Delete Record"));
+    acnMoveRecordUp->setText(tr("Move Record Up"));
+    acnMoveRecordDown->setText(tr("Move Record Down"));
+    acnClose->setText(tr("Close"));
+    dxRibbon->tab(QStringLiteral("tabEdit"))->setCaption(tr("Edit"));
+    dxRibbon->group(QStringLiteral("grpEdit"))->setCaption(tr("Edit"));
+    dxRibbon->group(QStringLiteral("grpMove"))->setCaption(tr("Move"));
+    dxRibbon->group(QStringLiteral("grpClose"))->setCaption(tr("Close"));
+}
+
+void TZentaroOrderedListEditor::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslateCommands();
+    TZentaroListEditor::changeEvent(event);
+}
+
+void TZentaroOrderedListEditor::sortByPosition(bool ANullsFirst)
+{
+    Query* l = list();
+    if (!l || !l->active())
+        return;
+    if (!l->indexName().isEmpty())
+        l->deleteIndex(l->indexName());
+    if (l->hasIndex(kSortIndex))
+        l->deleteIndex(kSortIndex);
+    l->setIndexFieldNames(QString());
+    l->addIndex(kSortIndex, kPos, QString(), ANullsFirst);
+    l->setIndexName(kSortIndex);
+    l->first();
+}
+
+void TZentaroOrderedListEditor::runRowCommand(Command ACommand)
+{
+    if (ACommand == Command::Add ? !listOpen() : !hasFocusedRow())
+        return;
+    Query& l = *list();
+    const int at = ACommand == Command::Insert ? l.fieldByName(kPos).asInteger() : 0;
+    QVariant answer;
+    if (!askRow(ACommand, answer))
+        return;
+    guarded([&] {
+        ControlsOff off(l);
+        const TZentaroOrderedList ordered(l, TZentaroOrderedList::Append::AtCount);
+        switch (ACommand) {
+        case Command::Add: {
+            const int pos = ordered.appendPosition();
+            l.append();
+            l.fieldByName(kPos).setAsInteger(pos);
+            break;
+        }
+        case Command::Insert:
+            ordered.makeRoomAt(at);
+            l.append();
+            l.fieldByName(kPos).setAsInteger(at);
+            break;
+        case Command::Edit:
+            l.edit();
+            break;
+        }
+        fillRow(ACommand, answer);
+        l.post();
+        saveNow();
+    });
+    if (ACommand == Command::Edit)
+        guarded([this] { afterEdit(); });
+}
+
+void TZentaroOrderedListEditor::acnAddExecute()
+{
+    runRowCommand(Command::Add);
+}
+
+void TZentaroOrderedListEditor::acnInsertExecute()
+{
+    runRowCommand(Command::Insert);
+}
+
+void TZentaroOrderedListEditor::acnEditExecute()
+{
+    runRowCommand(Command::Edit);
+}
+
+void TZentaroOrderedListEditor::acnDeleteExecute()
+{
+    if (!hasFocusedRow())
+        return;
+    if (m_source.isUsed && m_source.isUsed(focusedId())) {
+        ShowInformation(inUseMessage());
+        return;
+    }
+    if (AskConfirmation(tr("Are you sure that you want to delete the selected record?")) != TMsgDlgBtn::mbYes)
+        return;
+    guarded([this] {
+        Query& l = *list();
+        ControlsOff off(l);
+        TZentaroOrderedList(l, TZentaroOrderedList::Append::AtCount).deleteCurrent();
+        saveNow();
+    });
+}
+
+void TZentaroOrderedListEditor::moveRecord(ListPositions::Move AMove)
+{
+    if (!hasFocusedRow())
+        return;
+    guarded([&] {
+        Query& l = *list();
+        ControlsOff off(l);
+        if (TZentaroOrderedList(l, TZentaroOrderedList::Append::AtCount).moveCurrent(AMove))
+            saveNow();
+    });
+}
+
+void TZentaroOrderedListEditor::acnMoveRecordUpExecute()
+{
+    moveRecord(ListPositions::Move::Up);
+}
+
+void TZentaroOrderedListEditor::acnMoveRecordDownExecute()
+{
+    moveRecord(ListPositions::Move::Down);
+}
+
+void TZentaroOrderedListEditor::acnCloseExecute()
+{
+    reject();
 }

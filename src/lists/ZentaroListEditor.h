@@ -16,11 +16,23 @@
 //                          SaveMode::Immediate  each command is written and committed at once
 //                                               by saveNow()
 //                        Both follow the save convention (data/ZentaroSave.h).
+//                        guarded() runs a command so that an exception (a refused post,
+//                        a failed apply) becomes a message instead of leaving the slot.
+//   TZentaroOrderedList  the positions (POS) of one ordered list on a dataset, or of the part
+//                        of it one group holds: append, make room for an insert, delete and
+//                        close the gap, move to first, up, down or last; every changed row is
+//                        posted (ZentaroListPositions.h gives the rules)
+//   TZentaroOrderedListEditor
+//                        an editor of one ordered list that saves each command at once: the
+//                        ribbon tab "Edit" with Add, Insert, Edit, Delete, Move Up, Move Down
+//                        and Close, and those commands; a subclass only asks for and fills in
+//                        a row's content (conditions, quantity template)
 //
 // An editor never creates its list: it gets it from the lookup-list module through a source,
 // so tests and other callers can hand it any query of the same shape.
 
 #include "data/ZentaroSave.h"
+#include "lists/ZentaroListPositions.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/Query.h"
 
@@ -34,6 +46,7 @@ class QAbstractItemView;
 class QAction;
 class QModelIndex;
 class QTableView;
+class Ribbon;
 
 struct TZentaroListSource
 {
@@ -122,6 +135,10 @@ public:
     // Drops the pending edit and every cached update of the list.
     void cancelChanges();
 
+    // Runs ACommand; an exception it throws is shown as an error message, after
+    // commandFailed() dropped what the command left half done. True when it ran through.
+    bool guarded(const std::function<void()>& ACommand);
+
     // Double-click rule of list grids: only without Ctrl and Shift and on a data cell.
     static bool IsEditClick(const QModelIndex& AIndex);
 
@@ -131,6 +148,10 @@ public:
     void unhookAfterScroll();
 
 protected:
+    // After a command threw: cancels the pending edit of the list, and with SaveMode::Immediate
+    // also its cached updates (memory shows what the database holds again).
+    virtual void commandFailed();
+
     // Makes a table view a read-only list grid over the list model.
     void setupGrid(QTableView* AGrid, const QStringList& AColumns);
     // Selects the dataset's current row in the grid.
@@ -143,4 +164,101 @@ private:
     DataSetModel* m_model;
     DataSet::Event m_savedAfterScroll;
     bool m_hooked = false;
+};
+
+// ---- ordered lists
+
+class TZentaroOrderedList
+{
+public:
+    enum class Append {
+        AtCount,    // at the number of rows plus 1 (conditions, quantity template)
+        AfterLast,  // after the highest position, 1 for an empty list (statuses, groups)
+    };
+
+    // The rows of ADataSet that AInclude accepts (all rows without it) form the list.
+    TZentaroOrderedList(DataSet& ADataSet, Append ARule, std::function<bool(DataSet&)> AInclude = {},
+                        const QString& APosField = QStringLiteral("POS"));
+
+    // The position a row appended now takes.
+    int appendPosition() const;
+    // Every row at APos or after it moves one on (posted from the last row back), so that a
+    // row inserted at APos takes that place.
+    void makeRoomAt(int APos) const;
+    // Deletes the current row and moves every row after it one back; returns the position the
+    // row had.
+    int deleteCurrent() const;
+    // Moves the current row to the first, previous, next or last place, the rows in between
+    // closing up (gaps are kept). False, and nothing posted, when it is there already. The
+    // current row stays on the moved row.
+    bool moveCurrent(ListPositions::Move AMove) const;
+
+private:
+    ListPositions::Rows rows() const;
+
+    DataSet& m_ds;
+    Append m_rule;
+    std::function<bool(DataSet&)> m_include;
+    QString m_pos;
+};
+
+class TZentaroOrderedListEditor : public TZentaroListEditor
+{
+    Q_OBJECT
+
+public:
+    TZentaroOrderedListEditor(const TZentaroListSource& ASource, QWidget* parent = nullptr);
+
+    // ---- components (object names are the component names)
+    Ribbon* dxRibbon = nullptr;
+    QAction* acnAdd = nullptr;
+    QAction* acnInsert = nullptr;
+    QAction* acnEdit = nullptr;
+    QAction* acnDelete = nullptr;
+    QAction* acnMoveRecordUp = nullptr;
+    QAction* acnMoveRecordDown = nullptr;
+    QAction* acnClose = nullptr;
+
+public Q_SLOTS:
+    // Add: a row appended at the number of rows plus 1. Insert: a row at the focused row's
+    // place, the rows from there on moving one on. Edit: the focused row. Delete: the focused
+    // row after a question (refused with inUseMessage() when the source says it is in use),
+    // the rows after it moving one back. Each saves at once; an error becomes a message.
+    void acnAddExecute();
+    void acnInsertExecute();
+    void acnEditExecute();
+    void acnDeleteExecute();
+    // Swap with the previous or next row; nothing at the ends.
+    void acnMoveRecordUpExecute();
+    void acnMoveRecordDownExecute();
+    // Closes the window (Rejected).
+    void acnCloseExecute();
+
+protected:
+    enum class Command { Add, Insert, Edit };
+
+    // Creates the seven actions and the ribbon tab "Edit" with the groups "Edit", "Move" and
+    // "Close" on ARibbon; a double-click on a data cell of AGrid edits.
+    void setupCommands(Ribbon* ARibbon, QTableView* AGrid);
+    void retranslateCommands();
+    // Orders the list by POS with the client index "SortFields" (any other index is dropped
+    // first) and goes to the first row.
+    void sortByPosition(bool ANullsFirst);
+    // Moves the focused row and saves; nothing when it is at that end already.
+    void moveRecord(ListPositions::Move AMove);
+
+    // ---- what a subclass gives
+    // Asks the user for a row's content (for Edit, of the focused row); false when cancelled.
+    virtual bool askRow(Command ACommand, QVariant& AAnswer) = 0;
+    // Fills the row being inserted or edited from the answer.
+    virtual void fillRow(Command ACommand, const QVariant& AAnswer) = 0;
+    // After Edit saved (or failed to).
+    virtual void afterEdit() {}
+    // The message that refuses deleting a row in use.
+    virtual QString inUseMessage() const { return QString(); }
+
+    void changeEvent(QEvent* event) override;
+
+private:
+    void runRowCommand(Command ACommand);
 };

@@ -27,6 +27,7 @@
 #include "lists/FormZentaroListKeywords.h"
 #include "lists/FormZentaroListPeople.h"
 #include "lists/FormZentaroListQuantity.h"
+#include "lists/FormZentaroListStatus.h"
 #include "shell/FormZentaroDlgAbout.h"
 #include "shell/FormZentaroDlgFirstStart.h"
 #include "shell/FormZentaroMainIcons.h"
@@ -1432,6 +1433,7 @@ void TfrmZentaroMain::connectCommands()
                     {"acnDataKeywords", &TfrmZentaroMain::acnDataKeywordsExecute},
                     {"acnDataPeople", &TfrmZentaroMain::acnDataPeopleExecute},
                     {"acnDataCondition", &TfrmZentaroMain::acnDataConditionExecute},
+                    {"acnDataStatus", &TfrmZentaroMain::acnDataStatusExecute},
                     {"acnDataQuantites", &TfrmZentaroMain::acnDataQuantitesExecute},
                     {"acnDefaultValues", &TfrmZentaroMain::acnDefaultValuesExecute},
                     {"acnEditDropdownValues", &TfrmZentaroMain::acnEditDropdownValuesExecute},
@@ -1516,6 +1518,21 @@ void TfrmZentaroMain::acnDataConditionExecute()
     TfrmZentaroListCondition dlg(this);
     execModalEditor(dlg);
     RefreshSynchroButton();
+}
+
+void TfrmZentaroMain::acnDataStatusExecute()
+{
+    TfrmZentaroListStatus dlg(this);
+    dlg.FbCheckCustomStatus = !FfrmZentaroCollection.isNull();
+    if (execModalEditor(dlg) != QDialog::Accepted)
+        return;
+    // The collection page re-reads its status lists and views through its slot
+    // StatusesEdited(bool AShowCustomFields) when it has one.
+    if (FfrmZentaroCollection
+        && FfrmZentaroCollection->metaObject()->indexOfMethod("StatusesEdited(bool)") >= 0)
+        QMetaObject::invokeMethod(FfrmZentaroCollection, "StatusesEdited",
+                                  Q_ARG(bool, dlg.FbShowStatusCustomFields));
+    SetSynchroButton(GetSynchroStatus());
 }
 
 void TfrmZentaroMain::acnDataQuantitesExecute()

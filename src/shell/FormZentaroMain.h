@@ -197,6 +197,7 @@ public:
     void acnDataKeywordsExecute();
     void acnDataPeopleExecute();
     void acnDataConditionExecute();
+    void acnDataStatusExecute();
     void acnDataQuantitesExecute();
     void acnDefaultValuesExecute();
     // After items changed: the lookup lists, the collection and statistics pages reloaded.

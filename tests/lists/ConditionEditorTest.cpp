@@ -117,4 +117,29 @@ TEST_F(ConditionEditorTest, UsedConditionIsKeptAndRenamingReachesTheQuantities)
     EXPECT_EQ(conditionsInFile().size(), 5);
 }
 
+TEST_F(ConditionEditorTest, AnErrorInsideACommandBecomesAMessageAndLeavesNothingPending)
+{
+    TfrmZentaroListCondition dlg;
+    const DataSet::Event saved = dlg.list()->beforePost;
+    dlg.list()->beforePost = [](DataSet&) { throw DataSetError("The row is refused."); };
+    answer(dlg, "New");
+    EXPECT_NO_THROW(dlg.acnAddExecute());
+    // A move whose second post is refused: the first (the parked row) must not stay.
+    int posts = 0;
+    dlg.list()->beforePost = [&posts](DataSet&) {
+        if (++posts == 2)
+            throw DataSetError("The row is refused.");
+    };
+    ASSERT_TRUE(dlg.list()->locate("NAME", "B"));
+    EXPECT_NO_THROW(dlg.acnMoveRecordUpExecute());
+    EXPECT_EQ(posts, 2);
+    EXPECT_EQ(messages.texts(), (QStringList{"The row is refused.", "The row is refused."}));
+    EXPECT_EQ(messages.shown().value(0).type, TMsgDlgType::mtError);
+    EXPECT_FALSE(dlg.list()->isEditing());
+    EXPECT_FALSE(dlg.list()->updatesPending()) << "a half-done move is dropped, not left for the next save";
+    EXPECT_EQ(namesOf(*dlg.list()), (QStringList{"A", "B", "C", "D", "E"}));
+    dlg.list()->beforePost = saved;
+    EXPECT_EQ(conditionsInFile(), (QStringList{"A:1", "B:2", "C:3", "D:4", "E:5"}));
+}
+
 } // namespace

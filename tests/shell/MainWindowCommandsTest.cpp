@@ -98,6 +98,7 @@ TEST_F(MainWindowCommandsTest, EachCommandShowsItsWindowModallyAndClearsTheFlagA
                  {"acnDataKeywords", "TfrmZentaroListKeywords", true},
                  {"acnDataPeople", "TfrmZentaroListPeople", true},
                  {"acnDataCondition", "TfrmZentaroListCondition", true},
+                 {"acnDataStatus", "TfrmZentaroListStatus", true},
                  {"acnDataQuantites", "TfrmZentaroListQuantity", true},
                  {"acnDefaultValues", "TfrmZentaroDefaultValues", true},
                  {"acnEditDropdownValues", "TfrmZentaroCollectionEditDropdownFields", true},
