@@ -1523,15 +1523,12 @@ void TfrmZentaroMain::acnDataConditionExecute()
 void TfrmZentaroMain::acnDataStatusExecute()
 {
     TfrmZentaroListStatus dlg(this);
-    dlg.FbCheckCustomStatus = !FfrmZentaroCollection.isNull();
+    auto* collection = dynamic_cast<TZentaroModulePage*>(modulePage(TZentaroModule::Collection));
+    dlg.FbCheckCustomStatus = collection != nullptr;
     if (execModalEditor(dlg) != QDialog::Accepted)
         return;
-    // The collection page re-reads its status lists and views through its slot
-    // StatusesEdited(bool AShowCustomFields) when it has one.
-    if (FfrmZentaroCollection
-        && FfrmZentaroCollection->metaObject()->indexOfMethod("StatusesEdited(bool)") >= 0)
-        QMetaObject::invokeMethod(FfrmZentaroCollection, "StatusesEdited",
-                                  Q_ARG(bool, dlg.FbShowStatusCustomFields));
+    if (collection)
+        collection->StatusesEdited(dlg.FbShowStatusCustomFields);
     SetSynchroButton(GetSynchroStatus());
 }
 

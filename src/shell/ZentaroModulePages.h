@@ -60,6 +60,11 @@ public:
     // Fits the page's own drawing to the current colour scheme (TSettings::SkinName).
     virtual void SetFormColorStyle() {}
 
+    // The status editor saved: the page re-reads its status lists and views, and shows the
+    // custom-status columns next to the status columns when AShowCustomFields is set. Pages
+    // without status views keep the default, which does nothing.
+    virtual void StatusesEdited(bool AShowCustomFields) { (void)AShowCustomFields; }
+
     // The panel that the main window moves into the page's navigation group. Its Tag (the
     // dynamic property "Tag") must be non-zero: the window hides such panels when another
     // group becomes active.

@@ -8,6 +8,7 @@
 #include "data/ZentaroBackupTestSupport.h"
 #include "data/ZentaroKnownDatabases.h"
 #include "lists/FormZentaroCollectionEditDropdownFields.h"
+#include "lists/FormZentaroListStatus.h"
 #include "shell/FormZentaroDlgAbout.h"
 #include "shell/FormZentaroDlgFirstStart.h"
 #include "platform/ui/NavigationBar.h"
@@ -117,6 +118,28 @@ TEST_F(MainWindowCommandsTest, EachCommandShowsItsWindowModallyAndClearsTheFlagA
         EXPECT_FALSE(w->FShowModalActive);
         EXPECT_FALSE(w->FbDatabaseManage);
     }
+}
+
+TEST_F(MainWindowCommandsTest, SavedStatusesRefreshTheCollectionPageWhenItExists)
+{
+    QList<bool> checkCustom;
+    answer = [&](QDialog& d) {
+        auto& editor = static_cast<TfrmZentaroListStatus&>(d);
+        checkCustom << editor.FbCheckCustomStatus;
+        editor.FbShowStatusCustomFields = true;
+        return int(QDialog::Accepted);
+    };
+    run("acnDataStatus");  // no collection page yet
+    w->show();
+    w->NavBar->setActiveGroup(TfrmZentaroMain::groupName(TZentaroModule::Collection));
+    auto* collection = dynamic_cast<TestModulePage*>(w->modulePage(TZentaroModule::Collection));
+    ASSERT_NE(collection, nullptr);
+    run("acnDataStatus");
+    EXPECT_EQ(checkCustom, (QList<bool>{false, true}));
+    EXPECT_EQ(collection->statusesEdited, QList<bool>{true}) << "with the custom-status columns asked for";
+    answer = nullptr;  // Cancel
+    run("acnDataStatus");
+    EXPECT_EQ(collection->statusesEdited.size(), 1) << "a cancelled editor refreshes nothing";
 }
 
 TEST_F(MainWindowCommandsTest, BackupAndRestoreGetTheirTypeAndDoNothingWithoutAnOpenDatabase)

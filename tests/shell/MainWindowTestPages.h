@@ -38,10 +38,12 @@ public:
 
     void FormActivate(bool AForceRefresh) override { (AForceRefresh ? forcedActivations : plainActivations)++; }
     void DetachViewByViews() override { ++detached; }
+    void StatusesEdited(bool AShowCustomFields) override { statusesEdited.append(AShowCustomFields); }
 
     int plainActivations = 0;
     int forcedActivations = 0;
     int detached = 0;
+    QList<bool> statusesEdited;
     QStringList triggered;
 };
 
