@@ -1529,7 +1529,7 @@ void TfrmZentaroMain::acnDataStatusExecute()
         return;
     if (collection)
         collection->StatusesEdited(dlg.FbShowStatusCustomFields);
-    SetSynchroButton(GetSynchroStatus());
+    RefreshSynchroButton();
 }
 
 void TfrmZentaroMain::acnDataQuantitesExecute()
