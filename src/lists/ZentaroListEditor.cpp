@@ -319,6 +319,17 @@ struct ControlsOff
 const QString kSortIndex = QStringLiteral("SortFields");
 const QString kPos = QStringLiteral("POS");
 
+// A label of several words in two lines, broken at the space nearest the middle, so that the
+// seven large buttons fit the narrow editor window without cutting their labels short.
+QString TwoLineLabel(const QString& AText)
+{
+    int best = -1;
+    for (int i = AText.indexOf(QLatin1Char(' ')); i >= 0; i = AText.indexOf(QLatin1Char(' '), i + 1))
+        if (best < 0 || qAbs(i - AText.size() / 2) < qAbs(best - AText.size() / 2))
+            best = i;
+    return best < 0 ? AText : AText.left(best) + QLatin1Char('\n') + AText.mid(best + 1);
+}
+
 } // namespace
 
 TZentaroOrderedListEditor::TZentaroOrderedListEditor(const TZentaroListSource& ASource, QWidget* parent)
@@ -379,6 +390,8 @@ void TZentaroOrderedListEditor::retranslateCommands()
     acnMoveRecordUp->setText(tr("Move Record Up"));
     acnMoveRecordDown->setText(tr("Move Record Down"));
     acnClose->setText(tr("Close"));
+    for (QAction* a : {acnAdd, acnInsert, acnEdit, acnDelete, acnMoveRecordUp, acnMoveRecordDown, acnClose})
+        a->setIconText(TwoLineLabel(a->text()));
     dxRibbon->tab(QStringLiteral("tabEdit"))->setCaption(tr("Edit"));
     dxRibbon->group(QStringLiteral("grpEdit"))->setCaption(tr("Edit"));
     dxRibbon->group(QStringLiteral("grpMove"))->setCaption(tr("Move"));
