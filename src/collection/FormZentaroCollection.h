@@ -36,9 +36,11 @@
 #include "shell/ZentaroModulePages.h"
 
 #include <QByteArray>
+#include <QPoint>
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class DataSetModel;
@@ -57,6 +59,11 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QCheckBox;
+class QDialog;
+class QModelIndex;
+class QTreeView;
+class TCollectionStatusTreeModel;
+class TZentaroStatusLists;
 class QRadioButton;
 class QSpinBox;
 class QSplitter;
@@ -138,6 +145,58 @@ public:
     void tmrViewByListTimer();
     // A tick in the status tree (the tree row of status AID now AChecked).
     void tvViewByStatusListCHECKEDPropertiesEditValueChanged(qint64 AID, bool AChecked);
+
+    // ---- status toggles and the status commands of the Keywords / Status tab
+    //      (FormZentaroCollectionStatus.cpp; the database work: ZentaroCollectionStatus.h)
+    // Switches system status AMark ("1" Have .. "4" Sell) of the focused item and writes the
+    // item's new STATUS_ID and STATUS_NAME into its row; AStatusIds: the new STATUS_ID text,
+    // empty when nothing was done or no system status is left.
+    void ToggleSystemStatus(const QString& AMark, QString& AStatusIds);
+    // Switches the coloured status at APosition (from 1) of tabStatusListCustom for the focused
+    // item and writes STATUS_CUSTOM and STATUS_CUSTOM_NAME; false when nothing was done.
+    bool ToggleCustomStatus(int APosition);
+    void acnAddStatusExecute();
+    void acnInsertStatusExecute();
+    void acnAddGroupExecute();
+    void acnInsertGroupExecute();
+    void acnStatusEditExecute();
+    void acnStatusDeleteExecute();
+    // Runs the main window's status editor command (acnDataStatus).
+    void acnStatusCustomizeExecute();
+    // A click on a status mark of the list views; the mark under the mouse (position 0: none).
+    void tvListStatusMarkClicked(int ARow, bool ACustom, int APosition, const QPoint& AGlobal);
+    void tvListStatusMarkHovered(int ARow, bool ACustom, int APosition, const QPoint& AGlobal);
+    // What the status grid's focus is on: a group (also the placeholder row of an empty one)
+    // or a status, with its ID and its group's ID; all 0 when nothing is focused.
+    struct TStatusFocus
+    {
+        bool group = false;
+        qint64 id = 0;
+        qint64 groupId = 0;
+    };
+    TStatusFocus StatusFocus() const;
+    void FocusStatusRow(bool AGroup, qint64 AId);
+    // The balloon hint over the coloured marks as last shown.
+    struct TBalloonHint
+    {
+        bool visible = false;
+        int position = 0;
+        QString title;
+        QString description;
+        QPoint at;
+    };
+    const TBalloonHint& BalloonHint() const { return FBalloonHint; }
+    QTreeView* dbgStatus = nullptr;                       // the status grid of tsKeywords
+    TCollectionStatusTreeModel* tvStatusGroup = nullptr;  // the groups, their statuses under them
+    QAction* acnAddStatus = nullptr;
+    QAction* acnInsertStatus = nullptr;
+    QAction* acnAddGroup = nullptr;
+    QAction* acnInsertGroup = nullptr;
+    QAction* acnStatusEdit = nullptr;
+    QAction* acnStatusDelete = nullptr;
+    QAction* acnStatusCustomize = nullptr;
+    // Shows the status dialogs modally; replaceable so that tests answer them.
+    static std::function<int(QDialog&)> ExecStatusDialog;
 
     // ---- display settings
     void SetCurrencyFormat();
@@ -371,6 +430,21 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // ---- status toggles and the status commands (FormZentaroCollectionStatus.cpp)
+    void createStatusTab();
+    void retranslateStatusTab();
+    void statusFocusChanged(const QModelIndex& ACurrent);
+    void restoreStatusFocus();
+    void updateStatusActions();
+    void refreshAfterStatusCommand(bool AReloadWhenTreeChanged);
+    void postStatusTexts(const QString& AIdField, const QString& ANameField, const QString& AIds, const QString& ANames);
+    qint64 focusedItemId() const;
+    void applyPendingListEdit();
+    std::shared_ptr<TZentaroStatusLists> FStatusLists;
+    TStatusFocus FStatusFocus;
+    bool FStatusFocusRestoring = false;
+    TBalloonHint FBalloonHint;
+
     void FormCreate();
     void FormDestroy();
     void createControls();

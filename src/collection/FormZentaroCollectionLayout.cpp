@@ -480,6 +480,7 @@ void TfrmZentaroCollection::createDetailPanes()
     PC1->addTab(tsKeywords, QString());
     PC1->addTab(tsImages, QString());
     PC1->addTab(tsDebugged, QString());
+    createStatusTab();
 
     panBottomDetail = named(new QWidget(splBottomDetail), "panBottomDetail");
     panBottomDetail->setMinimumHeight(26);
@@ -739,6 +740,7 @@ void TfrmZentaroCollection::retranslateUi()
     gbViewByStatus->setTitle(tr("Status"));
     PC1->setTabText(PC1->indexOf(tsDetails), tr("Details"));
     PC1->setTabText(PC1->indexOf(tsKeywords), tr("Keywords / Status"));
+    retranslateStatusTab();
     PC1->setTabText(PC1->indexOf(tsImages), tr("Images"));
     PC1->setTabText(PC1->indexOf(tsDebugged), QStringLiteral("D"));
     PC2->setTabText(PC2->indexOf(tsSeries), tr("Linked Series"));
