@@ -29,7 +29,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QToolBar>
+#include <QGridLayout>
+#include <QToolButton>
 #include <QToolTip>
 #include <QTreeView>
 
@@ -82,15 +83,22 @@ void TfrmZentaroCollection::createStatusTab()
     make(acnStatusDelete, "acnStatusDelete", &TfrmZentaroCollection::acnStatusDeleteExecute);
     make(acnStatusCustomize, "acnStatusCustomize", &TfrmZentaroCollection::acnStatusCustomizeExecute);
 
-    auto* bar = new QToolBar(tsKeywords);
-    bar->setObjectName(QStringLiteral("barStatus"));
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    bar->setIconSize(QSize(16, 16));
-    for (QAction* a : {acnAddStatus, acnInsertStatus, acnAddGroup, acnInsertGroup, acnStatusEdit, acnStatusDelete,
-                       acnStatusCustomize})
-        bar->addAction(a);
-    bar->insertSeparator(acnStatusEdit);
-    bar->insertSeparator(acnStatusCustomize);
+    // The commands in two columns, so that the narrow pane shows them all.
+    auto* bar = new QWidget(tsKeywords);
+    bar->setObjectName(QStringLiteral("panStatusCommands"));
+    auto* grid = new QGridLayout(bar);
+    grid->setContentsMargins(2, 2, 2, 2);
+    grid->setSpacing(2);
+    const QList<QAction*> commands = {acnAddStatus, acnInsertStatus, acnAddGroup, acnInsertGroup,
+                                      acnStatusEdit, acnStatusDelete, acnStatusCustomize};
+    for (int i = 0; i < commands.size(); ++i) {
+        auto* button = new QToolButton(bar);
+        button->setObjectName(QStringLiteral("btn") + commands[i]->objectName().mid(3));
+        button->setDefaultAction(commands[i]);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        button->setAutoRaise(true);
+        grid->addWidget(button, i / 2, i % 2);
+    }
 
     dbgStatus = new QTreeView(tsKeywords);
     dbgStatus->setObjectName(QStringLiteral("dbgStatus"));
