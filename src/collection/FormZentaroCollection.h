@@ -155,6 +155,10 @@ public:
     // Switches the coloured status at APosition (from 1) of tabStatusListCustom for the focused
     // item and writes STATUS_CUSTOM and STATUS_CUSTOM_NAME; false when nothing was done.
     bool ToggleCustomStatus(int APosition);
+    // The status editor saved: re-reads the status lists, the status tree and the status
+    // filter, shows the custom-status column after each view's status column when asked, and
+    // re-applies the filter.
+    void StatusesEdited(bool AShowCustomFields) override;
     void acnAddStatusExecute();
     void acnInsertStatusExecute();
     void acnAddGroupExecute();

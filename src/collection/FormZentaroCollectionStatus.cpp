@@ -7,6 +7,7 @@
 // the grid's focus and the page's datasets in step and refreshes what depends on statuses.
 
 #include "collection/FormZentaroCollection.h"
+#include "platform/ui/GridView.h"
 
 #include "collection/ZentaroCollectionListViews.h"
 #include "collection/ZentaroCollectionStatus.h"
@@ -229,6 +230,32 @@ void TfrmZentaroCollection::refreshAfterStatusCommand(bool AReloadWhenTreeChange
         SetDataSetMain(true, -1);
     }
     SetStatusFilter();
+}
+
+void TfrmZentaroCollection::StatusesEdited(bool AShowCustomFields)
+{
+    SetStatusGrid();
+    SetStatusCustom();
+    dbgList->update();
+    SetStatusFilter();
+    SetViewByStatusGrid(true);
+    if (AShowCustomFields) {
+        for (int v = 0; v < 4; ++v) {
+            GridView* view = dbgList->view(v);
+            if (!view)
+                continue;
+            const QString status = QStringLiteral("STATUS_NAME");
+            const QString custom = QStringLiteral("STATUS_CUSTOM_NAME");
+            if (!view->columnKeys().contains(status) || !view->columnKeys().contains(custom))
+                continue;
+            view->setColumnVisible(custom, true);
+            const int after = view->visualIndex(status);
+            const int at = view->visualIndex(custom);
+            view->moveColumn(custom, at > after ? after + 1 : after);
+        }
+    }
+    // As the search box's button does: the filter is applied again.
+    dbeFilterStringPropertiesButtonClick(0);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,6 +5,8 @@
 #include "CollectionTestSupport.h"
 
 #include "collection/FormZentaroCollection.h"
+#include "collection/ZentaroCollectionListViews.h"
+#include "platform/ui/GridView.h"
 #include "collection/ZentaroCollectionStatusTree.h"
 #include "lists/FormZentaroListStatusAddGroup.h"
 #include "lists/FormZentaroListStatusAddStatus.h"
@@ -289,6 +291,31 @@ TEST_F(CollectionStatusPageTest, DeleteAsksAndRefusesTheSystemStatusesAndTheirGr
     EXPECT_EQ(messages.shown()[0].text, QStringLiteral("Are you sure that you want to delete the selected group?"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CON_STATUS WHERE ID = 8000 OR GROUP_ID = 8000")), 0);
     EXPECT_FALSE(page->tvStatusGroup->groupIndex(8000).isValid());
+}
+
+TEST_F(CollectionStatusPageTest, StatusEditorSaveRereadsTheStatusesAndCanShowTheCustomColumns)
+{
+    // A colour added behind the page's back, as the status editor saves it.
+    attach(path)->execute(QStringLiteral("INSERT INTO CON_STATUS (ID, NAME, GROUP_ID, IS_GROUP, COLOR_INDEX, POS, SYS) "
+                                         "VALUES (8003, 'Green', 8000, 0, 12, 3, 0)"));
+    for (int v = 0; v < 4; ++v)
+        if (GridView* view = page->dbgList->view(v))
+            view->setColumnVisible(QStringLiteral("STATUS_CUSTOM_NAME"), false);
+
+    page->StatusesEdited(false);
+    EXPECT_EQ(page->tabStatusListCustom->recordCount(), 3);
+    EXPECT_FALSE(page->dbgList->view(0)->isColumnVisible(QStringLiteral("STATUS_CUSTOM_NAME")));
+
+    page->StatusesEdited(true);
+    for (int v = 0; v < 4; ++v) {
+        SCOPED_TRACE(v);
+        GridView* view = page->dbgList->view(v);
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(view->isColumnVisible(QStringLiteral("STATUS_CUSTOM_NAME")));
+        EXPECT_EQ(view->visualIndex(QStringLiteral("STATUS_CUSTOM_NAME")),
+                  view->visualIndex(QStringLiteral("STATUS_NAME")) + 1);
+    }
+    EXPECT_TRUE(page->tabCollectionList->active());
 }
 
 TEST_F(CollectionStatusPageTest, TheTabsTextsHaveGerman)
