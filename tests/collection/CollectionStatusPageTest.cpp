@@ -6,12 +6,12 @@
 
 #include "collection/FormZentaroCollection.h"
 #include "collection/ZentaroCollectionListViews.h"
-#include "platform/ui/GridView.h"
 #include "collection/ZentaroCollectionStatusTree.h"
 #include "lists/FormZentaroListStatusAddGroup.h"
 #include "lists/FormZentaroListStatusAddStatus.h"
 #include "platform/data/Query.h"
 #include "platform/text/Translation.h"
+#include "platform/ui/GridView.h"
 
 #include <QAction>
 #include <QFileInfo>
