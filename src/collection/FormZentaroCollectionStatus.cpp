@@ -7,7 +7,6 @@
 // the grid's focus and the page's datasets in step and refreshes what depends on statuses.
 
 #include "collection/FormZentaroCollection.h"
-#include "platform/ui/GridView.h"
 
 #include "collection/ZentaroCollectionListViews.h"
 #include "collection/ZentaroCollectionStatus.h"
@@ -20,6 +19,7 @@
 #include "lists/FormZentaroListStatusAddGroup.h"
 #include "lists/FormZentaroListStatusAddStatus.h"
 #include "platform/data/Query.h"
+#include "platform/ui/GridView.h"
 #include "shell/FormZentaroMain.h"
 
 #include <QAction>
