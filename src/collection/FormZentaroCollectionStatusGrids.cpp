@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <QTreeWidget>
+#include <functional>
 
 namespace {
 
@@ -307,60 +308,14 @@ void TfrmZentaroCollection::SetStatusFilter()
     dbeFilterParStatus->update();
 }
 
-bool TfrmZentaroCollection::SyncViewByStatusChecks()
-{
-    Query& list = *tabViewByStatusList;
-    if (!list.active() || list.isEmpty())
-        return false;
-    const QVariant current = list.fieldByName(QStringLiteral("ID")).value();
-    const qint64 currentId = current.toLongLong();
-    const bool currentChecked = list.fieldByName(QStringLiteral("CHECKED")).asInteger() == 1;
-    const int id = list.fieldIndex(QStringLiteral("ID"));
-    const int checked = list.fieldIndex(QStringLiteral("CHECKED"));
-    bool result = false;
-    {
-        DataSetWork work(list);
-        auto setChecked = [&](bool on) {
-            list.edit();
-            list.field(checked).setAsInteger(on ? 1 : 0);
-            list.post();
-        };
-        if (currentId == -1) {
-            if (currentChecked) {
-                for (list.first(); !list.eof(); list.next())
-                    if (list.field(id).asLargeInt() != -1 && list.field(checked).asInteger() == 1) {
-                        setChecked(false);
-                        result = true;
-                    }
-            } else {
-                setChecked(true);
-                result = false;
-            }
-        } else if (currentChecked) {
-            if (list.locate(QStringLiteral("ID"), -1) && list.field(checked).asInteger() == 1)
-                setChecked(false);
-            result = true;
-        } else {
-            bool any = false;
-            for (int row = 0; row < list.recordCount(); ++row)
-                any = any || list.valueAt(row, checked).toInt() == 1;
-            if (!any && list.locate(QStringLiteral("ID"), -1))
-                setChecked(true);
-            result = true;
-        }
-        list.locate(QStringLiteral("ID"), current);
-    }
-    fillStatusTree();
-    return result;
-}
+namespace {
 
-bool TfrmZentaroCollection::SyncViewByListChecks()
+// The tick rules shared by the status tree and the "View by" list: ticking "all" clears the
+// other ticks, ticking another row clears "all", and clearing the last tick ticks "all" again.
+// AAllKey is the key of the "all" row. Answers whether the ticks now filter the list by rows
+// other than "all" (the list needs a reload); the current row is kept.
+bool SettleAllTicks(Query& list, const QVariant& AAllKey, const std::function<bool(const Field&)>& isAll)
 {
-    // The "View by" list joins with its loader; without rows there is nothing to settle.
-    Query& list = *tabFilteredBy;
-    if (!list.active() || list.isEmpty() || !list.findField(QStringLiteral("CHECKED")))
-        return false;
-    const QString all = tr("all");
     const QVariant current = list.fieldByName(QStringLiteral("ID")).value();
     const bool currentChecked = list.fieldByName(QStringLiteral("CHECKED")).asInteger() == 1;
     const int id = list.fieldIndex(QStringLiteral("ID"));
@@ -372,10 +327,10 @@ bool TfrmZentaroCollection::SyncViewByListChecks()
         list.field(checked).setAsInteger(on ? 1 : 0);
         list.post();
     };
-    if (current.toString() == all) {
+    if (isAll(list.field(id))) {
         if (currentChecked) {
             for (list.first(); !list.eof(); list.next())
-                if (list.field(id).asString() != all && list.field(checked).asInteger() == 1) {
+                if (!isAll(list.field(id)) && list.field(checked).asInteger() == 1) {
                     setChecked(false);
                     result = true;
                 }
@@ -383,19 +338,42 @@ bool TfrmZentaroCollection::SyncViewByListChecks()
             setChecked(true);
         }
     } else if (currentChecked) {
-        if (list.locate(QStringLiteral("ID"), all) && list.field(checked).asInteger() == 1)
+        if (list.locate(QStringLiteral("ID"), AAllKey) && list.field(checked).asInteger() == 1)
             setChecked(false);
         result = true;
     } else {
         bool any = false;
         for (int row = 0; row < list.recordCount(); ++row)
             any = any || list.valueAt(row, checked).toInt() == 1;
-        if (!any && list.locate(QStringLiteral("ID"), all))
+        if (!any && list.locate(QStringLiteral("ID"), AAllKey))
             setChecked(true);
         result = true;
     }
     list.locate(QStringLiteral("ID"), current);
     return result;
+}
+
+} // namespace
+
+bool TfrmZentaroCollection::SyncViewByStatusChecks()
+{
+    Query& list = *tabViewByStatusList;
+    if (!list.active() || list.isEmpty())
+        return false;
+    const bool result =
+        SettleAllTicks(list, QVariant(-1), [](const Field& f) { return f.asLargeInt() == -1; });
+    fillStatusTree();
+    return result;
+}
+
+bool TfrmZentaroCollection::SyncViewByListChecks()
+{
+    // The "View by" list joins with its loader; without rows there is nothing to settle.
+    Query& list = *tabFilteredBy;
+    if (!list.active() || list.isEmpty() || !list.findField(QStringLiteral("CHECKED")))
+        return false;
+    const QString all = tr("all");
+    return SettleAllTicks(list, QVariant(all), [&all](const Field& f) { return f.asString() == all; });
 }
 
 void TfrmZentaroCollection::tmrViewByListStatusTimer()
