@@ -1,7 +1,7 @@
 #include "collection/FormZentaroCollection.h"
 
-#include "collection/ZentaroCollectionCheckCombo.h"
-#include "collection/ZentaroDataSetOpenThread.h"
+#include "platform/ui/CheckCombo.h"
+#include "data/ZentaroDataSetOpenThread.h"
 #include "data/DataModuleZentaro.h"
 #include "framework/HvxFunctions.h"
 #include "framework/HvxInteraction.h"

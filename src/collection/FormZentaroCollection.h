@@ -15,7 +15,7 @@
 //     (Linked Series, Quantities, Purchases, Sales, Cumulative Overview - Sums).
 //
 // The filter controls fill FFilterState, from which the WHERE text is built
-// (collection/ZentaroCollectionFilter.h). The view settings of the page live in section
+// (data/ZentaroCollectionFilter.h). The view settings of the page live in section
 // "Collection" of General.ini (collection/ZentaroCollectionViewSettings.h).
 //
 // Lifecycle: created by the main window on the first activation of its group (FormCreate runs
@@ -29,7 +29,7 @@
 // status datasets and the status tree), FormZentaroCollectionView.cpp (display and view
 // settings, view buttons, grid layouts).
 
-#include "collection/ZentaroCollectionFilter.h"
+#include "data/ZentaroCollectionFilter.h"
 #include "collection/ZentaroCollectionViewSettings.h"
 #include "framework/HvxTDI.h"
 #include "platform/data/DataSet.h"

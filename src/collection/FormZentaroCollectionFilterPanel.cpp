@@ -3,7 +3,7 @@
 
 #include "collection/FormZentaroCollection.h"
 
-#include "collection/ZentaroCollectionCheckCombo.h"
+#include "platform/ui/CheckCombo.h"
 #include "data/DataModuleZentaro.h"
 #include "data/DataModuleZentaroList.h"
 #include "data/DataModuleZentaroTemp.h"

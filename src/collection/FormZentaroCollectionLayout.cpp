@@ -3,7 +3,7 @@
 
 #include "collection/FormZentaroCollection.h"
 
-#include "collection/ZentaroCollectionCheckCombo.h"
+#include "platform/ui/CheckCombo.h"
 #include "framework/HvxSettings.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/Query.h"

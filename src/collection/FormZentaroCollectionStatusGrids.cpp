@@ -4,7 +4,7 @@
 
 #include "collection/FormZentaroCollection.h"
 
-#include "collection/ZentaroCollectionCheckCombo.h"
+#include "platform/ui/CheckCombo.h"
 #include "collection/ZentaroCollectionListViews.h"
 #include "data/DataModuleZentaro.h"
 #include "framework/HvxFunctions.h"

@@ -1,8 +1,8 @@
 #include "shell/ZentaroStart.h"
 
 #include "data/DataModuleZentaro.h"
-#include "data/FormZentaroFileDialogs.h"
-#include "data/FormZentaroWaitBoxes.h"
+#include "databasewindows/FormZentaroFileDialogs.h"
+#include "databasewindows/FormZentaroWaitBoxes.h"
 #include "data/DataModuleZentaroList.h"
 #include "data/ZentaroDataBaseCreate.h"
 #include "data/ZentaroKnownDatabases.h"

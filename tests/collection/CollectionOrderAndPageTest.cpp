@@ -1,6 +1,6 @@
 // The ORDER BY text and the page window of the collection browser's main list.
 
-#include "collection/ZentaroCollectionFilter.h"
+#include "data/ZentaroCollectionFilter.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 
 #include "../data/DataModuleZentaroTestSupport.h"
 
-#include "collection/ZentaroCollectionFilter.h"
+#include "data/ZentaroCollectionFilter.h"
 
 #include <QSet>
 

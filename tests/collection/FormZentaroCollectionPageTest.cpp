@@ -5,7 +5,7 @@
 #include "CollectionTestSupport.h"
 
 #include "collection/FormZentaroCollection.h"
-#include "collection/ZentaroCollectionCheckCombo.h"
+#include "platform/ui/CheckCombo.h"
 #include "collection/ZentaroCollectionViewSettings.h"
 #include "data/DataModuleZentaroList.h"
 #include "data/DataModuleZentaroTemp.h"

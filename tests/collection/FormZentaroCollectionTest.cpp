@@ -4,7 +4,7 @@
 #include "CollectionTestSupport.h"
 
 #include "collection/FormZentaroCollection.h"
-#include "collection/ZentaroDataSetOpenThread.h"
+#include "data/ZentaroDataSetOpenThread.h"
 #include "data/ZentaroIndexStatistics.h"
 #include "platform/data/Query.h"
 

@@ -3,8 +3,8 @@
 #include "MainWindowTestPages.h"
 
 #include "data/DataModuleZentaroList.h"
-#include "data/FormZentaroBackupRestore.h"
-#include "data/FormZentaroDatabaseManage.h"
+#include "databasewindows/FormZentaroBackupRestore.h"
+#include "databasewindows/FormZentaroDatabaseManage.h"
 #include "data/ZentaroBackupTestSupport.h"
 #include "data/ZentaroKnownDatabases.h"
 #include "lists/FormZentaroCollectionEditDropdownFields.h"

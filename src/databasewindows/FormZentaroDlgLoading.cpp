@@ -1,4 +1,4 @@
-#include "data/FormZentaroDlgLoading.h"
+#include "databasewindows/FormZentaroDlgLoading.h"
 
 #include <QCoreApplication>
 #include <QEvent>

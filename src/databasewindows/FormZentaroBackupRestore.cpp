@@ -1,7 +1,7 @@
-#include "data/FormZentaroBackupRestore.h"
+#include "databasewindows/FormZentaroBackupRestore.h"
 
 #include "data/DataModuleZentaro.h"
-#include "data/FormZentaroBackupWork.h"
+#include "databasewindows/FormZentaroBackupWork.h"
 #include "data/ZentaroBackup.h"
 #include "framework/HvxFileDialogs.h"
 #include "framework/HvxFunctions.h"

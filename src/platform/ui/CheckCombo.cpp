@@ -1,4 +1,4 @@
-#include "collection/ZentaroCollectionCheckCombo.h"
+#include "platform/ui/CheckCombo.h"
 
 #include <QAbstractItemView>
 #include <QMouseEvent>

@@ -1,9 +1,9 @@
-#include "data/FormZentaroDatabaseManage.h"
+#include "databasewindows/FormZentaroDatabaseManage.h"
 
 #include "data/DataModuleZentaro.h"
 #include "data/DataModuleZentaroList.h"
 #include "data/ZentaroDataBaseRepair.h"
-#include "data/FormZentaroBackupWork.h"
+#include "databasewindows/FormZentaroBackupWork.h"
 #include "data/ZentaroBackup.h"
 #include "data/ZentaroDataBaseCreate.h"
 #include "data/ZentaroKnownDatabases.h"

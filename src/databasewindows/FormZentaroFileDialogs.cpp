@@ -1,4 +1,4 @@
-#include "data/FormZentaroFileDialogs.h"
+#include "databasewindows/FormZentaroFileDialogs.h"
 
 #include <QFileDialog>
 

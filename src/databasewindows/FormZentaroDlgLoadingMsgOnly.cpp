@@ -1,4 +1,4 @@
-#include "data/FormZentaroDlgLoadingMsgOnly.h"
+#include "databasewindows/FormZentaroDlgLoadingMsgOnly.h"
 
 #include <QLabel>
 

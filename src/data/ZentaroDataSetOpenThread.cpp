@@ -1,4 +1,4 @@
-#include "collection/ZentaroDataSetOpenThread.h"
+#include "data/ZentaroDataSetOpenThread.h"
 
 #include "data/DataModuleZentaro.h"
 #include "framework/HvxSettings.h"

@@ -1,4 +1,4 @@
-#include "data/FormZentaroDlgDatabaseNotExists.h"
+#include "databasewindows/FormZentaroDlgDatabaseNotExists.h"
 
 #include "framework/HvxFunctions.h"
 #include "ui_FormZentaroDlgDatabaseNotExists.h"

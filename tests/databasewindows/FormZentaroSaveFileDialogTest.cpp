@@ -1,6 +1,6 @@
 // The save dialog behind HvxFileDialogs::getSaveFileName.
 
-#include "data/FormZentaroFileDialogs.h"
+#include "databasewindows/FormZentaroFileDialogs.h"
 #include "support/TempDirTest.h"
 
 #include <QApplication>

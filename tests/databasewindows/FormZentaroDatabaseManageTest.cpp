@@ -1,6 +1,6 @@
 #include "ZentaroBackupTestSupport.h"
 
-#include "data/FormZentaroDatabaseManage.h"
+#include "databasewindows/FormZentaroDatabaseManage.h"
 #include "data/ZentaroKnownDatabases.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "data/FormZentaroBackupWork.h"
+#include "databasewindows/FormZentaroBackupWork.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

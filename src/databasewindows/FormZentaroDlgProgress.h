@@ -4,7 +4,7 @@
 // sets the text, the bar's maximum and position, and lets the box repaint between steps.
 // Shown modeless and freed by its caller.
 
-#include "data/FormZentaroDlgLoading.h"
+#include "databasewindows/FormZentaroDlgLoading.h"
 
 class QProgressBar;
 class QTimer;

@@ -1,8 +1,8 @@
-#include "data/FormZentaroDlgDatabaseNotExists.h"
-#include "data/FormZentaroDlgLoading.h"
-#include "data/FormZentaroDlgLoadingMsgOnly.h"
-#include "data/FormZentaroDlgProgress.h"
-#include "data/FormZentaroWaitBoxes.h"
+#include "databasewindows/FormZentaroDlgDatabaseNotExists.h"
+#include "databasewindows/FormZentaroDlgLoading.h"
+#include "databasewindows/FormZentaroDlgLoadingMsgOnly.h"
+#include "databasewindows/FormZentaroDlgProgress.h"
+#include "databasewindows/FormZentaroWaitBoxes.h"
 #include "platform/text/Translation.h"
 
 #include <QApplication>

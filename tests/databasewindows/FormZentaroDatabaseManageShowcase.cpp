@@ -5,8 +5,8 @@
 
 #include "ZentaroBackupTestSupport.h"
 
-#include "data/FormZentaroBackupRestore.h"
-#include "data/FormZentaroDatabaseManage.h"
+#include "databasewindows/FormZentaroBackupRestore.h"
+#include "databasewindows/FormZentaroDatabaseManage.h"
 #include "data/ZentaroKnownDatabases.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "ZentaroBackupTestSupport.h"
 
-#include "data/FormZentaroBackupRestore.h"
+#include "databasewindows/FormZentaroBackupRestore.h"
 
 #include <QGroupBox>
 #include <QLineEdit>

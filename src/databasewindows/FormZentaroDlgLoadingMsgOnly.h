@@ -4,7 +4,7 @@
 // current step ("Opening Database...", "Creating Database...", "Updating Database...",
 // "Checking Database..."). Shown modeless and freed by its caller.
 
-#include "data/FormZentaroDlgLoading.h"
+#include "databasewindows/FormZentaroDlgLoading.h"
 
 class TfrmZentaroDlgLoadingMsgOnly : public TfrmZentaroDlgWaitBase
 {

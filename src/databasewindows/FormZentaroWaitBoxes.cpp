@@ -1,9 +1,9 @@
-#include "data/FormZentaroWaitBoxes.h"
+#include "databasewindows/FormZentaroWaitBoxes.h"
 
-#include "data/FormZentaroDlgDatabaseNotExists.h"
-#include "data/FormZentaroDlgLoading.h"
-#include "data/FormZentaroDlgLoadingMsgOnly.h"
-#include "data/FormZentaroDlgProgress.h"
+#include "databasewindows/FormZentaroDlgDatabaseNotExists.h"
+#include "databasewindows/FormZentaroDlgLoading.h"
+#include "databasewindows/FormZentaroDlgLoadingMsgOnly.h"
+#include "databasewindows/FormZentaroDlgProgress.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "data/FormZentaroDlgProgress.h"
+#include "databasewindows/FormZentaroDlgProgress.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

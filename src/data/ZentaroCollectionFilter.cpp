@@ -1,4 +1,4 @@
-#include "collection/ZentaroCollectionFilter.h"
+#include "data/ZentaroCollectionFilter.h"
 
 #include "data/ZentaroDataBaseScripts.h"
 
