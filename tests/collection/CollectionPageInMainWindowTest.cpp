@@ -12,6 +12,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Ribbon.h"
 #include "shell/FormZentaroMain.h"
+#include "shell/ZentaroRegistrations.h"
 
 #include <QAction>
 #include <QFileInfo>
