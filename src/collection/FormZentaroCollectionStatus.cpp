@@ -17,14 +17,14 @@
 #include "framework/HvxInteraction.h"
 #include "framework/HvxSettings.h"
 #include "framework/ZentaroPageHost.h"
-#include "lists/FormZentaroListStatusAddGroup.h"
-#include "lists/FormZentaroListStatusAddStatus.h"
+#include "framework/ZentaroStatusDialogs.h"
 #include "platform/data/Query.h"
 #include "platform/ui/GridView.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +34,9 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QTreeView>
+
+#include <memory>
+#include <optional>
 
 std::function<int(QDialog&)> TfrmZentaroCollection::ExecStatusDialog = [](QDialog& ADialog) { return ADialog.exec(); };
 
@@ -50,6 +53,21 @@ void lightSynchroButton()
 {
     if (TZentaroPageHost* host = ZentaroPageHost())
         host->SetSynchroButton(true);
+}
+
+// Shows the status lists' dialog of a status (AStatus) or of a name over the page; the user's
+// answer, or nothing when the dialog was cancelled or no dialogs are installed.
+std::optional<TZentaroStatusDialogAnswer> runStatusDialog(QWidget* AParent, bool AStatus,
+                                                          const TZentaroStatusDialogSetup& ASetup)
+{
+    TZentaroStatusDialogs* dialogs = ZentaroStatusDialogs();
+    if (!dialogs)
+        return std::nullopt;
+    const std::unique_ptr<QDialog> dialog =
+        AStatus ? dialogs->CreateStatusDialog(AParent, ASetup) : dialogs->CreateNameDialog(AParent, ASetup);
+    if (!dialog || TfrmZentaroCollection::ExecStatusDialog(*dialog) != QDialog::Accepted)
+        return std::nullopt;
+    return dialogs->Answer(*dialog);
 }
 
 } // namespace
@@ -268,15 +286,13 @@ void TfrmZentaroCollection::acnAddStatusExecute()
     const TStatusFocus focus = StatusFocus();
     if (focus.groupId != 0)
         tabStatusGroup->locate(kID, QVariant(focus.groupId));
-    TfrmZentaroListStatusAddStatus dialog(this);
-    dialog.setWindowTitle(tr("Add Status"));
-    dialog.labGroup->setText(tr("Add to Group"));
-    dialog.setGroupDataSet(tabStatusGroup);
-    if (ExecStatusDialog(dialog) != QDialog::Accepted)
+    const auto answer =
+        runStatusDialog(this, true, {.caption = tr("Add Status"), .label = tr("Add to Group"), .groups = tabStatusGroup});
+    if (!answer)
         return;
     // The group chosen in the dialog is the current group row.
     const qint64 group = tabStatusGroup->fieldByName(kID).asLargeInt();
-    if (FStatusLists->AddStatus(group, dialog.dbeName->text(), dialog.colorIndex()) != TZentaroStatusLists::Result::Saved)
+    if (FStatusLists->AddStatus(group, answer->name, answer->colorIndex) != TZentaroStatusLists::Result::Saved)
         return;
     FocusStatusRow(false, tabStatusList->fieldByName(kID).asLargeInt());
     SetStatusCustom();
@@ -289,17 +305,13 @@ void TfrmZentaroCollection::acnInsertStatusExecute()
     if (!FStatusLists || focus.group || focus.id == 0)
         return;
     tabStatusGroup->locate(kID, QVariant(focus.groupId));
-    TfrmZentaroListStatusAddStatus dialog(this);
-    dialog.setWindowTitle(tr("Insert Status"));
-    dialog.labGroup->setText(tr("Insert into Group"));
-    dialog.setGroupDataSet(tabStatusGroup);
-    dialog.lcbGroup->setReadOnly(true);
     // The inserted status has no colour: the chooser is not offered.
-    dialog.dbeColorIndex->setEnabled(false);
-    dialog.btnClear->setEnabled(false);
-    if (ExecStatusDialog(dialog) != QDialog::Accepted)
+    const auto answer = runStatusDialog(this, true,
+                                        {.caption = tr("Insert Status"), .label = tr("Insert into Group"),
+                                         .groups = tabStatusGroup, .groupFixed = true, .colourOffered = false});
+    if (!answer)
         return;
-    if (FStatusLists->InsertStatus(focus.id, dialog.dbeName->text()) != TZentaroStatusLists::Result::Saved)
+    if (FStatusLists->InsertStatus(focus.id, answer->name) != TZentaroStatusLists::Result::Saved)
         return;
     FocusStatusRow(false, tabStatusList->fieldByName(kID).asLargeInt());
 }
@@ -308,12 +320,10 @@ void TfrmZentaroCollection::acnAddGroupExecute()
 {
     if (!FStatusLists || !tabStatusGroup->active())
         return;
-    TfrmZentaroListStatusAddGroup dialog(this);
-    dialog.setWindowTitle(tr("Add Group"));
-    dialog.labName->setText(tr("Group Name"));
-    if (ExecStatusDialog(dialog) != QDialog::Accepted)
+    const auto answer = runStatusDialog(this, false, {.caption = tr("Add Group"), .label = tr("Group Name")});
+    if (!answer)
         return;
-    if (FStatusLists->AddGroup(dialog.dbeName->text()) != TZentaroStatusLists::Result::Saved)
+    if (FStatusLists->AddGroup(answer->name) != TZentaroStatusLists::Result::Saved)
         return;
     FocusStatusRow(true, tabStatusGroup->fieldByName(kID).asLargeInt());
     dbgStatus->expandAll();
@@ -324,12 +334,10 @@ void TfrmZentaroCollection::acnInsertGroupExecute()
     const TStatusFocus focus = StatusFocus();
     if (!FStatusLists || focus.groupId == 0)
         return;
-    TfrmZentaroListStatusAddGroup dialog(this);
-    dialog.setWindowTitle(tr("Insert Group"));
-    dialog.labName->setText(tr("Group Name"));
-    if (ExecStatusDialog(dialog) != QDialog::Accepted)
+    const auto answer = runStatusDialog(this, false, {.caption = tr("Insert Group"), .label = tr("Group Name")});
+    if (!answer)
         return;
-    if (FStatusLists->InsertGroup(focus.groupId, dialog.dbeName->text()) != TZentaroStatusLists::Result::Saved)
+    if (FStatusLists->InsertGroup(focus.groupId, answer->name) != TZentaroStatusLists::Result::Saved)
         return;
     FocusStatusRow(true, tabStatusGroup->fieldByName(kID).asLargeInt());
     dbgStatus->expandAll();
@@ -346,14 +354,14 @@ void TfrmZentaroCollection::acnStatusEditExecute()
     }
     Query& list = focus.group ? *tabStatusGroup : *tabStatusList;
     const QVariant name = list.lookup(kID, QVariant(focus.id), QStringLiteral("NAME"));
-    TfrmZentaroListStatusAddGroup dialog(this);
-    dialog.setWindowTitle(focus.group ? tr("Edit Group") : tr("Edit Status"));
-    dialog.labName->setText(focus.group ? tr("Group Name") : tr("Status Name"));
-    dialog.dbeName->setText(name.toString());
-    if (ExecStatusDialog(dialog) != QDialog::Accepted)
+    const auto answer = runStatusDialog(this, false,
+                                        {.caption = focus.group ? tr("Edit Group") : tr("Edit Status"),
+                                         .label = focus.group ? tr("Group Name") : tr("Status Name"),
+                                         .name = name.toString()});
+    if (!answer)
         return;
-    const auto result = focus.group ? FStatusLists->RenameGroup(focus.id, dialog.dbeName->text())
-                                    : FStatusLists->RenameStatus(focus.id, dialog.dbeName->text());
+    const auto result = focus.group ? FStatusLists->RenameGroup(focus.id, answer->name)
+                                    : FStatusLists->RenameStatus(focus.id, answer->name);
     if (result != TZentaroStatusLists::Result::Saved)
         return;
     // The hint over a coloured mark shows the new name.

@@ -5,7 +5,7 @@
 #include "data/ZentaroSave.h"
 #include "framework/HvxFunctions.h"
 #include "framework/HvxInteraction.h"
-#include "lists/ZentaroListPositions.h"
+#include "data/ZentaroListPositions.h"
 #include "platform/data/Query.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "framework/HvxQAPI.h"
 #include "framework/HvxSettings.h"
 #include "framework/HvxWaitBoxes.h"
+#include "lists/ZentaroStatusDialogWindows.h"
 #include "platform/ui/NavigationBar.h"
 #include "shell/FormZentaroDlgStartApplication.h"
 #include "shell/FormZentaroMain.h"
@@ -180,6 +181,7 @@ int RunZentaro(QApplication& app)
     QGuiApplication::setApplicationDisplayName(ApplicationTitle());
     installWaitBoxWindows();
     installFileDialogWindows();
+    installStatusDialogWindows();
 
     bool start = true;
     new TDMZentaro(&app);

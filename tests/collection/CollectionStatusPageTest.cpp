@@ -9,6 +9,7 @@
 #include "collection/ZentaroCollectionStatusTree.h"
 #include "lists/FormZentaroListStatusAddGroup.h"
 #include "lists/FormZentaroListStatusAddStatus.h"
+#include "lists/ZentaroStatusDialogWindows.h"
 #include "platform/data/Query.h"
 #include "platform/text/Translation.h"
 #include "platform/ui/GridView.h"
@@ -50,6 +51,7 @@ protected:
         }
         ASSERT_TRUE(dm->SetConnection(path));
         savedExec = TfrmZentaroCollection::ExecStatusDialog;
+        installStatusDialogWindows();
         page = std::make_unique<TfrmZentaroCollection>();
         page->resize(1200, 700);
         page->show();

@@ -1,7 +1,7 @@
 // The WHERE text of the collection browser checked against a small collection: every "View by"
 // dimension, panel input and search mode selects exactly the expected items.
 
-#include "CollectionTestSupport.h"
+#include "collection/CollectionTestSupport.h"
 
 #include <functional>
 
