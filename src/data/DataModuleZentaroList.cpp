@@ -133,7 +133,8 @@ LookupReply requestLookupLists(const QString& ACode)
 
 // English pass over one system list: new rows are inserted, rows whose English name changed
 // are renamed (their display name too while the lookup language is English). True when any
-// row changed.
+// row changed. The catalog's names are stored as far as they fit their columns, here and in
+// the language pass.
 bool mergeEnglishNames(Query& ASys, const QVector<LookupRecord>& ARecords, bool ALookupIsEnglish)
 {
     QHash<qint64, DataSet::Bookmark> rows = rowsByNumber(ASys);
@@ -144,16 +145,16 @@ bool mergeEnglishNames(Query& ASys, const QVector<LookupRecord>& ARecords, bool 
             if (ASys.fieldByName(QStringLiteral("NAME_EN")).asString() == record.name)
                 continue;
             ASys.edit();
-            ASys.fieldByName(QStringLiteral("NAME_EN")).setAsString(record.name);
+            ASys.fieldByName(QStringLiteral("NAME_EN")).setAsStringCut(record.name);
             if (ALookupIsEnglish)
-                ASys.fieldByName(QStringLiteral("NAME")).setAsString(record.name);
+                ASys.fieldByName(QStringLiteral("NAME")).setAsStringCut(record.name);
             ASys.fieldByName(QStringLiteral("SYS")).setAsInteger(1);
             ASys.post();
         } else {
             ASys.append();
             ASys.fieldByName(QStringLiteral("UNIQUE_NUMBER")).setAsLargeInt(record.number);
-            ASys.fieldByName(QStringLiteral("NAME")).setAsString(record.name);
-            ASys.fieldByName(QStringLiteral("NAME_EN")).setAsString(record.name);
+            ASys.fieldByName(QStringLiteral("NAME")).setAsStringCut(record.name);
+            ASys.fieldByName(QStringLiteral("NAME_EN")).setAsStringCut(record.name);
             ASys.fieldByName(QStringLiteral("UNIQUE_GUID")).setAsString(NewGuidText());
             ASys.fieldByName(QStringLiteral("SYS")).setAsInteger(1);
             ASys.post();
@@ -177,7 +178,7 @@ bool mergeLanguageNames(Query& ASys, Query& ATranslations, const QVector<LookupR
         if (sys != sysRows.cend() && ASys.gotoBookmark(sys.value())
             && ASys.fieldByName(QStringLiteral("NAME")).asString() != record.name) {
             ASys.edit();
-            ASys.fieldByName(QStringLiteral("NAME")).setAsString(record.name);
+            ASys.fieldByName(QStringLiteral("NAME")).setAsStringCut(record.name);
             ASys.fieldByName(QStringLiteral("SYS")).setAsInteger(1);
             ASys.post();
             changed = true;
@@ -187,12 +188,12 @@ bool mergeLanguageNames(Query& ASys, Query& ATranslations, const QVector<LookupR
             if (ATranslations.fieldByName(QStringLiteral("NAME")).asString() == record.name)
                 continue;
             ATranslations.edit();
-            ATranslations.fieldByName(QStringLiteral("NAME")).setAsString(record.name);
+            ATranslations.fieldByName(QStringLiteral("NAME")).setAsStringCut(record.name);
             ATranslations.post();
         } else {
             ATranslations.append();
             ATranslations.fieldByName(QStringLiteral("UNIQUE_NUMBER")).setAsLargeInt(record.number);
-            ATranslations.fieldByName(QStringLiteral("NAME")).setAsString(record.name);
+            ATranslations.fieldByName(QStringLiteral("NAME")).setAsStringCut(record.name);
             ATranslations.fieldByName(QStringLiteral("LANGUAGE")).setAsString(ALanguage);
             ATranslations.post();
             translations.insert(record.number, ATranslations.bookmark());
@@ -856,7 +857,7 @@ void TDMZentaroList::UpdateLanguage()
                         continue;
                     if (name.asString() != names[size_t(index.asInteger())]) {
                         tabTemp->edit();
-                        name.setAsString(names[size_t(index.asInteger())]);
+                        name.setAsStringCut(names[size_t(index.asInteger())]);  // a language file's text
                         tabTemp->post();
                     }
                 }
