@@ -48,18 +48,17 @@ namespace {
 class LoadScope
 {
 public:
-    explicit LoadScope(TfrmZentaroCollection& page) : m_page(page)
+    explicit LoadScope(TfrmZentaroCollection& page) : m_page(page), m_frozen(*page.tabCollectionList)
     {
         m_page.FInProgress = true;
         m_page.dbgList->setUpdatesEnabled(false);
-        m_page.tabCollectionList->disableControls();
         m_scroll = m_page.tabCollectionList->afterScroll;
         m_page.tabCollectionList->afterScroll = nullptr;
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
     ~LoadScope()
     {
-        m_page.tabCollectionList->enableControls();
+        m_frozen.release();
         m_page.tabCollectionList->afterScroll = m_scroll;
         if (m_scroll && m_page.tabCollectionList->active())
             m_scroll(*m_page.tabCollectionList);
@@ -73,6 +72,7 @@ public:
 
 private:
     TfrmZentaroCollection& m_page;
+    DataSet::ControlsDisabled m_frozen;
     DataSet::Event m_scroll;
 };
 
@@ -531,12 +531,7 @@ void TfrmZentaroCollection::loadMainList(bool ARecCountRefresh, int ARecCount, T
         qDebug("%s%lld", qPrintable(text), watch->ElapsedMilliseconds());
     };
     Query* tabTemp = DMZentaro->tabTemp;
-    tabTemp->disableControls();
-    struct TempControls
-    {
-        Query* q;
-        ~TempControls() { q->enableControls(); }
-    } tempControls{tabTemp};
+    DataSet::ControlsDisabled tempFrozen(*tabTemp);
 
     const QString where = BuildWhereClause();
     if (ARecCountRefresh) {

@@ -334,7 +334,7 @@ void TfrmZentaroCollection::ClearViewByChecks()
         const int checked = list->fieldIndex(QStringLiteral("CHECKED"));
         if (id < 0 || checked < 0)
             continue;
-        list->disableControls();
+        DataSet::ControlsDisabled frozen(*list);
         const DataSet::Bookmark mark = list->bookmark();
         for (list->first(); !list->eof(); list->next()) {
             const QVariant rowId = list->field(id).value();
@@ -346,7 +346,6 @@ void TfrmZentaroCollection::ClearViewByChecks()
             }
         }
         list->gotoBookmark(mark);
-        list->enableControls();
     }
     fillStatusTree();
 }

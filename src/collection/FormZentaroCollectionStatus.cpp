@@ -409,10 +409,10 @@ void TfrmZentaroCollection::postStatusTexts(const QString& AIdField, const QStri
     {
         TfrmZentaroCollection& page;
         bool events;
-        explicit Scope(TfrmZentaroCollection& p) : page(p), events(p.GridEventsEnabled())
+        DataSet::ControlsDisabled frozen;
+        explicit Scope(TfrmZentaroCollection& p) : page(p), events(p.GridEventsEnabled()), frozen(*p.tabCollectionList)
         {
             page.MngGridEvents(false);
-            page.tabCollectionList->disableControls();
             page.dbgList->setUpdatesEnabled(false);
             page.FStatusChange = true;
         }
@@ -420,7 +420,7 @@ void TfrmZentaroCollection::postStatusTexts(const QString& AIdField, const QStri
         {
             page.FStatusChange = false;
             page.MngGridEvents(events);
-            page.tabCollectionList->enableControls();
+            frozen.release();
             page.dbgList->setUpdatesEnabled(true);
         }
     } scope(*this);

@@ -25,19 +25,15 @@ constexpr int IdRole = Qt::UserRole + 1;
 class DataSetWork
 {
 public:
-    explicit DataSetWork(DataSet& ds) : m_ds(ds)
-    {
-        m_ds.disableControls();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
+    explicit DataSetWork(DataSet& ds) : m_frozen(ds) { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~DataSetWork()
     {
-        m_ds.enableControls();
+        m_frozen.release();
         QApplication::restoreOverrideCursor();
     }
 
 private:
-    DataSet& m_ds;
+    DataSet::ControlsDisabled m_frozen;
 };
 
 void prepareStatusQuery(Query& q, const QString& sql, bool AGenerator = false)

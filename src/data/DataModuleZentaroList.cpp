@@ -28,19 +28,6 @@ TDMZentaro& database()
     return *DMZentaro;
 }
 
-// Views of a dataset held still for the lifetime of the guard.
-class ControlsGuard
-{
-public:
-    explicit ControlsGuard(DataSet& ds) : m_ds(ds) { m_ds.disableControls(); }
-    ~ControlsGuard() { m_ds.enableControls(); }
-    ControlsGuard(const ControlsGuard&) = delete;
-    ControlsGuard& operator=(const ControlsGuard&) = delete;
-
-private:
-    DataSet& m_ds;
-};
-
 // Runs body, then fin, also when body raised (fin's own failure does not hide body's).
 template <typename Body, typename Fin>
 void withFinally(Body&& body, Fin&& fin)
@@ -296,7 +283,7 @@ void TDMZentaroList::defineList(Query& AList, const QString& AUpdateTable, const
                                 const QString& AGenerator, bool AReconcile, const QString& ASQL, bool AOpen,
                                 const QVariantList& AParams)
 {
-    ControlsGuard controls(AList);
+    DataSet::ControlsDisabled frozen(AList);
     AList.close();
     AList.setUpdateTable(AUpdateTable);
     AList.setKeyFields(AKeyField);
@@ -657,7 +644,7 @@ void TDMZentaroList::openDistinctFromOnePass(const QString& ATable, const QList<
         for (const QString& value : std::as_const(values))
             result.rows.append(QVariantList{value});
         Query& list = *ALists[i].first;
-        ControlsGuard controls(list);
+        DataSet::ControlsDisabled frozen(list);
         list.openWithResult(std::move(result));
     }
 }
@@ -813,7 +800,7 @@ void TDMZentaroList::updateSysLanguage(const QString& ATable, const QString& ALa
     tabTemp2->close();
 
     {
-        ControlsGuard controls(*tabTemp);
+        DataSet::ControlsDisabled frozen(*tabTemp);
         Field& name = tabTemp->fieldByName(QStringLiteral("NAME"));
         const Field& english = tabTemp->fieldByName(QStringLiteral("NAME_EN"));
         const Field& number = tabTemp->fieldByName(QStringLiteral("UNIQUE_NUMBER"));
@@ -849,7 +836,7 @@ void TDMZentaroList::UpdateLanguage()
             defineList(*tabTemp, QStringLiteral("CON_STATUS"), kId, QString(), false,
                        QStringLiteral("SELECT * FROM CON_STATUS WHERE SYS = 1"), true);
             {
-                ControlsGuard controls(*tabTemp);
+                DataSet::ControlsDisabled frozen(*tabTemp);
                 Field& name = tabTemp->fieldByName(QStringLiteral("NAME"));
                 const Field& index = tabTemp->fieldByName(QStringLiteral("SYS_INDEX"));
                 for (tabTemp->first(); !tabTemp->eof(); tabTemp->next()) {
@@ -926,8 +913,7 @@ void TDMZentaroList::QAPIUpdateLookupData(bool AForcedUpdate)
 
     bool countriesChanged = false;
     bool keywordsChanged = false;
-    ControlsGuard countryControls(*tabCountrySys);
-    ControlsGuard keywordControls(*tabKeywordsSys);
+    DataSet::ControlsDisabled frozen{tabCountrySys, tabKeywordsSys};
     try {
         // 4. English names; new rows.
         const LookupReply en = requestLookupLists(QStringLiteral("en"));
