@@ -303,7 +303,7 @@ void TfrmZentaroCollection::tmrFormShowTimer()
     {
         ReloadScope scope(*this);
         try {
-            if (DMZentaro && DMZentaro->FDConnection1->connected()) {
+            if (ZentaroDatabaseOpen()) {
                 SetStatusGrid();
                 SetStatusCustom();
                 SetStatusFilter();
@@ -331,7 +331,7 @@ void TfrmZentaroCollection::FormActivate(bool AForceRefresh)
         return;
     if (FNavBar)
         imgbtnNavBar->setIcon(style()->standardIcon(FNavBar->isCollapsed() ? QStyle::SP_ArrowRight : QStyle::SP_ArrowLeft));
-    const bool connected = DMZentaro && DMZentaro->FDConnection1->connected();
+    const bool connected = ZentaroDatabaseOpen();
     const QString openDatabase = DMZentaro ? DMZentaro->FDatabaseName : QString();
     if ((!tabCollectionList->active() && connected) || FDatabaseName != openDatabase || AForceRefresh) {
         {
@@ -494,7 +494,7 @@ QString TfrmZentaroCollection::BuildOrderByClause() const
 
 void TfrmZentaroCollection::SetDataSetMain(bool ARecCountRefresh, int ARecCount)
 {
-    if (!DMZentaro || !DMZentaro->FDConnection1->connected())
+    if (!ZentaroDatabaseOpen())
         return;
     std::unique_ptr<TStopWatch> whole, step;
     if (Settings->IsDebugged) {

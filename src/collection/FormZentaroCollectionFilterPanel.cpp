@@ -465,7 +465,7 @@ void TfrmZentaroCollection::FillFilterParameterCheckList(TCollectionCheckCombo* 
     const QString own = cbParFilter[i]->currentData(ParameterRole).toString();
     Query* list = parameterList(own);
     const QString field = parameterListField(own);
-    if (!list || field.isEmpty() || !DMZentaro || !DMZentaro->FDConnection1->connected())
+    if (!list || field.isEmpty() || !ZentaroDatabaseOpen())
         return;
     THourglass hourglass;
     // A closed list is defined and opened by its own routine.

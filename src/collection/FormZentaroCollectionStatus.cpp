@@ -41,11 +41,6 @@ namespace {
 
 const QString kID = QStringLiteral("ID");
 
-bool databaseOpen()
-{
-    return DMZentaro && DMZentaro->FDConnection1 && DMZentaro->FDConnection1->connected();
-}
-
 void lightSynchroButton()
 {
     if (frmZentaroMain)
@@ -218,7 +213,7 @@ void TfrmZentaroCollection::updateStatusActions()
     acnInsertGroup->setEnabled(any);
     acnStatusEdit->setEnabled(any);
     acnStatusDelete->setEnabled(any);
-    acnStatusCustomize->setEnabled(databaseOpen());
+    acnStatusCustomize->setEnabled(ZentaroDatabaseOpen());
 }
 
 // After a status command changed statuses that items may show.
@@ -488,7 +483,7 @@ void TfrmZentaroCollection::tvListStatusMarkClicked(int ARow, bool ACustom, int 
 {
     Q_UNUSED(ARow)
     Q_UNUSED(AGlobal)
-    if (!Settings->MainDataStatusEdit || IsShiftPressed() || IsCtrlPressed() || !databaseOpen())
+    if (!Settings->MainDataStatusEdit || IsShiftPressed() || IsCtrlPressed() || !ZentaroDatabaseOpen())
         return;
     try {
         if (FDetailsEdit || FMainGridEdit)

@@ -60,16 +60,11 @@ void appendLocalRow(Query& q, const QList<QPair<QString, QVariant>>& values)
     q.post();
 }
 
-bool connected()
-{
-    return DMZentaro && DMZentaro->FDConnection1 && DMZentaro->FDConnection1->connected();
-}
-
 } // namespace
 
 void TfrmZentaroCollection::SetStatusGrid()
 {
-    if (!connected())
+    if (!ZentaroDatabaseOpen())
         return;
     {
         DataSetWork work(*tabStatusGroup);
@@ -89,7 +84,7 @@ void TfrmZentaroCollection::SetStatusGrid()
 
 void TfrmZentaroCollection::SetStatusCustom()
 {
-    if (!connected())
+    if (!ZentaroDatabaseOpen())
         return;
     DataSetWork work(*tabStatusListCustom);
     prepareStatusQuery(*tabStatusListCustom,
@@ -109,7 +104,7 @@ void TfrmZentaroCollection::SetStatusCustom()
 
 bool TfrmZentaroCollection::SetViewByStatusGrid(bool ALocate)
 {
-    if (!connected())
+    if (!ZentaroDatabaseOpen())
         return true;
     bool result = true;
     QVariant currentId;
@@ -269,7 +264,7 @@ void TfrmZentaroCollection::tvViewByStatusListCHECKEDPropertiesEditValueChanged(
 
 void TfrmZentaroCollection::SetStatusFilter()
 {
-    if (!connected())
+    if (!ZentaroDatabaseOpen())
         return;
     QList<qint64> ticked;
     if (!dbeFilterParStatus->checkedText().trimmed().isEmpty())

@@ -499,7 +499,7 @@ void TDMZentaroList::SetDataSetCustom3(bool AOpen)
 
 void TDMZentaroList::SetDataSetApplicationStart()
 {
-    if (!DMZentaro || !DMZentaro->FDConnection1->connected())
+    if (!ZentaroDatabaseOpen())
         return;
     SetDataSetCountry(true);
     SetDataSetKeywords(true);
@@ -731,7 +731,7 @@ void TDMZentaroList::updateNamesFromReference(const QString& ASelect, const QStr
 
 void TDMZentaroList::UpdateCountryInCollection()
 {
-    if (!DMZentaro || !DMZentaro->FDConnection1->connected())
+    if (!ZentaroDatabaseOpen())
         return;
     Connection& conn = *DMZentaro->FDConnection1;
     try {
@@ -754,7 +754,7 @@ void TDMZentaroList::UpdateCountryInCollection()
 
 void TDMZentaroList::UpdateConditionsInQuantities()
 {
-    if (!DMZentaro || !DMZentaro->FDConnection1->connected())
+    if (!ZentaroDatabaseOpen())
         return;
     Connection& conn = *DMZentaro->FDConnection1;
     try {
@@ -825,7 +825,7 @@ void TDMZentaroList::updateSysLanguage(const QString& ATable, const QString& ALa
 void TDMZentaroList::UpdateLanguage()
 {
     TDMZentaro& dm = database();
-    if (!dm.FDConnection1->connected())
+    if (!dm.DatabaseOpen())
         return;
     const QString code = GetLanguageCode(Settings->ApplicationLanguage);
 
@@ -888,7 +888,7 @@ void TDMZentaroList::UpdateLanguage()
 void TDMZentaroList::QAPIUpdateLookupData(bool AForcedUpdate)
 {
     TDMZentaro& dm = database();
-    if (!dm.FDConnection1->connected())
+    if (!dm.DatabaseOpen())
         return;
     if (!IsInternetConnection())
         return;
