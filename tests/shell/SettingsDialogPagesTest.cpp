@@ -11,6 +11,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "shell/FormZentaroMain.h"
 #include "shell/FormZentaroSettingsMain.h"
+#include "shell/ZentaroRegistrations.h"
 #include "shell/ZentaroSecretStore.h"
 #include "shell/ZentaroUserSettings.h"
 
@@ -23,7 +24,7 @@ namespace {
 
 QString shippedLanguageFile()
 {
-    return QFileInfo(QString::fromUtf8(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../translations/zentaro.sil"));
+    return QDir(QStringLiteral(ZENTARO_TEST_SOURCE_DIR)).absoluteFilePath(QStringLiteral("../../translations/zentaro.sil"));
 }
 
 class SettingsDialogPagesTest : public BackupTest
