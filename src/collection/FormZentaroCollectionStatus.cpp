@@ -41,11 +41,6 @@ namespace {
 
 const QString kID = QStringLiteral("ID");
 
-bool databaseOpen()
-{
-    return DMZentaro && DMZentaro->FDConnection1 && DMZentaro->FDConnection1->connected();
-}
-
 void lightSynchroButton()
 {
     if (TZentaroPageHost* host = ZentaroPageHost())
@@ -218,7 +213,7 @@ void TfrmZentaroCollection::updateStatusActions()
     acnInsertGroup->setEnabled(any);
     acnStatusEdit->setEnabled(any);
     acnStatusDelete->setEnabled(any);
-    acnStatusCustomize->setEnabled(databaseOpen());
+    acnStatusCustomize->setEnabled(ZentaroDatabaseOpen());
 }
 
 // After a status command changed statuses that items may show.
@@ -406,10 +401,10 @@ void TfrmZentaroCollection::postStatusTexts(const QString& AIdField, const QStri
     {
         TfrmZentaroCollection& page;
         bool events;
-        explicit Scope(TfrmZentaroCollection& p) : page(p), events(p.GridEventsEnabled())
+        DataSet::ControlsDisabled frozen;
+        explicit Scope(TfrmZentaroCollection& p) : page(p), events(p.GridEventsEnabled()), frozen(*p.tabCollectionList)
         {
             page.MngGridEvents(false);
-            page.tabCollectionList->disableControls();
             page.dbgList->setUpdatesEnabled(false);
             page.FStatusChange = true;
         }
@@ -417,7 +412,7 @@ void TfrmZentaroCollection::postStatusTexts(const QString& AIdField, const QStri
         {
             page.FStatusChange = false;
             page.MngGridEvents(events);
-            page.tabCollectionList->enableControls();
+            frozen.release();
             page.dbgList->setUpdatesEnabled(true);
         }
     } scope(*this);
@@ -485,7 +480,7 @@ void TfrmZentaroCollection::tvListStatusMarkClicked(int ARow, bool ACustom, int 
 {
     Q_UNUSED(ARow)
     Q_UNUSED(AGlobal)
-    if (!Settings->MainDataStatusEdit || IsShiftPressed() || IsCtrlPressed() || !databaseOpen())
+    if (!Settings->MainDataStatusEdit || IsShiftPressed() || IsCtrlPressed() || !ZentaroDatabaseOpen())
         return;
     try {
         if (FDetailsEdit || FMainGridEdit)

@@ -25,19 +25,15 @@ constexpr int IdRole = Qt::UserRole + 1;
 class DataSetWork
 {
 public:
-    explicit DataSetWork(DataSet& ds) : m_ds(ds)
-    {
-        m_ds.disableControls();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
+    explicit DataSetWork(DataSet& ds) : m_frozen(ds) { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~DataSetWork()
     {
-        m_ds.enableControls();
+        m_frozen.release();
         QApplication::restoreOverrideCursor();
     }
 
 private:
-    DataSet& m_ds;
+    DataSet::ControlsDisabled m_frozen;
 };
 
 void prepareStatusQuery(Query& q, const QString& sql, bool AGenerator = false)
@@ -64,16 +60,11 @@ void appendLocalRow(Query& q, const QList<QPair<QString, QVariant>>& values)
     q.post();
 }
 
-bool connected()
-{
-    return DMZentaro && DMZentaro->FDConnection1 && DMZentaro->FDConnection1->connected();
-}
-
 } // namespace
 
 void TfrmZentaroCollection::SetStatusGrid()
 {
-    if (!connected())
+    if (!ZentaroDatabaseOpen())
         return;
     {
         DataSetWork work(*tabStatusGroup);
@@ -93,7 +84,7 @@ void TfrmZentaroCollection::SetStatusGrid()
 
 void TfrmZentaroCollection::SetStatusCustom()
 {
-    if (!connected())
+    if (!ZentaroDatabaseOpen())
         return;
     DataSetWork work(*tabStatusListCustom);
     prepareStatusQuery(*tabStatusListCustom,
@@ -113,7 +104,7 @@ void TfrmZentaroCollection::SetStatusCustom()
 
 bool TfrmZentaroCollection::SetViewByStatusGrid(bool ALocate)
 {
-    if (!connected())
+    if (!ZentaroDatabaseOpen())
         return true;
     bool result = true;
     QVariant currentId;
@@ -273,7 +264,7 @@ void TfrmZentaroCollection::tvViewByStatusListCHECKEDPropertiesEditValueChanged(
 
 void TfrmZentaroCollection::SetStatusFilter()
 {
-    if (!connected())
+    if (!ZentaroDatabaseOpen())
         return;
     QList<qint64> ticked;
     if (!dbeFilterParStatus->checkedText().trimmed().isEmpty())

@@ -120,26 +120,6 @@ void markNewRow(DataSet& ADataSet)
         sync->setAsInteger(1);
 }
 
-// Disables the views of the datasets for its lifetime.
-class ControlsOff
-{
-public:
-    ControlsOff(DataSet& a, DataSet& b) : m_a(a), m_b(b)
-    {
-        m_a.disableControls();
-        m_b.disableControls();
-    }
-    ~ControlsOff()
-    {
-        m_b.enableControls();
-        m_a.enableControls();
-    }
-
-private:
-    DataSet& m_a;
-    DataSet& m_b;
-};
-
 } // namespace
 
 bool IsSystemStatusMark(const QString& AMark)
@@ -274,7 +254,7 @@ TZentaroStatusLists::Result TZentaroStatusLists::save(const std::function<void()
                                                       const QString& ALinkDeleteIds)
 {
     try {
-        ControlsOff off(m_groups, m_statuses);
+        DataSet::ControlsDisabled frozen{&m_groups, &m_statuses};
         AChange();
     } catch (const std::exception& e) {
         for (DataSet* ds : {static_cast<DataSet*>(&m_groups), static_cast<DataSet*>(&m_statuses)}) {

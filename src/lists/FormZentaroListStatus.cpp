@@ -37,25 +37,6 @@ constexpr int KindGroup = 1;
 constexpr int KindStatus = 2;
 constexpr int KindPlaceholder = 3;
 
-// Keeps both lists' views frozen for the life of a command.
-struct ControlsOff
-{
-    ControlsOff(DataSet& A, DataSet& B) : a(A), b(B)
-    {
-        a.disableControls();
-        b.disableControls();
-    }
-    ~ControlsOff()
-    {
-        b.enableControls();
-        a.enableControls();
-    }
-    ControlsOff(const ControlsOff&) = delete;
-    ControlsOff& operator=(const ControlsOff&) = delete;
-    DataSet& a;
-    DataSet& b;
-};
-
 // Firebird takes at most 1,500 values in one IN list; the links go in parts well below it.
 constexpr int kIdsPerStatement = 500;
 
@@ -433,7 +414,7 @@ void TfrmZentaroListStatus::btnAddGroupClick()
     if (ShowGroupDialog(dlg) != QDialog::Accepted)
         return;
     guarded([&] {
-        ControlsOff off(*tabStatusGroup, *tabStatusList);
+        DataSet::ControlsDisabled frozen{tabStatusGroup, tabStatusList};
         const int pos = groups().appendPosition();
         tabStatusGroup->append();
         tabStatusGroup->fieldByName(kName).setAsString(dlg.dbeName->text());
@@ -460,7 +441,7 @@ void TfrmZentaroListStatus::btnAddStatusClick()
     guarded([&] {
         // The dialog moved the group list to the group chosen.
         const int groupId = tabStatusGroup->fieldByName(kID).asInteger();
-        ControlsOff off(*tabStatusGroup, *tabStatusList);
+        DataSet::ControlsDisabled frozen{tabStatusGroup, tabStatusList};
         const int pos = statusesOf(groupId).appendPosition();
         tabStatusList->append();
         tabStatusList->fieldByName(kName).setAsString(dlg.dbeName->text());
@@ -489,7 +470,7 @@ void TfrmZentaroListStatus::acnInsertStatusExecute()
     if (ShowStatusDialog(dlg) != QDialog::Accepted)
         return;
     guarded([&] {
-        ControlsOff off(*tabStatusGroup, *tabStatusList);
+        DataSet::ControlsDisabled frozen{tabStatusGroup, tabStatusList};
         statusesOf(groupId).makeRoomAt(at);
         tabStatusList->append();
         tabStatusList->fieldByName(kName).setAsString(dlg.dbeName->text());
@@ -519,7 +500,7 @@ void TfrmZentaroListStatus::btnEditClick()
         if (ShowGroupDialog(dlg) != QDialog::Accepted)
             return;
         guarded([&] {
-            ControlsOff off(*tabStatusGroup, *tabStatusList);
+            DataSet::ControlsDisabled frozen{tabStatusGroup, tabStatusList};
             tabStatusGroup->edit();
             tabStatusGroup->fieldByName(kName).setAsString(dlg.dbeName->text());
             tabStatusGroup->post();
@@ -535,7 +516,7 @@ void TfrmZentaroListStatus::btnEditClick()
         if (ShowStatusDialog(dlg) != QDialog::Accepted)
             return;
         guarded([&] {
-            ControlsOff off(*tabStatusGroup, *tabStatusList);
+            DataSet::ControlsDisabled frozen{tabStatusGroup, tabStatusList};
             tabStatusList->edit();
             tabStatusList->fieldByName(kName).setAsString(dlg.dbeName->text());
             tabStatusList->fieldByName(kColorIndex).setAsInteger(dlg.colorIndex());
@@ -573,7 +554,7 @@ void TfrmZentaroListStatus::deleteGroup()
         return;
     int pos = 0;
     guarded([&] {
-        ControlsOff off(*tabStatusGroup, *tabStatusList);
+        DataSet::ControlsDisabled frozen{tabStatusGroup, tabStatusList};
         while (tabStatusList->locate(kGroupId, groupId)) {
             addToDeleteIDs(tabStatusList->fieldByName(kID).asInteger());
             tabStatusList->deleteRecord();
@@ -604,7 +585,7 @@ void TfrmZentaroListStatus::deleteStatus()
     const int groupId = tabStatusGroup->fieldByName(kID).asInteger();
     int pos = 0;
     guarded([&] {
-        ControlsOff off(*tabStatusGroup, *tabStatusList);
+        DataSet::ControlsDisabled frozen{tabStatusGroup, tabStatusList};
         addToDeleteIDs(m_focusId);
         pos = statusesOf(groupId).deleteCurrent();
     });
@@ -631,7 +612,7 @@ void TfrmZentaroListStatus::MoveStatus(ListPositions::Move AMove)
     if (!locateFocus())
         return;
     guarded([&] {
-        ControlsOff off(*tabStatusGroup, *tabStatusList);
+        DataSet::ControlsDisabled frozen{tabStatusGroup, tabStatusList};
         if (m_focusKind == Kind::Group)
             groups().moveCurrent(AMove);
         else

@@ -35,11 +35,6 @@
 
 namespace {
 
-bool Connected()
-{
-    return DMZentaro && DMZentaro->FDConnection1 && DMZentaro->FDConnection1->connected();
-}
-
 // The newest 25 items with a small front picture; NAME_YEAR is "name  (first - last)". The
 // large pictures are read for the one item the user opens, not for all 25. %1: an extra
 // condition on the ID.
@@ -479,7 +474,7 @@ void TfrmZentaroHome::tmrFormActiveTimer()
     ShowCollectionStatistics();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const bool changed = DMZentaro && FDatabaseName != DMZentaro->FDatabaseName;
-    if ((!FLatestOpen && Connected()) || changed || FForceRefresh
+    if ((!FLatestOpen && ZentaroDatabaseOpen()) || changed || FForceRefresh
         || (frmZentaroMain && frmZentaroMain->FbHomeLatestAddedRefresh))
         OpenLatestAdded();
     FForceRefresh = false;
@@ -487,7 +482,7 @@ void TfrmZentaroHome::tmrFormActiveTimer()
 
 void TfrmZentaroHome::OpenLatestAdded()
 {
-    if (!Connected())
+    if (!ZentaroDatabaseOpen())
         return;
     const THourglass hourglass;
     dbgList->setUpdatesEnabled(false);
@@ -562,7 +557,7 @@ qint64 TfrmZentaroHome::itemId(const QTreeWidgetItem* AItem)
 void TfrmZentaroHome::ShowLatestAddedPictures()
 {
     QTreeWidgetItem* row = dbgList->currentItem();
-    if (!row || !Connected())
+    if (!row || !ZentaroDatabaseOpen())
         return;
     QTreeWidgetItem* groupRow = row->parent() ? row->parent() : row;
     try {
@@ -587,7 +582,7 @@ void TfrmZentaroHome::ShowLatestAddedPictures()
 void TfrmZentaroHome::ShowDatabaseInfo()
 {
     labDatabaseName->setText(DMZentaro ? DMZentaro->FDatabaseName.trimmed() : QString());
-    if (Connected()) {
+    if (ZentaroDatabaseOpen()) {
         labDatabaseSize->setText(FormatByteSize(GetFileSize64(DMZentaro->FDatabasePath + DMZentaro->FDatabaseName)));
         QVariant last;
         try {
@@ -612,7 +607,7 @@ void TfrmZentaroHome::ShowDatabaseInfo()
 
 void TfrmZentaroHome::ShowCollectionStatistics()
 {
-    if (!Connected())
+    if (!ZentaroDatabaseOpen())
         return;
     const THourglass hourglass;
     try {

@@ -1382,7 +1382,7 @@ void TfrmZentaroMain::hideEmptyGroups()
 
 void TfrmZentaroMain::SetRibbonDatabaseIdLabel()
 {
-    const bool open = DMZentaro && DMZentaro->FDConnection1 && DMZentaro->FDConnection1->connected();
+    const bool open = ZentaroDatabaseOpen();
     labRibbonDatabaseID->setText(open ? tr("Database ID:") + QLatin1Char(' ') + DMZentaro->FDatabaseID
                                       : tr("Database ID:"));
 }
@@ -1412,7 +1412,7 @@ void TfrmZentaroMain::FillDatabaseLists()
         combo->setCurrentIndex(paths.isEmpty() ? -1 : 0);
     }
     SetRibbonDatabaseIdLabel();
-    if (DMZentaro && DMZentaro->FDConnection1 && DMZentaro->FDConnection1->connected()) {
+    if (ZentaroDatabaseOpen()) {
         labAboutDatabaseName->setText(DMZentaro->FDatabaseName);
         labAboutDatabasePath->setText(DMZentaro->FDatabasePath);
         labAboutDatabaseID->setText(DMZentaro->FDatabaseID);
@@ -1634,7 +1634,7 @@ void TfrmZentaroMain::acnDatabaseBackupExecute()
 {
     // Nothing of ours reads the file while its windows work on it.
     WaitForSynchroButton();
-    if (Downloading(true) || !DMZentaro || !DMZentaro->FDConnection1 || !DMZentaro->FDConnection1->connected())
+    if (Downloading(true) || !ZentaroDatabaseOpen())
         return;
     TfrmZentaroDatabaseBackupRestore dlg(this);
     dlg.FFormType = 1;
@@ -1646,7 +1646,7 @@ void TfrmZentaroMain::acnDatabaseRestoreExecute()
 {
     // Nothing of ours reads the file while its windows work on it.
     WaitForSynchroButton();
-    if (Downloading(true) || !DMZentaro || !DMZentaro->FDConnection1 || !DMZentaro->FDConnection1->connected())
+    if (Downloading(true) || !ZentaroDatabaseOpen())
         return;
     TfrmZentaroDatabaseBackupRestore dlg(this);
     dlg.FFormType = 2;
@@ -1771,16 +1771,11 @@ bool SynchroRowsWaiting(fb::Attachment& AAttachment, bool AAddImages)
     return false;
 }
 
-bool MainConnected()
-{
-    return DMZentaro && DMZentaro->FDConnection1 && DMZentaro->FDConnection1->connected();
-}
-
 } // namespace
 
 bool HasSynchroLookupChanges()
 {
-    if (!MainConnected())
+    if (!ZentaroDatabaseOpen())
         return false;
     return LookupRowsWaiting(DMZentaro->FDConnection1->attachment());
 }
@@ -1792,7 +1787,7 @@ bool TfrmZentaroMain::GetSynchroStatus()
     try {
         if (HasSynchroLookupChanges())
             return true;
-        if (!MainConnected())
+        if (!ZentaroDatabaseOpen())
             return false;
         return SynchroRowsWaiting(DMZentaro->FDConnection1->attachment(), DMZentaro->FSynchroParExportAddImages);
     } catch (const std::exception& e) {
@@ -1804,7 +1799,7 @@ bool TfrmZentaroMain::GetSynchroStatus()
 void TfrmZentaroMain::RefreshSynchroButton()
 {
     const int asked = ++m_synchroAsked;
-    if (!DMZentaro || !DMZentaro->FSynchroActive || Settings->SynchroDisableNotifications || !MainConnected()) {
+    if (!DMZentaro || !DMZentaro->FSynchroActive || Settings->SynchroDisableNotifications || !ZentaroDatabaseOpen()) {
         SetSynchroButton(false);
         return;
     }
@@ -1834,7 +1829,7 @@ void TfrmZentaroMain::SynchroAnswered(QFutureWatcher<bool>* AWatcher)
         return;
     AWatcher->deleteLater();
     // An answer overtaken by a newer question, or about a database no longer open, is dropped.
-    if (AWatcher->property("asked").toInt() != m_synchroAsked || !MainConnected()
+    if (AWatcher->property("asked").toInt() != m_synchroAsked || !ZentaroDatabaseOpen()
         || !SameDatabasePath(AWatcher->property("path").toString(), DMZentaro->FDatabasePath + DMZentaro->FDatabaseName))
         return;
     SetSynchroButton(AWatcher->result());

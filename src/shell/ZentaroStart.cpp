@@ -108,7 +108,7 @@ bool CreateStartDatabase(const QString& APath, bool ASamples)
 
 void MatchLookupLanguage()
 {
-    if (!DMZentaro || !DMZentaroList || !DMZentaro->FDConnection1->connected())
+    if (!DMZentaroList || !ZentaroDatabaseOpen())
         return;
     const int language = DMHalvard && DMHalvard->siLangDispatcher ? DMHalvard->siLangDispatcher->activeLanguage()
                                                                    : Settings->ApplicationLanguage;
@@ -136,7 +136,7 @@ TStartDatabaseOperations ProgramStartDatabaseOperations()
     };
     ops.AfterDatabaseOpened = MatchLookupLanguage;
     ops.OpenDatabaseFolder = [] {
-        return DMZentaro && DMZentaro->FDConnection1->connected() ? DMZentaro->FDatabasePath : QString();
+        return ZentaroDatabaseOpen() ? DMZentaro->FDatabasePath : QString();
     };
     return ops;
 }
@@ -217,7 +217,7 @@ int RunZentaro(QApplication& app)
     // The user settings file, loaded and saved through the main window.
     TZentaroUserSettings userSettings;
     userSettings.OpenDatabaseFolder = [] {
-        return DMZentaro && DMZentaro->FDConnection1->connected() ? DMZentaro->FDatabasePath : QString();
+        return ZentaroDatabaseOpen() ? DMZentaro->FDatabasePath : QString();
     };
     TfrmZentaroMain::UserSettingsHandler = [&userSettings](TfrmZentaroMain& window, int action) {
         userSettings.ActiveModule = [&window] {
