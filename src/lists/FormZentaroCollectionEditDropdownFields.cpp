@@ -3,6 +3,7 @@
 #include "data/DataModuleZentaro.h"
 #include "data/ZentaroDropdownFields.h"
 #include "framework/HvxFunctions.h"
+#include "framework/HvxFunctionsUi.h"
 #include "framework/HvxInteraction.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/Query.h"

@@ -4,6 +4,7 @@
 #include "data/DataModuleZentaroList.h"
 #include "data/ZentaroStatusLists.h"
 #include "framework/HvxFunctions.h"
+#include "framework/HvxFunctionsUi.h"
 #include "framework/HvxInteraction.h"
 #include "lists/FormZentaroListStatusAddGroup.h"
 #include "lists/FormZentaroListStatusAddStatus.h"

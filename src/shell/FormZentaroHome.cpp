@@ -5,6 +5,7 @@
 #include "data/ZentaroItemPictures.h"
 #include "editing/FormZentaroDlgPictureDouble.h"
 #include "framework/HvxFunctions.h"
+#include "framework/HvxFunctionsUi.h"
 #include "framework/HvxInteraction.h"
 #include "framework/HvxSettings.h"
 #include "platform/ui/NavigationBar.h"
