@@ -3,16 +3,16 @@
 // status grid dbgStatus with its groups and statuses, Add Status, Insert Status, Add Group,
 // Insert Group, Edit, Delete and Customize...
 //
-// The database work is collection/ZentaroCollectionStatus.h; this unit asks the user, keeps
-// the grid's focus and the page's datasets in step and refreshes what depends on statuses.
+// The database work is data/ZentaroStatusLists.h; this unit asks the user, keeps the grid's
+// focus and the page's datasets in step and refreshes what depends on statuses.
 
 #include "collection/FormZentaroCollection.h"
 
 #include "collection/ZentaroCollectionListViews.h"
-#include "collection/ZentaroCollectionStatus.h"
 #include "collection/ZentaroCollectionStatusTree.h"
 #include "data/DataModuleZentaro.h"
 #include "data/ZentaroSave.h"
+#include "data/ZentaroStatusLists.h"
 #include "framework/HvxFunctions.h"
 #include "framework/HvxInteraction.h"
 #include "framework/HvxSettings.h"

@@ -2,6 +2,7 @@
 
 #include "data/DataModuleZentaro.h"
 #include "data/ZentaroDataBaseScripts.h"
+#include "data/ZentaroSave.h"
 #include "framework/HvxCatalogServer.h"
 #include "framework/HvxFunctions.h"
 #include "framework/HvxQAPI.h"
@@ -20,6 +21,8 @@ TDMZentaroList* DMZentaroList = nullptr;
 namespace {
 
 const QString kId = QStringLiteral("ID");
+// The items keep their country's name beside its ID.
+const QString kCountryNameToItems = QStringLiteral("UPDATE CON_COLLECTION SET COU_NAME = ? WHERE COU_ID = ?");
 
 TDMZentaro& database()
 {
@@ -740,7 +743,7 @@ void TDMZentaroList::UpdateCountryInCollection()
             QStringLiteral("SELECT CO.ID, CO.NAME FROM CON_COUNTRY CO JOIN CON_COLLECTION C ON C.COU_ID = CO.ID "
                            "WHERE C.COU_NAME COLLATE UTF8 IS DISTINCT FROM CO.NAME COLLATE UTF8 "
                            "GROUP BY CO.ID, CO.NAME"),
-            QStringLiteral("UPDATE CON_COLLECTION SET COU_NAME = ? WHERE COU_ID = ?"));
+            kCountryNameToItems);
         conn.commit();
     } catch (...) {
         try {
@@ -750,6 +753,18 @@ void TDMZentaroList::UpdateCountryInCollection()
         }
         tabTemp->close();
     }
+}
+
+void TDMZentaroList::CopyCountryNameToItems(TZentaroSave& ASave, int ACountryId, const QVariant& AName)
+{
+    ASave.exec(kCountryNameToItems, {AName, ACountryId});
+}
+
+void TDMZentaroList::DefineQuantityTemplate(TDMZentaro& ADM, Query& AList)
+{
+    ADM.DefineDataSet(AList, QStringLiteral("CON_QUANTITES"), QStringLiteral("CON_QUANTITES_ID_GEN"),
+                      QStringLiteral("SELECT * FROM CON_QUANTITES ORDER BY POS"));
+    setRowEvents(AList);
 }
 
 void TDMZentaroList::UpdateConditionsInQuantities()

@@ -6,6 +6,7 @@
 #include "data/DataModuleZentaroList.h"
 #include "data/DataModuleZentaroTemp.h"
 #include "data/ZentaroKnownDatabases.h"
+#include "data/ZentaroSynchroState.h"
 #include "framework/DataModuleHalvard.h"
 #include "framework/HvxCatalogServer.h"
 #include "framework/HvxFunctions.h"
@@ -1730,45 +1731,6 @@ void TfrmZentaroMain::OpenDatabaseFromList(const QString& APath)
 
 namespace {
 
-bool LookupRowsWaiting(fb::Attachment& AAttachment)
-{
-    static const char* const counts[] = {
-        "SELECT COUNT(ID) AS REC_COUNT FROM CON_COUNTRY WHERE ((SYS <> 1) AND (SYNC = 1))",
-        "SELECT COUNT(ID) AS REC_COUNT FROM CON_KEYWORDS WHERE ((SYS <> 1) AND (SYNC = 1))",
-        "SELECT COUNT(ID) AS REC_COUNT FROM CON_CONDITIONS WHERE (SYNC = 1)",
-        "SELECT COUNT(ID) AS REC_COUNT FROM CON_PEOPLE WHERE (SYNC = 1)",
-        "SELECT COUNT(ID) AS REC_COUNT FROM CON_STATUS S WHERE ((SYS <> 1) AND (SYNC = 1))",
-    };
-    for (const char* sql : counts)
-        if (AAttachment.queryValue(QString::fromLatin1(sql)).toLongLong() > 0)
-            return true;
-    return false;
-}
-
-// Whether a synchronised lookup row, an item or a row of an item's child tables (with
-// AAddImages also its additional pictures) is marked for the synchronisation.
-bool SynchroRowsWaiting(fb::Attachment& AAttachment, bool AAddImages)
-{
-    if (LookupRowsWaiting(AAttachment))
-        return true;
-    // One short statement per table, stopping at the first marked row: the tables have no
-    // index on SYNC, and one statement testing the child tables per item (C.ID IN (...))
-    // probes five indexes for every item, which takes seconds on a large collection.
-    if (!AAttachment.queryValue(QStringLiteral("SELECT FIRST 1 ID FROM CON_COLLECTION WHERE SYNC = 1")).isNull())
-        return true;
-    QStringList children = {QStringLiteral("CON_COL_STA_LINK"), QStringLiteral("CON_COL_KEY_LINK"),
-                            QStringLiteral("CON_COLLECTION_QUANTITES"), QStringLiteral("CON_COLLECTION_PURCHASES"),
-                            QStringLiteral("CON_COLLECTION_SALES")};
-    if (AAddImages)
-        children << QStringLiteral("CON_IMAGE");
-    for (const QString& table : std::as_const(children))
-        if (!AAttachment
-                 .queryValue(QStringLiteral("SELECT FIRST 1 T.COL_ID FROM %1 T WHERE T.SYNC = 1 AND EXISTS "
-                                            "(SELECT 1 FROM CON_COLLECTION C WHERE C.ID = T.COL_ID)")
-                                 .arg(table))
-                 .isNull())
-            return true;
-    return false;
 }
 
 } // namespace
@@ -1777,7 +1739,7 @@ bool HasSynchroLookupChanges()
 {
     if (!ZentaroDatabaseOpen())
         return false;
-    return LookupRowsWaiting(DMZentaro->FDConnection1->attachment());
+    return SynchroLookupRowsWaiting(DMZentaro->FDConnection1->attachment());
 }
 
 bool TfrmZentaroMain::GetSynchroStatus()

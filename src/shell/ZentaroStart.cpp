@@ -5,6 +5,7 @@
 #include "databasewindows/FormZentaroWaitBoxes.h"
 #include "data/DataModuleZentaroList.h"
 #include "data/ZentaroDataBaseCreate.h"
+#include "data/ZentaroDataBaseFacts.h"
 #include "data/ZentaroKnownDatabases.h"
 #include "framework/DataModuleHalvard.h"
 #include "framework/HvxFunctions.h"
@@ -113,10 +114,7 @@ void MatchLookupLanguage()
     const int language = DMHalvard && DMHalvard->siLangDispatcher ? DMHalvard->siLangDispatcher->activeLanguage()
                                                                    : Settings->ApplicationLanguage;
     try {
-        const QString stored = TrimText(DMZentaro->FDConnection1
-                                            ->execSQLScalar(QStringLiteral(
-                                                "SELECT FIRST 1 COLNECT_LOOKUP_LANGUAGE FROM COM_DATABASE"))
-                                            .toString());
+        const QString stored = TrimText(ReadLookupLanguage(*DMZentaro->FDConnection1).toString());
         if (stored.compare(GetLanguageCode(language), Qt::CaseInsensitive) != 0)
             DMZentaroList->UpdateLanguage();
     } catch (const std::exception& e) {

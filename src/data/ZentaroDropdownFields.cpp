@@ -1,4 +1,4 @@
-#include "lists/ZentaroDropdownFields.h"
+#include "data/ZentaroDropdownFields.h"
 
 #include "data/DataModuleZentaro.h"
 #include "data/ZentaroSave.h"

@@ -1,4 +1,4 @@
-#include "lists/ZentaroDefaultValues.h"
+#include "data/ZentaroDefaultValues.h"
 
 #include "data/DataModuleZentaro.h"
 #include "data/ZentaroSave.h"
