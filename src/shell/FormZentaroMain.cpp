@@ -1729,12 +1729,6 @@ void TfrmZentaroMain::OpenDatabaseFromList(const QString& APath)
     }
 }
 
-namespace {
-
-}
-
-} // namespace
-
 bool HasSynchroLookupChanges()
 {
     if (!ZentaroDatabaseOpen())
