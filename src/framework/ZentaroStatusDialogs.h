@@ -23,10 +23,10 @@ class QWidget;
 // What a dialog shows when it opens.
 struct TZentaroStatusDialogSetup
 {
-    QString caption;  // the window title
+    QString caption{};  // the window title
     // The status dialog: the label of its group list; the name dialog: the label of its name box.
-    QString label;
-    QString name;  // the name box's text
+    QString label{};
+    QString name{};  // the name box's text
     // The status dialog only:
     // the groups to choose from, a dataset with ID and NAME; the list shows its current row,
     // and the user's choice moves the dataset to the group chosen.
