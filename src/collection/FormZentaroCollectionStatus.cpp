@@ -471,12 +471,12 @@ void TfrmZentaroCollection::applyPendingListEdit()
 {
     if (!tabCollectionList->active())
         return;
-    if (tabCollectionList->isEditing() && !PostRecord(objectName(), *tabCollectionList, true))
+    // A refused post or save is shown here; the status click goes on either way.
+    if (tabCollectionList->isEditing()
+        && !RunCommand([this] { PostRecord(objectName(), *tabCollectionList, true); }))
         return;
-    if (tabCollectionList->updatesPending()) {
-        TZentaroSave save(objectName(), {tabCollectionList});
-        save.run();
-    }
+    if (tabCollectionList->updatesPending())
+        RunCommand([this] { TZentaroSave(objectName(), {tabCollectionList}).run(); });
     FDetailsEdit = false;
     FMainGridEdit = false;
 }

@@ -4,7 +4,6 @@
 #include "data/ZentaroDataBaseScripts.h"
 #include "data/ZentaroSave.h"
 #include "framework/HvxFunctions.h"
-#include "framework/HvxInteraction.h"
 #include "lists/ZentaroListPositions.h"
 #include "platform/data/Query.h"
 
@@ -23,11 +22,14 @@ QVector<QVariantList> selectRows(TDMZentaro& ADM, const QString& ASQL)
     return Query::fetch(conn.attachment(), ASQL, {}, false, conn.transaction()).rows;
 }
 
-// Runs a statement on the second connection, then opens that connection afresh, so the next
-// read of any attachment sees the statement's committed result.
+// Runs a statement on the second connection in a transaction of its own (its table is
+// announced after the commit), then opens that connection afresh, so the next read of any
+// attachment sees the statement's committed result.
 void execOnSecondConnection(TDMZentaro& ADM, const QString& ASQL)
 {
-    ADM.FDCommand2.execute(ASQL);
+    TZentaroTransaction tx(*ADM.FDConnection2);
+    tx.exec(ASQL);
+    tx.commitAndAnnounce();
     ADM.FDConnection2->close();
     ADM.FDConnection2->open();
 }
@@ -119,26 +121,6 @@ void markNewRow(DataSet& ADataSet)
     if (Field* sync = ADataSet.findField(kSYNC))
         sync->setAsInteger(1);
 }
-
-// Disables the views of the datasets for its lifetime.
-class ControlsOff
-{
-public:
-    ControlsOff(DataSet& a, DataSet& b) : m_a(a), m_b(b)
-    {
-        m_a.disableControls();
-        m_b.disableControls();
-    }
-    ~ControlsOff()
-    {
-        m_b.enableControls();
-        m_a.enableControls();
-    }
-
-private:
-    DataSet& m_a;
-    DataSet& m_b;
-};
 
 } // namespace
 
@@ -273,30 +255,18 @@ qint64 TZentaroStatusLists::GroupOfStatus(qint64 AStatusId) const
 TZentaroStatusLists::Result TZentaroStatusLists::save(const std::function<void()>& AChange,
                                                       const QString& ALinkDeleteIds)
 {
-    try {
-        ControlsOff off(m_groups, m_statuses);
-        AChange();
-    } catch (const std::exception& e) {
-        for (DataSet* ds : {static_cast<DataSet*>(&m_groups), static_cast<DataSet*>(&m_statuses)}) {
-            try {
-                if (ds->isEditing())
-                    ds->cancel();
-                ds->cancelUpdates();
-            } catch (...) {
-            }
-        }
-        ShowError(ExceptionMessage(e));
-        return Result::Failed;
-    }
+    // The change in memory belongs to the save: when it fails half way, the save takes both
+    // lists back to what the database holds.
     TZentaroSave saving(m_form, {&m_groups, &m_statuses});
-    const bool ok = saving.run([&](TZentaroSave& s) {
+    saving.run([&](TZentaroSave& s) {
+        AChange();
         // The items lose their links before the statuses go.
         if (!ALinkDeleteIds.isEmpty())
             s.exec(QStringLiteral("DELETE FROM CON_COL_STA_LINK WHERE STA_ID IN (") + ALinkDeleteIds + QStringLiteral(")"));
         s.apply(m_groups);
         s.apply(m_statuses);
     });
-    return ok ? Result::Saved : Result::Failed;
+    return Result::Saved;
 }
 
 TZentaroStatusLists::Result TZentaroStatusLists::AddStatus(qint64 AGroupId, const QString& AName, int AColorIndex)

@@ -3,8 +3,8 @@
 // Statuses of the items and the status lists of the collection page, without widgets.
 //
 // The toggles behind the status marks of the list views switch one status of one item on or
-// off straight in the database (on the second connection, whose statements commit on their
-// own) and answer the item's new status texts, which the page writes into its main-list row:
+// off straight in the database (on the second connection, each statement in a transaction of
+// its own, announced after its commit) and answer the item's new status texts, which the page writes into its main-list row:
 //
 //   system statuses   Have, Wish, Trade, Sell, addressed by their index "1" to "4"; the texts
 //                     are STATUS_ID (the indexes joined by ",") and STATUS_NAME (the names)
@@ -15,7 +15,7 @@
 // lists of CON_STATUS, the groups and the statuses: add and insert a status or a group,
 // rename, delete. Each command changes the lists in memory and writes them at once by the
 // save convention (data/ZentaroSave.h); a failed save leaves database and memory as they
-// were. The system statuses (SYS = 1) are never renamed or deleted, and neither is a group
+// were and raises EError. The system statuses (SYS = 1) are never renamed or deleted, and neither is a group
 // that holds one: other parts of the program find Have, Wish, Trade and Sell by their index.
 
 #include <QString>
@@ -60,9 +60,10 @@ std::optional<TStatusTexts> ToggleCustomStatusLink(TDMZentaro& ADM, qint64 AItem
 class TZentaroStatusLists
 {
 public:
+    // What a command did. A failed save is no result: it raises EError by the save convention,
+    // with database and lists as they were.
     enum class Result {
         Saved,     // changed and written
-        Failed,    // the save failed: its message was shown, nothing changed
         Refused,   // a system status (or a group holding one): nothing changed
         NotFound,  // no such row: nothing changed
     };

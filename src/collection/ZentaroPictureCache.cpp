@@ -1,6 +1,7 @@
 #include "collection/ZentaroPictureCache.h"
 
 #include "data/DataModuleZentaro.h"
+#include "data/ZentaroSave.h"
 #include "platform/data/Connection.h"
 #include "platform/ui/ThumbnailLoader.h"
 
@@ -162,7 +163,8 @@ QHash<QString, QByteArray> TZentaroPictureCache::readPictures(fb::Attachment& at
     QHash<QString, QByteArray> answer;
     if (byField.isEmpty())
         return answer;
-    auto tx = att.startTransaction(fb::TxMode::ReadOnly);
+    // A read: the guard ends it when it goes.
+    const TZentaroTransaction tx(att, fb::TxMode::ReadOnly);
     for (auto it = byField.cbegin(); it != byField.cend(); ++it) {
         const QList<qint64>& ids = it.value();
         for (int from = 0; from < ids.size(); from += kIdsPerStatement) {
@@ -183,6 +185,5 @@ QHash<QString, QByteArray> TZentaroPictureCache::readPictures(fb::Attachment& at
             }
         }
     }
-    tx->commit();
     return answer;
 }

@@ -2,6 +2,7 @@
 
 #include "data/DataModuleZentaro.h"
 #include "data/ZentaroDataBaseScripts.h"
+#include "data/ZentaroSave.h"
 #include "framework/HvxCatalogServer.h"
 #include "framework/HvxFunctions.h"
 #include "framework/HvxQAPI.h"
@@ -731,13 +732,13 @@ bool TDMZentaroList::IsConditionUsedInData(int AID)
 
 // Selects the pairs ID, NAME of reference rows whose name differs from a row that holds it
 // (compared exactly, so a change of letter case is copied too), and runs AUpdate (parameters:
-// the name, the ID) for each.
-void TDMZentaroList::updateNamesFromReference(const QString& ASelect, const QString& AUpdate)
+// the name, the ID) for each inside ATransaction.
+void TDMZentaroList::updateNamesFromReference(TZentaroTransaction& ATransaction, const QString& ASelect,
+                                              const QString& AUpdate)
 {
-    Connection& conn = *database().FDConnection1;
     defineList(*tabTemp, QString(), kId, QString(), false, ASelect, true);
     for (tabTemp->first(); !tabTemp->eof(); tabTemp->next())
-        conn.execSQL(AUpdate, {tabTemp->fieldByName(QStringLiteral("NAME")).value(), tabTemp->fieldByName(kId).value()});
+        ATransaction.exec(AUpdate, {tabTemp->fieldByName(QStringLiteral("NAME")).value(), tabTemp->fieldByName(kId).value()});
     tabTemp->close();
 }
 
@@ -745,21 +746,16 @@ void TDMZentaroList::UpdateCountryInCollection()
 {
     if (!DMZentaro || !DMZentaro->FDConnection1->connected())
         return;
-    Connection& conn = *DMZentaro->FDConnection1;
     try {
-        conn.startTransaction();
+        TZentaroTransaction tx(*DMZentaro->FDConnection1);
         updateNamesFromReference(
+            tx,
             QStringLiteral("SELECT CO.ID, CO.NAME FROM CON_COUNTRY CO JOIN CON_COLLECTION C ON C.COU_ID = CO.ID "
                            "WHERE C.COU_NAME COLLATE UTF8 IS DISTINCT FROM CO.NAME COLLATE UTF8 "
                            "GROUP BY CO.ID, CO.NAME"),
             QStringLiteral("UPDATE CON_COLLECTION SET COU_NAME = ? WHERE COU_ID = ?"));
-        conn.commit();
+        tx.commitAndAnnounce();
     } catch (...) {
-        try {
-            if (conn.inTransaction())
-                conn.rollback();
-        } catch (...) {
-        }
         tabTemp->close();
     }
 }
@@ -768,26 +764,22 @@ void TDMZentaroList::UpdateConditionsInQuantities()
 {
     if (!DMZentaro || !DMZentaro->FDConnection1->connected())
         return;
-    Connection& conn = *DMZentaro->FDConnection1;
     try {
-        conn.startTransaction();
+        TZentaroTransaction tx(*DMZentaro->FDConnection1);
         updateNamesFromReference(
+            tx,
             QStringLiteral("SELECT CO.ID, CO.NAME FROM CON_CONDITIONS CO JOIN CON_COLLECTION_QUANTITES Q ON Q.CON_ID = CO.ID "
                            "WHERE Q.CONDITION COLLATE UTF8 IS DISTINCT FROM CO.NAME COLLATE UTF8 "
                            "GROUP BY CO.ID, CO.NAME"),
             QStringLiteral("UPDATE CON_COLLECTION_QUANTITES SET CONDITION = ? WHERE CON_ID = ?"));
         updateNamesFromReference(
+            tx,
             QStringLiteral("SELECT CO.ID, CO.NAME FROM CON_CONDITIONS CO JOIN CON_QUANTITES Q ON Q.CON_ID = CO.ID "
                            "WHERE Q.CONDITION COLLATE UTF8 IS DISTINCT FROM CO.NAME COLLATE UTF8 "
                            "GROUP BY CO.ID, CO.NAME"),
             QStringLiteral("UPDATE CON_QUANTITES SET CONDITION = ? WHERE CON_ID = ?"));
-        conn.commit();
+        tx.commitAndAnnounce();
     } catch (...) {
-        try {
-            if (conn.inTransaction())
-                conn.rollback();
-        } catch (...) {
-        }
         tabTemp->close();
     }
 }

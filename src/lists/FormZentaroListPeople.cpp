@@ -252,8 +252,10 @@ void TfrmZentaroListPeople::editInDialog()
         Query& l;
         ~Enable() { l.enableControls(); }
     } enable{l};
-    if (PostRecord(objectName(), l, true))
+    guarded([&] {
+        PostRecord(objectName(), l, true);
         saveNow();
+    });
 }
 
 void TfrmZentaroListPeople::acnAddExecute()
@@ -289,8 +291,10 @@ void TfrmZentaroListPeople::acnDeleteExecute()
         Query& l;
         ~Enable() { l.enableControls(); }
     } enable{l};
-    l.deleteRecord();
-    saveNow();
+    guarded([&] {
+        l.deleteRecord();
+        saveNow();
+    });
 }
 
 void TfrmZentaroListPeople::acnCloseExecute()

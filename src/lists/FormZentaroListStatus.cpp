@@ -662,7 +662,7 @@ void TfrmZentaroListStatus::btnMoveLastClick()
 
 // ---- saving
 
-bool TfrmZentaroListStatus::SaveStatusLists()
+void TfrmZentaroListStatus::SaveStatusLists()
 {
     QVariantList ids;
     for (const QString& part : FDeleteIDs.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -677,7 +677,7 @@ bool TfrmZentaroListStatus::SaveStatusLists()
         if (DMZentaroList && DMZentaroList->tabStatusSys && DMZentaroList->tabStatusSys->active())
             DMZentaroList->SetDataSetStatusSys(true);
     };
-    return save.run([&](TZentaroSave& s) {
+    save.run([&](TZentaroSave& s) {
         // The items lose their links to the deleted statuses before the statuses go.
         for (qsizetype from = 0; from < ids.size(); from += kIdsPerStatement) {
             const QVariantList part = ids.mid(from, kIdsPerStatement);
@@ -693,7 +693,7 @@ bool TfrmZentaroListStatus::SaveStatusLists()
 
 void TfrmZentaroListStatus::btnSaveClick()
 {
-    guarded([this] { SaveStatusLists(); });
+    RunCommand([this] { SaveStatusLists(); });
     if (FbCheckCustomStatus && !FbColorsSet) {
         bool coloured = false;
         const int colorCol = tabStatusList->fieldIndex(kColorIndex);

@@ -135,7 +135,8 @@ private:
     void deleteStatus();
     void addToDeleteIDs(int AID);
     // The statement part of the save: the links of the deleted statuses, then both lists.
-    bool SaveStatusLists();
+    // EError when the save failed (the save convention).
+    void SaveStatusLists();
     static bool IsSystem(const DataSet& ADataSet);
 
     std::unique_ptr<Ui::TfrmZentaroListStatus> ui;

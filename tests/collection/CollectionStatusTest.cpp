@@ -359,7 +359,13 @@ TEST_F(CollectionStatusTest, AFailedSaveLeavesDatabaseAndListsAsTheyWere)
         const int rowsBefore = statuses->recordCount();
         messages.clear();
 
-        EXPECT_EQ(c.command(*lists), Result::Failed);
+        QString failure;
+        try {
+            c.command(*lists);
+            ADD_FAILURE() << "the save did not fail";
+        } catch (const EError& e) {
+            failure = e.message();
+        }
         EXPECT_EQ(stored(0), groupsBefore);
         EXPECT_EQ(stored(colours), coloursBefore);
         EXPECT_EQ(links(2), betaBefore);
@@ -368,9 +374,9 @@ TEST_F(CollectionStatusTest, AFailedSaveLeavesDatabaseAndListsAsTheyWere)
         EXPECT_EQ(statuses->recordCount(), rowsBefore);
         EXPECT_FALSE(groups->updatesPending());
         EXPECT_FALSE(statuses->updatesPending());
-        ASSERT_EQ(messages.shown().size(), 1);
-        EXPECT_EQ(messages.shown()[0].type, TMsgDlgType::mtError);
-        EXPECT_TRUE(messages.shown()[0].text.contains(QStringLiteral("refused by the test"))) << messages.shown()[0].text.toStdString();
+        // The message goes to the caller, which shows it.
+        EXPECT_TRUE(messages.shown().isEmpty());
+        EXPECT_TRUE(failure.contains(QStringLiteral("refused by the test"))) << failure.toStdString();
     }
 }
 
