@@ -46,12 +46,6 @@ bool databaseOpen()
     return DMZentaro && DMZentaro->FDConnection1 && DMZentaro->FDConnection1->connected();
 }
 
-void lightSynchroButton()
-{
-    if (TZentaroPageHost* host = ZentaroPageHost())
-        host->SetSynchroButton(true);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -60,9 +54,9 @@ void lightSynchroButton()
 void TfrmZentaroCollection::createStatusTab()
 {
     // The page's two status lists: new rows get their GUID, posts mark them for
-    // synchronisation, applies light the synchronisation button.
+    // synchronisation. The synchronisation button follows the data module's change notice.
     for (Query* q : {tabStatusGroup, tabStatusList})
-        TZentaroStatusLists::InstallRowEvents(*q, [] { lightSynchroButton(); });
+        TZentaroStatusLists::InstallRowEvents(*q);
     FStatusLists = std::make_unique<TZentaroStatusLists>(*tabStatusGroup, *tabStatusList, objectName());
 
     auto make = [this](QAction*& AAction, const char* AName, void (TfrmZentaroCollection::*ASlot)()) {
@@ -425,7 +419,6 @@ void TfrmZentaroCollection::postStatusTexts(const QString& AIdField, const QStri
     tabCollectionList->fieldByName(AIdField).setAsString(AIds);
     tabCollectionList->fieldByName(ANameField).setAsString(ANames);
     tabCollectionList->post();
-    lightSynchroButton();
 }
 
 qint64 TfrmZentaroCollection::focusedItemId() const

@@ -152,6 +152,9 @@ TfrmZentaroMain::TfrmZentaroMain(QWidget* parent) : QMainWindow(parent), ui(new 
     createStatusBar();
     createProgressStrip();
     connectCommands();
+    // The synchronisation button follows the data module's notices of committed writes.
+    if (DMZentaro)
+        connect(DMZentaro, &TDMZentaro::TablesChanged, this, &TfrmZentaroMain::DataTablesChanged);
 
     tmrOnShow = new QTimer(this);
     tmrOnShow->setObjectName(QStringLiteral("tmrOnShow"));
@@ -1532,7 +1535,6 @@ void TfrmZentaroMain::acnDataCountryExecute()
     TfrmZentaroListCountry dlg(this);
     if (execModalEditor(dlg) == QDialog::Accepted && dlg.bRename)
         RefreshActiveForm();
-    RefreshSynchroButton();
 }
 
 void TfrmZentaroMain::acnDataKeywordsExecute()
@@ -1540,21 +1542,18 @@ void TfrmZentaroMain::acnDataKeywordsExecute()
     TfrmZentaroListKeywords dlg(this);
     if (execModalEditor(dlg) == QDialog::Accepted)
         RefreshActiveForm();
-    RefreshSynchroButton();
 }
 
 void TfrmZentaroMain::acnDataPeopleExecute()
 {
     TfrmZentaroListPeople dlg(this);
     execModalEditor(dlg);
-    RefreshSynchroButton();
 }
 
 void TfrmZentaroMain::acnDataConditionExecute()
 {
     TfrmZentaroListCondition dlg(this);
     execModalEditor(dlg);
-    RefreshSynchroButton();
 }
 
 void TfrmZentaroMain::acnDataStatusExecute()
@@ -1566,7 +1565,6 @@ void TfrmZentaroMain::acnDataStatusExecute()
         return;
     if (collection)
         collection->StatusesEdited(dlg.FbShowStatusCustomFields);
-    RefreshSynchroButton();
 }
 
 void TfrmZentaroMain::acnDataQuantitesExecute()
@@ -1604,7 +1602,6 @@ void TfrmZentaroMain::acnEditDropdownValuesExecute()
     } catch (const std::exception& e) {
         ShowError(ExceptionMessage(e));
     }
-    SetSynchroButton(true);
 }
 
 void TfrmZentaroMain::acnDatabaseManageExecute()
@@ -1785,6 +1782,45 @@ bool HasSynchroLookupChanges()
     return LookupRowsWaiting(DMZentaro->FDConnection1->attachment());
 }
 
+namespace {
+
+// Whether a write to one of ATables can change the answer of the synchronisation question:
+// the tables SynchroRowsWaiting reads.
+bool SynchroQuestionReads(const QStringList& ATables)
+{
+    static const QStringList read = {
+        QStringLiteral("CON_COUNTRY"),          QStringLiteral("CON_KEYWORDS"),
+        QStringLiteral("CON_CONDITIONS"),       QStringLiteral("CON_PEOPLE"),
+        QStringLiteral("CON_STATUS"),           QStringLiteral("CON_COLLECTION"),
+        QStringLiteral("CON_COL_STA_LINK"),     QStringLiteral("CON_COL_KEY_LINK"),
+        QStringLiteral("CON_COLLECTION_QUANTITES"), QStringLiteral("CON_COLLECTION_PURCHASES"),
+        QStringLiteral("CON_COLLECTION_SALES"), QStringLiteral("CON_IMAGE"),
+    };
+    for (const QString& table : ATables)
+        if (read.contains(table))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void TfrmZentaroMain::DataTablesChanged(const QStringList& ATables)
+{
+    if (m_synchroRecheck || !SynchroQuestionReads(ATables))
+        return;
+    // One question for the notices of one command, asked when it has ended.
+    m_synchroRecheck = true;
+    QTimer::singleShot(0, this, [this] {
+        if (!m_synchroRecheck)
+            return;
+        m_synchroRecheck = false;
+        // While the database windows work on the file nothing of ours reads it; the button is
+        // asked again when they close.
+        if (!FbDatabaseManage)
+            RefreshSynchroButton();
+    });
+}
+
 bool TfrmZentaroMain::GetSynchroStatus()
 {
     if (!DMZentaro || !DMZentaro->FSynchroActive || Settings->SynchroDisableNotifications)
@@ -1847,6 +1883,11 @@ bool TfrmZentaroMain::SynchroQuestionPending() const
 
 void TfrmZentaroMain::WaitForSynchroButton()
 {
+    // A question a change notice has called for is asked now.
+    if (m_synchroRecheck && !FbDatabaseManage) {
+        m_synchroRecheck = false;
+        RefreshSynchroButton();
+    }
     while (!m_synchroRuns.isEmpty()) {
         QFutureWatcher<bool>* watcher = m_synchroRuns.constFirst();
         watcher->waitForFinished();
