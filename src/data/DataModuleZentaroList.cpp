@@ -62,11 +62,8 @@ void withFinally(Body&& body, Fin&& fin)
 // holds.
 void discardChanges(Query& q)
 {
-    if (!q.active())
-        return;
-    if (q.isEditing())
-        q.cancel();
-    q.cancelUpdates();
+    if (q.active())
+        CancelChanges(q);
 }
 
 // The rows of a list by their catalog number (UNIQUE_NUMBER); the first row of a number wins.
