@@ -160,7 +160,7 @@ void TfrmZentaroDatabaseManage::FillDatabaseList()
 
 void TfrmZentaroDatabaseManage::FillDatabaseLabels()
 {
-    const bool open = DMZentaro && DMZentaro->FDConnection1->connected();
+    const bool open = ZentaroDatabaseOpen();
     labDatabaseName->setText(open ? DMZentaro->FDatabaseName : QString());
     labDatabasePath->setText(open ? QDir::toNativeSeparators(DMZentaro->FDatabasePath) : QString());
     labDatabaseID->setText(open ? DMZentaro->FDatabaseID : QString());
@@ -169,7 +169,7 @@ void TfrmZentaroDatabaseManage::FillDatabaseLabels()
 
 void TfrmZentaroDatabaseManage::UpdateActions()
 {
-    const bool open = DMZentaro && DMZentaro->FDConnection1->connected();
+    const bool open = ZentaroDatabaseOpen();
     for (QAction* a : {acnDatabaseBackup, acnDatabaseRestore, acnDatabaseShrink})
         a->setEnabled(open && !m_busy);
     acnDatabaseOpen->setEnabled(!m_busy);
@@ -325,7 +325,7 @@ bool TfrmZentaroDatabaseManage::ReopenDatabase(const QString& APath)
 
 void TfrmZentaroDatabaseManage::acnDatabaseBackupExecute()
 {
-    if (!DMZentaro || !DMZentaro->FDConnection1->connected())
+    if (!ZentaroDatabaseOpen())
         return;
     const QString start = folderExists(Settings->BackupFolder) ? Settings->BackupFolder : DMZentaro->FDatabasePath;
     const QString chosen = chooseBackupFolder ? chooseBackupFolder(start) : QString();
@@ -366,7 +366,7 @@ void TfrmZentaroDatabaseManage::acnDatabaseBackupExecute()
 
 void TfrmZentaroDatabaseManage::acnDatabaseRestoreExecute()
 {
-    if (!DMZentaro || !DMZentaro->FDConnection1->connected())
+    if (!ZentaroDatabaseOpen())
         return;
     const QString chosen = FileDialogs().getOpenFileName(tr("Restore"), Settings->BackupFolder,
                                                          tr("Zentaro Backup (*.fbk *.brwbk)"));
@@ -427,7 +427,7 @@ void TfrmZentaroDatabaseManage::acnDatabaseRestoreExecute()
 
 void TfrmZentaroDatabaseManage::acnDatabaseCheckExecute()
 {
-    if (!DMZentaro || !DMZentaro->FDConnection1->connected())
+    if (!ZentaroDatabaseOpen())
         return;
     RepairResult result;
     try {
@@ -460,7 +460,7 @@ void TfrmZentaroDatabaseManage::acnDatabaseCheckExecute()
 
 void TfrmZentaroDatabaseManage::acnDatabaseShrinkExecute()
 {
-    if (!DMZentaro || !DMZentaro->FDConnection1->connected())
+    if (!ZentaroDatabaseOpen())
         return;
     bDatabaseChange = true;
     dbeMemo->clear();

@@ -8,6 +8,7 @@
 #include "data/DataBaseTestSupport.h"
 #include "data/DataModuleZentaroList.h"
 #include "data/DataModuleZentaroTestSupport.h"
+#include "data/ZentaroDefaultValues.h"
 #include "lists/FormZentaroDefaultValues.h"
 #include "lists/FormZentaroListCountry.h"
 #include "lists/FormZentaroListKeywords.h"
@@ -18,7 +19,6 @@
 #include "lists/FormZentaroListStatus.h"
 #include "lists/FormZentaroListStatusAddGroup.h"
 #include "lists/FormZentaroListStatusAddStatus.h"
-#include "lists/ZentaroDefaultValues.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "lists/ZentaroDefaultValues.h"
+#include "data/ZentaroDefaultValues.h"
 
 #include "data/DataModuleZentaro.h"
 #include "data/ZentaroSave.h"
@@ -100,7 +100,7 @@ bool countryExists(const QVariant& AID)
 {
     bool ok = false;
     const int id = AID.toString().trimmed().toInt(&ok);
-    return ok && DMZentaro->FDConnection1->connected()
+    return ok && DMZentaro->DatabaseOpen()
         && !DMZentaro->FDCommand1.scalar(QStringLiteral("SELECT ID FROM CON_COUNTRY WHERE ID = ?"), {id}).isNull();
 }
 
