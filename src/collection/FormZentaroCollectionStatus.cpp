@@ -44,12 +44,6 @@ namespace {
 
 const QString kID = QStringLiteral("ID");
 
-void lightSynchroButton()
-{
-    if (TZentaroPageHost* host = ZentaroPageHost())
-        host->SetSynchroButton(true);
-}
-
 // Shows the status lists' dialog of a status (AStatus) or of a name over the page; the user's
 // answer, or nothing when the dialog was cancelled or no dialogs are installed.
 std::optional<TZentaroStatusDialogAnswer> runStatusDialog(QWidget* AParent, bool AStatus,
@@ -73,9 +67,9 @@ std::optional<TZentaroStatusDialogAnswer> runStatusDialog(QWidget* AParent, bool
 void TfrmZentaroCollection::createStatusTab()
 {
     // The page's two status lists: new rows get their GUID, posts mark them for
-    // synchronisation, applies light the synchronisation button.
+    // synchronisation. The synchronisation button follows the data module's change notice.
     for (Query* q : {tabStatusGroup, tabStatusList})
-        TZentaroStatusLists::InstallRowEvents(*q, [] { lightSynchroButton(); });
+        TZentaroStatusLists::InstallRowEvents(*q);
     FStatusLists = std::make_unique<TZentaroStatusLists>(*tabStatusGroup, *tabStatusList, objectName());
 
     auto make = [this](QAction*& AAction, const char* AName, void (TfrmZentaroCollection::*ASlot)()) {
@@ -428,7 +422,6 @@ void TfrmZentaroCollection::postStatusTexts(const QString& AIdField, const QStri
     tabCollectionList->fieldByName(AIdField).setAsString(AIds);
     tabCollectionList->fieldByName(ANameField).setAsString(ANames);
     tabCollectionList->post();
-    lightSynchroButton();
 }
 
 qint64 TfrmZentaroCollection::focusedItemId() const
@@ -474,12 +467,12 @@ void TfrmZentaroCollection::applyPendingListEdit()
 {
     if (!tabCollectionList->active())
         return;
-    if (tabCollectionList->isEditing() && !PostRecord(objectName(), *tabCollectionList, true))
+    // A refused post or save is shown here; the status click goes on either way.
+    if (tabCollectionList->isEditing()
+        && !RunCommand([this] { PostRecord(objectName(), *tabCollectionList, true); }))
         return;
-    if (tabCollectionList->updatesPending()) {
-        TZentaroSave save(objectName(), {tabCollectionList});
-        save.run();
-    }
+    if (tabCollectionList->updatesPending())
+        RunCommand([this] { TZentaroSave(objectName(), {tabCollectionList}).run(); });
     FDetailsEdit = false;
     FMainGridEdit = false;
 }

@@ -2,6 +2,7 @@
 
 #include "data/DataModuleZentaro.h"
 #include "data/ZentaroItemPictures.h"
+#include "data/ZentaroSave.h"
 #include "platform/data/Connection.h"
 #include "platform/ui/ThumbnailLoader.h"
 
@@ -157,12 +158,12 @@ QHash<QString, QByteArray> TZentaroPictureCache::readPictures(fb::Attachment& at
     QHash<QString, QByteArray> answer;
     if (byField.isEmpty())
         return answer;
-    auto tx = att.startTransaction(fb::TxMode::ReadOnly);
+    // A read: the guard ends it when it goes.
+    const TZentaroTransaction tx(att, fb::TxMode::ReadOnly);
     for (auto it = byField.cbegin(); it != byField.cend(); ++it) {
         const QHash<qint64, QByteArray> pictures = ReadPictureColumn(att, *tx, it.key(), it.value());
         for (auto p = pictures.cbegin(); p != pictures.cend(); ++p)
             answer.insert(key(p.key(), it.key()), p.value());
     }
-    tx->commit();
     return answer;
 }

@@ -3,6 +3,7 @@
 #include "data/ZentaroDataBaseUpgrade.h"
 #include "data/ZentaroIndexStatistics.h"
 #include "data/ZentaroKnownDatabases.h"
+#include "data/ZentaroSave.h"
 #include "data/ZentaroSchemaServices.h"
 #include "framework/HvxFunctions.h"
 #include "framework/HvxInteraction.h"
@@ -313,6 +314,19 @@ void TDMZentaro::ApplyOwnUpdates(Query& ADataSet, const QString& AFormName)
     if (ADataSet.applyUpdates(0) > 0)
         throw EError(ApplyErrorText(AFormName.isEmpty() ? objectName() : AFormName, ADataSet.objectName()));
     ADataSet.commitUpdates();
+}
+
+void TDMZentaro::ExecuteDebugStatement(const QString& ASQL)
+{
+    TZentaroTransaction tx(*FDConnection1);
+    tx.exec(ASQL);
+    tx.commitAndAnnounce();
+}
+
+void TDMZentaro::AnnounceTablesChanged(const QStringList& ATables)
+{
+    if (!ATables.isEmpty())
+        Q_EMIT TablesChanged(ATables);
 }
 
 void TDMZentaro::SetDataSetDatabaseInfo()

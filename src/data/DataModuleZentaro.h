@@ -3,8 +3,8 @@
 // The database module: the connection to the one open collection database file and the
 // datasets of the database-wide facts (the COM_DATABASE row, the statistics row, the default
 // field values and the cloud synchronisation parameters), the reconcile handler and error list
-// of the save convention (data/ZentaroSave.h), and the name, folder and identity of the open
-// database.
+// of the save convention (data/ZentaroSave.h), the name, folder and identity of the open
+// database, and the change notice: TablesChanged names the tables of every committed write.
 //
 // Every query of the program runs on FDConnection1. FDConnection2, a second attachment to the
 // same file, serves database creation, seed data, bulk statements, find and replace and the
@@ -189,6 +189,21 @@ public:
     // Applies the cached updates of a dataset of this module with no error allowed; raises
     // EError with the module's name as the form when a row is refused, else commits them.
     void ApplyOwnUpdates(Query& ADataSet, const QString& AFormName = QString());
+
+    // Runs one statement typed into the database manager's debug panel on the main connection,
+    // in a transaction of its own: committed when it ran, else rolled back and the engine's
+    // error raised.
+    void ExecuteDebugStatement(const QString& ASQL);
+
+    // Announces through TablesChanged that a committed write changed ATables (nothing for an
+    // empty list). The transaction guard and the save routine call it after their commit
+    // (data/ZentaroSave.h); so does whatever else commits a write of its own.
+    void AnnounceTablesChanged(const QStringList& ATables);
+
+Q_SIGNALS:
+    // After a committed write: the tables it changed (upper-case names, each once). Never for
+    // a write that was rolled back. Emitted on the thread that committed.
+    void TablesChanged(const QStringList& ATables);
 
 private:
     Query* makeQuery(const char* name);

@@ -51,11 +51,8 @@ void withFinally(Body&& body, Fin&& fin)
 // holds.
 void discardChanges(Query& q)
 {
-    if (!q.active())
-        return;
-    if (q.isEditing())
-        q.cancel();
-    q.cancelUpdates();
+    if (q.active())
+        CancelChanges(q);
 }
 
 // The rows of a list by their catalog number (UNIQUE_NUMBER); the first row of a number wins.
@@ -722,13 +719,13 @@ bool TDMZentaroList::IsConditionUsedInData(int AID)
 
 // Selects the pairs ID, NAME of reference rows whose name differs from a row that holds it
 // (compared exactly, so a change of letter case is copied too), and runs AUpdate (parameters:
-// the name, the ID) for each.
-void TDMZentaroList::updateNamesFromReference(const QString& ASelect, const QString& AUpdate)
+// the name, the ID) for each inside ATransaction.
+void TDMZentaroList::updateNamesFromReference(TZentaroTransaction& ATransaction, const QString& ASelect,
+                                              const QString& AUpdate)
 {
-    Connection& conn = *database().FDConnection1;
     defineList(*tabTemp, QString(), kId, QString(), false, ASelect, true);
     for (tabTemp->first(); !tabTemp->eof(); tabTemp->next())
-        conn.execSQL(AUpdate, {tabTemp->fieldByName(QStringLiteral("NAME")).value(), tabTemp->fieldByName(kId).value()});
+        ATransaction.exec(AUpdate, {tabTemp->fieldByName(QStringLiteral("NAME")).value(), tabTemp->fieldByName(kId).value()});
     tabTemp->close();
 }
 
@@ -736,21 +733,16 @@ void TDMZentaroList::UpdateCountryInCollection()
 {
     if (!ZentaroDatabaseOpen())
         return;
-    Connection& conn = *DMZentaro->FDConnection1;
     try {
-        conn.startTransaction();
+        TZentaroTransaction tx(*DMZentaro->FDConnection1);
         updateNamesFromReference(
+            tx,
             QStringLiteral("SELECT CO.ID, CO.NAME FROM CON_COUNTRY CO JOIN CON_COLLECTION C ON C.COU_ID = CO.ID "
                            "WHERE C.COU_NAME COLLATE UTF8 IS DISTINCT FROM CO.NAME COLLATE UTF8 "
                            "GROUP BY CO.ID, CO.NAME"),
             kCountryNameToItems);
-        conn.commit();
+        tx.commitAndAnnounce();
     } catch (...) {
-        try {
-            if (conn.inTransaction())
-                conn.rollback();
-        } catch (...) {
-        }
         tabTemp->close();
     }
 }
@@ -771,26 +763,22 @@ void TDMZentaroList::UpdateConditionsInQuantities()
 {
     if (!ZentaroDatabaseOpen())
         return;
-    Connection& conn = *DMZentaro->FDConnection1;
     try {
-        conn.startTransaction();
+        TZentaroTransaction tx(*DMZentaro->FDConnection1);
         updateNamesFromReference(
+            tx,
             QStringLiteral("SELECT CO.ID, CO.NAME FROM CON_CONDITIONS CO JOIN CON_COLLECTION_QUANTITES Q ON Q.CON_ID = CO.ID "
                            "WHERE Q.CONDITION COLLATE UTF8 IS DISTINCT FROM CO.NAME COLLATE UTF8 "
                            "GROUP BY CO.ID, CO.NAME"),
             QStringLiteral("UPDATE CON_COLLECTION_QUANTITES SET CONDITION = ? WHERE CON_ID = ?"));
         updateNamesFromReference(
+            tx,
             QStringLiteral("SELECT CO.ID, CO.NAME FROM CON_CONDITIONS CO JOIN CON_QUANTITES Q ON Q.CON_ID = CO.ID "
                            "WHERE Q.CONDITION COLLATE UTF8 IS DISTINCT FROM CO.NAME COLLATE UTF8 "
                            "GROUP BY CO.ID, CO.NAME"),
             QStringLiteral("UPDATE CON_QUANTITES SET CONDITION = ? WHERE CON_ID = ?"));
-        conn.commit();
+        tx.commitAndAnnounce();
     } catch (...) {
-        try {
-            if (conn.inTransaction())
-                conn.rollback();
-        } catch (...) {
-        }
         tabTemp->close();
     }
 }

@@ -33,6 +33,7 @@
 
 class TDMZentaro;
 class TZentaroSave;
+class TZentaroTransaction;
 
 class TDMZentaroList : public QObject
 {
@@ -198,7 +199,7 @@ private:
                     const QVariantList& AParams = {});
     void defineDistinct(Query& AList, const QString& ATable, const QString& AColumn, bool AOpen);
     bool anyRow(const QString& ASQL, int AID);
-    void updateNamesFromReference(const QString& ASelect, const QString& AUpdate);
+    void updateNamesFromReference(TZentaroTransaction& ATransaction, const QString& ASelect, const QString& AUpdate);
     void updateSysLanguage(const QString& ATable, const QString& ALanguageTable, const QString& ACode);
     static void setRowEvents(Query& AList);
     // The table and column of a distinct-value list opened by OpenValueListsTogether; false for

@@ -79,8 +79,8 @@ QString pathFromDialog()
 }
 
 // Writes the quantity template into the new database through the second connection with the
-// save convention. False (after the convention's message) when the save failed.
-bool writeQuantityTemplate(TDMZentaro& dm)
+// save convention (EError when the save failed).
+void writeQuantityTemplate(TDMZentaro& dm)
 {
     Connection* conn = dm.FDConnection2;
     Query conditions;
@@ -121,7 +121,7 @@ bool writeQuantityTemplate(TDMZentaro& dm)
 
     TZentaroSave save(tr("Database Update - Records Update"), {&quantities});
     save.setConnection(conn);
-    return save.run();
+    save.run();
 }
 
 // Puts the second connection back on the database that is open on the main connection (or
@@ -204,16 +204,12 @@ bool CreateNewDatabase(const QString& APath, bool ASamples, const QString& ASeed
         dm.FDConnection2->close();
         dm.FDConnection2->setParams(TDMZentaro::ConnectParamsFor(path));
         dm.FDConnection2->open();
-        bool ok = writeQuantityTemplate(dm);
-        if (ok && ASamples) {
-            const QString samples = QDir(ASeedFolder).filePath(QStringLiteral("SampleData.dat"));
-            try {
-                ImportSampleData(dm.FDConnection2->attachment(), samples);
-            } catch (const std::exception& e) {
-                ShowError(ExceptionMessage(e));
-                ok = false;
-            }
-        }
+        // A refused template or sample row is shown here and the new file goes again.
+        const bool ok = RunCommand([&] {
+            writeQuantityTemplate(dm);
+            if (ASamples)
+                ImportSampleData(dm.FDConnection2->attachment(), QDir(ASeedFolder).filePath(QStringLiteral("SampleData.dat")));
+        });
         dm.FDConnection2->close();
         box->refresh();
         if (!ok) {

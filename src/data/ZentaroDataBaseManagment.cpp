@@ -1,5 +1,6 @@
 #include "data/ZentaroDataBaseManagment.h"
 
+#include "data/ZentaroSave.h"
 #include "data/ZentaroStatusLinks.h"
 #include "framework/HvxFunctions.h"
 
@@ -235,7 +236,7 @@ fb::ScriptResult RunLookupSeedScript(fb::Attachment& att, const QString& seedFil
     result.failures = seed.badLines;
     // One transaction: the engine undoes a failed statement by itself and the transaction goes
     // on, so a bad line costs only its own row while the thousands of rows share one commit.
-    auto tx = att.startTransaction(fb::TxMode::ReadWrite);
+    TZentaroTransaction tx(att);
     for (int i = 0; i < seed.statements.size(); ++i) {
         try {
             att.execute(seed.statements[i], {}, tx.get());
@@ -244,7 +245,7 @@ fb::ScriptResult RunLookupSeedScript(fb::Attachment& att, const QString& seedFil
             result.failures.append({i, seed.statements[i], e.message()});
         }
     }
-    tx->commit();
+    tx.commitAndAnnounce();
     return result;
 }
 
@@ -258,7 +259,7 @@ int ImportSampleData(fb::Attachment& AConnection, const QString& fileName)
 
     // Which table a failure belongs to, for the message.
     QString step = QStringLiteral("CON_COLLECTION");
-    auto tx = AConnection.startTransaction(fb::TxMode::ReadWrite);
+    TZentaroTransaction tx(AConnection);
     int items = 0;
     try {
         fb::Statement insertItem(AConnection, QStringLiteral(
@@ -376,9 +377,8 @@ int ImportSampleData(fb::Attachment& AConnection, const QString& fileName)
         AConnection.execute(QStringLiteral("UPDATE CON_STATISTICS SET COUNTRY_COUNT = 7 "
                                            "WHERE ID = (SELECT MIN(ID) FROM CON_STATISTICS)"),
                             {}, tx.get());
-        tx->commit();
+        tx.commitAndAnnounce();
     } catch (const fb::Error& e) {
-        tx->rollback();
         throw DatabaseCreationError(QCoreApplication::translate("ZentaroDataBaseManagment", "Error at Applying Data.") + QStringLiteral("\r\n")
                                     + QCoreApplication::translate("ZentaroDataBaseManagment", "Inserting Sample Data...") + QStringLiteral(", ") + QCoreApplication::translate("ZentaroDataBaseManagment", "DataSet:") + QLatin1Char(' ')
                                     + step + QStringLiteral("\r\n") + e.message());

@@ -3,6 +3,7 @@
 #include "data/DataModuleZentaro.h"
 #include "data/ZentaroDataBaseManagment.h"
 #include "data/ZentaroDataBaseScripts.h"
+#include "data/ZentaroSave.h"
 #include "framework/HvxInteraction.h"
 #include "framework/HvxSettings.h"
 #include "framework/HvxWaitBoxes.h"
@@ -239,7 +240,7 @@ bool MoveOldItemColumns(fb::Attachment& att)
 
     auto box = WaitUi().showProgress(QCoreApplication::translate("ZentaroDataBaseUpgrade", "Updating Records..."), 7);
     box->refresh();
-    auto tx = att.startTransaction(fb::TxMode::ReadWrite);
+    TZentaroTransaction tx(att);
     try {
         const QString order = QStringLiteral(" ORDER BY C.ID");
         // First quantity row of each item, then the rows of the second and third sell values.
@@ -321,10 +322,9 @@ bool MoveOldItemColumns(fb::Attachment& att)
             drops << QStringLiteral("DROP ") + c;
         att.execute(QStringLiteral("ALTER TABLE CON_COLLECTION ") + drops.join(QStringLiteral(", ")), {}, tx.get());
         box->step();
-        tx->commit();
+        tx.commitAndAnnounce();
         box->setPosition(7);
     } catch (const fb::Error& e) {
-        tx->rollback();
         throw DatabaseUpgradeError(dataPassError(e.message()));
     }
     return true;
@@ -433,7 +433,7 @@ END)";
 
 void step106DataPass(fb::Attachment& att)
 {
-    auto tx = att.startTransaction(fb::TxMode::ReadWrite);
+    TZentaroTransaction tx(att);
     auto exec = [&](const QString& sql, const QVariantList& params = {}) { return att.execute(sql, params, tx.get()); };
     auto scalar = [&](const QString& sql, const QVariantList& params = {}) {
         return att.queryValue(sql, params, tx.get());
@@ -530,9 +530,8 @@ void step106DataPass(fb::Attachment& att)
                             "WHERE ID = (SELECT MIN(ID) FROM COM_DATABASE)"));
 
         exec(stamp(106).chopped(2));
-        tx->commit();
+        tx.commitAndAnnounce();
     } catch (const fb::Error& e) {
-        tx->rollback();
         throw DatabaseUpgradeError(dataPassError(e.message()));
     }
 }
@@ -557,7 +556,7 @@ void retypeAlbumPage(fb::Attachment& att)
     if (!columns.contains(QStringLiteral("LOCATION_ALBUM_PAGE_TEXT")))
         att.execute(QStringLiteral("ALTER TABLE CON_COLLECTION_QUANTITES ADD LOCATION_ALBUM_PAGE_TEXT "
                                    "VARCHAR(50) CHARACTER SET UTF8"));
-    auto tx = att.startTransaction(fb::TxMode::ReadWrite);
+    TZentaroTransaction tx(att);
     try {
         att.execute(QStringLiteral("UPDATE CON_COLLECTION_QUANTITES SET LOCATION_ALBUM_PAGE_TEXT = LOCATION_ALBUM_PAGE "
                                    "WHERE LOCATION_ALBUM_PAGE IS NOT NULL"),
@@ -569,9 +568,8 @@ void retypeAlbumPage(fb::Attachment& att)
         att.execute(QStringLiteral("ALTER TABLE CON_COLLECTION_QUANTITES ALTER LOCATION_ALBUM_PAGE POSITION %1")
                         .arg(position),
                     {}, tx.get());
-        tx->commit();
+        tx.commitAndAnnounce();
     } catch (const fb::Error& e) {
-        tx->rollback();
         throw DatabaseUpgradeError(dataPassError(e.message()));
     }
 }

@@ -134,13 +134,14 @@ QHash<QString, QString> Load(bool* AUseInAutomaticImport)
     return values;
 }
 
-bool Save(const QString& AFormName, const QList<Row>& ARows)
+void Save(const QString& AFormName, const QList<Row>& ARows)
 {
     Query& t = table();
     if (t.isEditing())
         t.cancel();
-    DataSet::ControlsDisabled frozen(t);
-    try {
+    // The rows are replaced inside the save, so a refused row takes memory back with it.
+    TZentaroSave save(AFormName, {&t});
+    save.run([&](TZentaroSave& s) {
         t.first();
         while (!t.isEmpty())
             t.deleteRecord();
@@ -151,17 +152,8 @@ bool Save(const QString& AFormName, const QList<Row>& ARows)
             t.fieldByName(QStringLiteral("FIELD_VALUE")).setAsString(r.value);
             t.post();
         }
-    } catch (const std::exception& e) {
-        if (t.isEditing())
-            t.cancel();
-        t.cancelUpdates();
-        frozen.release();
-        ShowError(ExceptionMessage(e));
-        return false;
-    }
-    frozen.release();
-    TZentaroSave save(AFormName, {&t});
-    return save.run();
+        s.apply(t);
+    });
 }
 
 bool IsCountryDefault(int AID)

@@ -58,9 +58,9 @@ QList<Row> RowsToSave(const QHash<QString, QString>& AValues, bool AUseInAutomat
 QHash<QString, QString> Load(bool* AUseInAutomaticImport = nullptr);
 
 // Replaces every row of tabDefaultValues by ARows of the item table and writes them by the
-// save convention (AFormName: the saving window). True when committed; on failure the
-// message was shown and tabDefaultValues again matches the database.
-bool Save(const QString& AFormName, const QList<Row>& ARows);
+// save convention (AFormName: the saving window): on failure tabDefaultValues again matches
+// the database and EError carries the message.
+void Save(const QString& AFormName, const QList<Row>& ARows);
 
 // Whether a stored default names the country with that ID.
 bool IsCountryDefault(int AID);

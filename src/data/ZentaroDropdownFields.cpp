@@ -53,10 +53,8 @@ int run(const Statement& AStatement, const QString& AFormName)
     int rows = -1;
     TZentaroSave save(AFormName.isEmpty() ? QStringLiteral("frmZentaroCollectionEditDropdownFields") : AFormName);
     save.setConnection(DMZentaro->FDConnection2);
-    const bool ok = save.run([&](TZentaroSave&) {
-        rows = DMZentaro->FDCommand2.execute(AStatement.sql, AStatement.params);
-    });
-    return ok ? rows : -1;
+    save.run([&](TZentaroSave& s) { rows = s.exec(AStatement.sql, AStatement.params); });
+    return rows;
 }
 
 } // namespace

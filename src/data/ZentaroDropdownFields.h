@@ -10,14 +10,14 @@
 // differ only in case form one list entry, and a rename or a clear changes all of them.
 //
 //   const TDropdownField* field = DropdownFields::FieldOf(1);           // SERIES
-//   int rows = DropdownFields::Rename(*field, "Royal mint", "Royal Mint");  // -1: failed
+//   int rows = DropdownFields::Rename(*field, "Royal mint", "Royal Mint");  // EError: failed
 //
 // Every change runs as one UPDATE on the second connection of the database module
-// (DMZentaro->FDConnection2, through FDCommand2) inside a transaction of its own: it sets the
-// value, keeps the derived sort column in step (SERIES_SORT: the sort key of the name;
-// DENOMINATION_SORT: the numeric value) and marks every changed item for synchronisation
-// (SYNC = 1). A failing statement is rolled back whole and its message shown (the save
-// convention of data/ZentaroSave.h); nothing of it stays in the file.
+// (DMZentaro->FDConnection2) inside a transaction of its own: it sets the value, keeps the
+// derived sort column in step (SERIES_SORT: the sort key of the name; DENOMINATION_SORT: the
+// numeric value) and marks every changed item for synchronisation (SYNC = 1). A failing
+// statement is rolled back whole and raises EError with its message (the save convention of
+// data/ZentaroSave.h); nothing of it stays in the file.
 
 #include <QString>
 #include <QStringList>
@@ -75,8 +75,8 @@ Statement RenameStatement(const TDropdownField& AField, const QString& AOldValue
 Statement ClearStatement(const TDropdownField& AField, const QString& AValue);
 
 // Run the statement in a transaction of its own on DMZentaro->FDConnection2. Returns the
-// number of items changed, or -1 when the statement failed: then it was rolled back and its
-// message shown. AFormName names the window in that message's context.
+// number of items changed (-1, with nothing done, when there is no database module). A failed
+// statement was rolled back and raises EError; AFormName names the window in its context.
 int Rename(const TDropdownField& AField, const QString& AOldValue, const QString& ANewValue,
            const QString& AFormName = QString());
 int Clear(const TDropdownField& AField, const QString& AValue, const QString& AFormName = QString());

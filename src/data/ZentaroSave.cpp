@@ -1,8 +1,10 @@
 #include "data/ZentaroSave.h"
 
+#include "data/ZentaroKnownDatabases.h"
 #include "framework/HvxInteraction.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 namespace {
 
@@ -13,7 +15,122 @@ QString tr(const char* text)
 
 const QString kCrLf = QStringLiteral("\r\n");
 
+void noteTable(QStringList& ATables, const QString& ATable)
+{
+    const QString table = ATable.trimmed().toUpper();
+    if (!table.isEmpty() && !ATables.contains(table))
+        ATables << table;
+}
+
+// Announces a committed write on the database file of AParams. Only a write on the open
+// database is news: one on a file being created or a copy of it is not.
+void announce(const QStringList& ATables, const fb::ConnectParams& AParams)
+{
+    if (ATables.isEmpty() || !DMZentaro || !DMZentaro->FDConnection1->connected())
+        return;
+    const QString open = DMZentaro->FDConnection1->params().database;
+    if (AParams.database == open || SameDatabasePath(AParams.database, open))
+        DMZentaro->AnnounceTablesChanged(ATables);
+}
+
 } // namespace
+
+QString StatementTable(const QString& ASQL)
+{
+    static const QRegularExpression statement(
+        QStringLiteral("^\\s*(?:INSERT\\s+INTO|UPDATE\\s+OR\\s+INSERT\\s+INTO|UPDATE|DELETE\\s+FROM|MERGE\\s+INTO)"
+                       "\\s+(\"[^\"]+\"|[A-Z][A-Z0-9_$]*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = statement.match(ASQL);
+    if (!m.hasMatch())
+        return QString();
+    const QString name = m.captured(1);
+    return name.startsWith(QLatin1Char('"')) ? name.mid(1, name.size() - 2) : name.toUpper();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The scoped transaction
+
+TZentaroTransaction::TZentaroTransaction(Connection& AConnection) : m_conn(&AConnection)
+{
+    m_conn->startTransaction();
+    m_open = true;
+}
+
+TZentaroTransaction::TZentaroTransaction(fb::Attachment& AAttachment, fb::TxMode AMode)
+    : m_att(&AAttachment), m_own(AAttachment.startTransaction(AMode))
+{
+    m_open = true;
+}
+
+TZentaroTransaction::~TZentaroTransaction()
+{
+    try {
+        rollback();
+    } catch (...) {
+    }
+}
+
+fb::Transaction* TZentaroTransaction::get() const
+{
+    if (!m_open)
+        throw DataSetError(QStringLiteral("The transaction has ended"));
+    if (m_own)
+        return m_own.get();
+    fb::Transaction* tx = m_conn->transaction();
+    if (!tx)
+        throw DataSetError(QStringLiteral("The transaction has ended"));
+    return tx;
+}
+
+bool TZentaroTransaction::active() const
+{
+    if (!m_open)
+        return false;
+    return m_own ? m_own->isActive() : m_conn->inTransaction();
+}
+
+int TZentaroTransaction::exec(const QString& ASQL, const QVariantList& AParams)
+{
+    const int rows = m_own ? m_att->execute(ASQL, AParams, get()) : m_conn->attachment().execute(ASQL, AParams, get());
+    if (rows > 0)
+        noteTable(m_tables, StatementTable(ASQL));
+    return rows;
+}
+
+void TZentaroTransaction::wrote(const QString& ATable)
+{
+    noteTable(m_tables, ATable);
+}
+
+void TZentaroTransaction::commitAndAnnounce()
+{
+    // A transaction that ended behind the guard's back (its connection closed) wrote nothing.
+    if (!active())
+        throw DataSetError(QStringLiteral("The transaction ended before its commit"));
+    if (m_own)
+        m_own->commit();
+    else
+        m_conn->commit();
+    m_open = false;
+    announce(m_tables, m_own ? m_att->params() : m_conn->params());
+}
+
+void TZentaroTransaction::rollback()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    if (m_own) {
+        if (m_own->isActive())
+            m_own->rollback();
+    } else {
+        m_conn->rollback();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The save
 
 TZentaroSave::TZentaroSave(const QString& AFormName, std::initializer_list<DataSet*> ADataSets)
     : TZentaroSave(AFormName, std::vector<DataSet*>(ADataSets))
@@ -28,23 +145,8 @@ TZentaroSave::TZentaroSave(const QString& AFormName, const std::vector<DataSet*>
 
 TZentaroSave::~TZentaroSave()
 {
-    if (m_finished)
-        return;
-    try {
-        connection().rollback();
-    } catch (...) {
-    }
-    for (const auto& ds : m_dataSets) {
-        if (!ds)
-            continue;
-        try {
-            if (ds->isEditing())
-                ds->cancel();
-            ds->cancelUpdates();
-        } catch (...) {
-        }
-    }
-    finish();
+    if (m_frozen)
+        finish();
 }
 
 void TZentaroSave::involve(DataSet* ADataSet)
@@ -79,9 +181,9 @@ QString TZentaroSave::FailureText(const QString& AFormName, const QStringList& A
     return text;
 }
 
-bool TZentaroSave::run(const Steps& ASteps)
+void TZentaroSave::run(const Steps& ASteps)
 {
-    m_finished = false;
+    m_tables.clear();
     for (const auto& ds : m_dataSets)
         if (ds)
             ds->disableControls();
@@ -89,10 +191,17 @@ bool TZentaroSave::run(const Steps& ASteps)
     if (DMZentaro)
         DMZentaro->FReconcileErrors.clear();
 
-    bool ok = false;
+    bool failed = false;
+    QString failure;
+    auto cancelAll = [this] {
+        for (const auto& ds : m_dataSets)
+            if (ds)
+                CancelChanges(*ds);
+    };
     try {
-        Connection& conn = connection();
-        conn.startTransaction();
+        // The guard rolls back before the catch below runs: the rows an apply of this save
+        // wrote become pending again, so the cancel takes memory back to what the database holds.
+        TZentaroTransaction tx(connection());
         if (ASteps) {
             ASteps(*this);
         } else {
@@ -100,15 +209,20 @@ bool TZentaroSave::run(const Steps& ASteps)
                 if (auto* q = qobject_cast<Query*>(m_dataSets[i].data()))
                     apply(*q);
         }
-        conn.commit();
-        ok = true;
+        tx.commitAndAnnounce();  // the save announces its own tables below, after finish()
     } catch (const std::exception& e) {
-        fail(ExceptionMessage(e));
+        failed = true;
+        failure = FailureText(m_form, DMZentaro ? DMZentaro->FReconcileErrors : QStringList(), ExceptionMessage(e));
+        cancelAll();
     } catch (...) {
-        fail(tr("Unknown error"));
+        failed = true;
+        failure = FailureText(m_form, DMZentaro ? DMZentaro->FReconcileErrors : QStringList(), tr("Unknown error"));
+        cancelAll();
     }
     finish();
-    return ok;
+    if (failed)
+        throw EError(failure);
+    announce(m_tables, connection().params());
 }
 
 void TZentaroSave::apply(Query& ADataSet)
@@ -118,41 +232,29 @@ void TZentaroSave::apply(Query& ADataSet)
     if (ADataSet.connection() != &connection())
         throw DataSetError(QStringLiteral("%1: %2 is not on the connection of the save")
                                .arg(m_form, ADataSet.objectName()));
+    const bool pending = ADataSet.updatesPending();
     if (ADataSet.applyUpdates(0) > 0)
         throw EError(ApplyErrorText(m_form, ADataSet.objectName()));
     ADataSet.commitUpdates();
+    if (pending)
+        noteTable(m_tables, ADataSet.updateTable());
 }
 
 int TZentaroSave::exec(const QString& ASQL, const QVariantList& AParams)
 {
-    return connection().execSQL(ASQL, AParams);
+    const int rows = connection().execSQL(ASQL, AParams);
+    if (rows > 0)
+        noteTable(m_tables, StatementTable(ASQL));
+    return rows;
 }
 
-void TZentaroSave::fail(const QString& AMessage)
+void TZentaroSave::wrote(const QString& ATable)
 {
-    // Roll back first: the rows an apply of this save wrote become pending again, so the
-    // cancel below takes memory back to what the database holds.
-    try {
-        connection().rollback();
-    } catch (...) {
-    }
-    const QStringList lines = DMZentaro ? DMZentaro->FReconcileErrors : QStringList();
-    ShowError(FailureText(m_form, lines, AMessage));
-    for (const auto& ds : m_dataSets) {
-        if (!ds)
-            continue;
-        try {
-            if (ds->isEditing())
-                ds->cancel();
-            ds->cancelUpdates();
-        } catch (...) {
-        }
-    }
+    noteTable(m_tables, ATable);
 }
 
 void TZentaroSave::finish()
 {
-    m_finished = true;
     if (DMZentaro)
         DMZentaro->FReconcileErrors.clear();
     if (reopenLookups) {
@@ -170,21 +272,40 @@ void TZentaroSave::finish()
     }
 }
 
-bool PostRecord(const QString& AFormName, DataSet& ADataSet, bool ACancelUpdates)
+// ---------------------------------------------------------------------------------------------
+
+void CancelChanges(DataSet& ADataSet, bool ACancelUpdates)
+{
+    try {
+        if (ADataSet.isEditing())
+            ADataSet.cancel();
+        if (ACancelUpdates)
+            ADataSet.cancelUpdates();
+    } catch (...) {
+    }
+}
+
+void PostRecord(const QString& AFormName, DataSet& ADataSet, bool ACancelUpdates)
 {
     try {
         ADataSet.post();
+    } catch (const std::exception& e) {
+        const QString text = tr("Error at Posting Data.") + kCrLf + tr("Form: ") + AFormName + QStringLiteral(", ")
+            + tr("DataSet: ") + ADataSet.objectName() + kCrLf + tr("Error Message: ") + ExceptionMessage(e);
+        CancelChanges(ADataSet, ACancelUpdates);
+        throw EError(text);
+    }
+}
+
+bool RunCommand(const std::function<void()>& ACommand)
+{
+    try {
+        ACommand();
         return true;
     } catch (const std::exception& e) {
-        ShowError(tr("Error at Posting Data.") + kCrLf + tr("Form: ") + AFormName + QStringLiteral(", ")
-                  + tr("DataSet: ") + ADataSet.objectName() + kCrLf + tr("Error Message: ") + ExceptionMessage(e));
-        try {
-            if (ADataSet.isEditing())
-                ADataSet.cancel();
-            if (ACancelUpdates)
-                ADataSet.cancelUpdates();
-        } catch (...) {
-        }
-        return false;
+        ShowError(ExceptionMessage(e));
+    } catch (...) {
+        ShowError(tr("Unknown error"));
     }
+    return false;
 }

@@ -1,6 +1,6 @@
 #include "data/ZentaroSortKeys.h"
 
-#include "platform/data/Connection.h"
+#include "data/ZentaroSave.h"
 
 #include <QSet>
 
@@ -125,20 +125,14 @@ void RewriteSortKeys(Connection& AConnection, const TOmitWordChanges& AChanges,
     const QStringList statements = SortKeyRewriteStatements(AChanges);
     if (statements.isEmpty())
         return;
-    AConnection.startTransaction();
-    try {
-        const int count = int(statements.size());
-        for (int i = 0; i < count; ++i) {
-            if (AProgress)
-                AProgress(i, count);
-            AConnection.execSQL(statements.at(i));
-        }
+    TZentaroTransaction tx(AConnection);
+    const int count = int(statements.size());
+    for (int i = 0; i < count; ++i) {
         if (AProgress)
-            AProgress(count, count);
-        AConnection.commit();
-    } catch (...) {
-        if (AConnection.inTransaction())
-            AConnection.rollback();
-        throw;
+            AProgress(i, count);
+        tx.exec(statements.at(i));
     }
+    if (AProgress)
+        AProgress(count, count);
+    tx.commitAndAnnounce();
 }

@@ -38,14 +38,14 @@ QList<TLinkedStatus> ItemStatuses(Connection& AConnection, qint64 AItemId)
     return statuses;
 }
 
-void Link(SqlCommand& ACommand, qint64 AItemId, qint64 AStatusId)
+void Link(TZentaroTransaction& ATransaction, qint64 AItemId, qint64 AStatusId)
 {
-    ACommand.execute(kInsert, {NewGuidText(), AItemId, AStatusId, 1});
+    ATransaction.exec(kInsert, {NewGuidText(), AItemId, AStatusId, 1});
 }
 
-void Unlink(SqlCommand& ACommand, qint64 AItemId, qint64 AStatusId)
+void Unlink(TZentaroTransaction& ATransaction, qint64 AItemId, qint64 AStatusId)
 {
-    ACommand.execute(QStringLiteral("DELETE FROM CON_COL_STA_LINK WHERE COL_ID = ? AND STA_ID = ?"), {AItemId, AStatusId});
+    ATransaction.exec(QStringLiteral("DELETE FROM CON_COL_STA_LINK WHERE COL_ID = ? AND STA_ID = ?"), {AItemId, AStatusId});
 }
 
 int DeleteOfStatuses(TZentaroSave& ASave, const QList<qint64>& AStatusIds)

@@ -5,7 +5,7 @@
 // user makes are marked for the synchronisation (SYNC = 1).
 //
 //   StatusLinks::ItemStatuses(*DMZentaro->FDConnection1, itemId)   // in link order
-//   StatusLinks::Link(DMZentaro->FDCommand2, itemId, statusId)      // committed at once
+//   StatusLinks::Link(transaction, itemId, statusId)                // in a TZentaroTransaction
 //   StatusLinks::DeleteOfStatuses(save, {12, 15})                  // inside a save
 
 #include <QList>
@@ -15,8 +15,8 @@
 #include <memory>
 
 class Connection;
-class SqlCommand;
 class TZentaroSave;
+class TZentaroTransaction;
 namespace fb {
 class Attachment;
 class Statement;
@@ -41,10 +41,10 @@ struct TLinkedStatus
 QList<TLinkedStatus> ItemStatuses(Connection& AConnection, qint64 AItemId);
 
 // Links the item to the status, marked for the synchronisation; and removes that link. Each is
-// one statement on ACommand (committed by itself unless its connection has a transaction
-// open). Errors reach the caller.
-void Link(SqlCommand& ACommand, qint64 AItemId, qint64 AStatusId);
-void Unlink(SqlCommand& ACommand, qint64 AItemId, qint64 AStatusId);
+// one statement inside ATransaction (data/ZentaroSave.h), which the caller commits. Errors
+// reach the caller.
+void Link(TZentaroTransaction& ATransaction, qint64 AItemId, qint64 AStatusId);
+void Unlink(TZentaroTransaction& ATransaction, qint64 AItemId, qint64 AStatusId);
 
 // Inside a save: removes every link to the statuses, one statement per group of at most
 // 1,500 ids. Returns the number of links removed.

@@ -4,7 +4,6 @@
 #include "data/ZentaroSave.h"
 #include "data/ZentaroStatusLinks.h"
 #include "framework/HvxFunctions.h"
-#include "framework/HvxInteraction.h"
 #include "platform/data/Query.h"
 
 #include <utility>
@@ -17,11 +16,14 @@ const QString kNAME = QStringLiteral("NAME");
 const QString kGROUP_ID = QStringLiteral("GROUP_ID");
 const QString kSYNC = QStringLiteral("SYNC");
 
-// Runs a link statement on the second connection, then opens that connection afresh, so the
-// next read of any attachment sees the statement's committed result.
-void onSecondConnection(TDMZentaro& ADM, const std::function<void(SqlCommand&)>& AStatement)
+// Runs a link statement on the second connection in a transaction of its own (its table is
+// announced after the commit), then opens that connection afresh, so the next read of any
+// attachment sees the statement's committed result.
+void onSecondConnection(TDMZentaro& ADM, const std::function<void(TZentaroTransaction&)>& AStatement)
 {
-    AStatement(ADM.FDCommand2);
+    TZentaroTransaction tx(*ADM.FDConnection2);
+    AStatement(tx);
+    tx.commitAndAnnounce();
     ADM.FDConnection2->close();
     ADM.FDConnection2->open();
 }
@@ -146,9 +148,9 @@ std::optional<TStatusTexts> ToggleSystemStatusLink(TDMZentaro& ADM, qint64 AItem
         names << cellText(link.name);
     }
     if (isLinked) {
-        onSecondConnection(ADM, [&](SqlCommand& c) { StatusLinks::Unlink(c, AItemId, statusId); });
+        onSecondConnection(ADM, [&](TZentaroTransaction& c) { StatusLinks::Unlink(c, AItemId, statusId); });
     } else {
-        onSecondConnection(ADM, [&](SqlCommand& c) { StatusLinks::Link(c, AItemId, statusId); });
+        onSecondConnection(ADM, [&](TZentaroTransaction& c) { StatusLinks::Link(c, AItemId, statusId); });
         ids << AMark;
         names << cellText(status.first().value(1));
     }
@@ -180,9 +182,9 @@ std::optional<TStatusTexts> ToggleCustomStatusLink(TDMZentaro& ADM, qint64 AItem
         names << cellText(link.name);
     }
     if (isLinked) {
-        onSecondConnection(ADM, [&](SqlCommand& c) { StatusLinks::Unlink(c, AItemId, statusId); });
+        onSecondConnection(ADM, [&](TZentaroTransaction& c) { StatusLinks::Unlink(c, AItemId, statusId); });
     } else {
-        onSecondConnection(ADM, [&](SqlCommand& c) { StatusLinks::Link(c, AItemId, statusId); });
+        onSecondConnection(ADM, [&](TZentaroTransaction& c) { StatusLinks::Link(c, AItemId, statusId); });
         colors << color;
         names << name;
     }
@@ -300,36 +302,40 @@ qint64 TZentaroStatusLists::GroupOfStatus(qint64 AStatusId) const
 TZentaroStatusLists::Result TZentaroStatusLists::command(const std::function<void()>& AChange,
                                                          const QList<qint64>& ADeletedStatuses)
 {
+    if (m_writing == Writing::AtOnce) {
+        // The change in memory belongs to the save: when it fails half way, the save takes
+        // both lists back to what the database holds.
+        write(AChange, ADeletedStatuses, {});
+        return Result::Saved;
+    }
     try {
         DataSet::ControlsDisabled frozen{&m_groups, &m_statuses};
         AChange();
     } catch (const std::exception& e) {
-        // The half-made row goes; written at once, the lists show what the database holds
-        // again, while pending, what earlier commands changed stays.
-        for (DataSet* ds : {static_cast<DataSet*>(&m_groups), static_cast<DataSet*>(&m_statuses)}) {
-            try {
-                if (ds->isEditing())
-                    ds->cancel();
-                if (m_writing == Writing::AtOnce)
-                    ds->cancelUpdates();
-            } catch (...) {
-            }
-        }
-        ShowError(ExceptionMessage(e));
-        return Result::Failed;
+        // Only the half-made row goes: what earlier commands changed stays pending.
+        for (DataSet* ds : {static_cast<DataSet*>(&m_groups), static_cast<DataSet*>(&m_statuses)})
+            CancelChanges(*ds, false);
+        throw EError(ExceptionMessage(e));
     }
     m_deleted += ADeletedStatuses;
-    if (m_writing == Writing::Pending)
-        return Result::Changed;
-    return WriteChanges() ? Result::Saved : Result::Failed;
+    return Result::Changed;
 }
 
-bool TZentaroStatusLists::WriteChanges(const std::function<void()>& AReopenLookups)
+void TZentaroStatusLists::WriteChanges(const std::function<void()>& AReopenLookups)
 {
-    const QList<qint64> deleted = std::exchange(m_deleted, {});
+    write({}, {}, AReopenLookups);
+}
+
+void TZentaroStatusLists::write(const std::function<void()>& AChange, const QList<qint64>& ADeletedStatuses,
+                                const std::function<void()>& AReopenLookups)
+{
+    // A failed save drops the pending changes with their deleted statuses.
+    const QList<qint64> deleted = std::exchange(m_deleted, {}) + ADeletedStatuses;
     TZentaroSave saving(m_form, {&m_groups, &m_statuses});
     saving.reopenLookups = AReopenLookups;
-    return saving.run([&](TZentaroSave& s) {
+    saving.run([&](TZentaroSave& s) {
+        if (AChange)
+            AChange();
         // The items lose their links before the statuses go.
         StatusLinks::DeleteOfStatuses(s, deleted);
         s.apply(m_groups);

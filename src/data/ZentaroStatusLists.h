@@ -6,8 +6,8 @@
 // through this unit; the item links (CON_COL_STA_LINK) are data/ZentaroStatusLinks.h.
 //
 // The toggles behind the status marks of the list views switch one status of one item on or
-// off straight in the database (on the second connection, whose statements commit on their
-// own) and answer the item's new status texts, which the page writes into its main-list row:
+// off straight in the database (on the second connection, each statement in a transaction of
+// its own, announced after its commit) and answer the item's new status texts, which the page writes into its main-list row:
 //
 //   system statuses   Have, Wish, Trade, Sell, addressed by their index "1" to "4"; the texts
 //                     are STATUS_ID (the indexes joined by ",") and STATUS_NAME (the names)
@@ -19,11 +19,14 @@
 // changes the lists in memory; then, by the way the lists were handed over,
 //
 //   Writing::AtOnce    the change is written at once by the save convention (data/ZentaroSave.h);
-//                      a failed save leaves database and memory as they were (the collection
-//                      page's Keywords/Status tab)
+//                      a failed change or save leaves database and memory as they were (the
+//                      collection page's Keywords/Status tab)
 //   Writing::Pending   the changes stay in the lists until WriteChanges() writes them all in one
 //                      save; a command that fails drops only its own half-made row (the status
 //                      editor, "Save and close")
+//
+// A command or a write that fails raises EError with the text the user is shown (the save
+// convention); the window shows it.
 //
 // Deleting a status deletes its item links in the same save, before the status goes. The
 // system statuses (SYS = 1) are never renamed or deleted, and neither is a group that holds
@@ -82,11 +85,11 @@ struct TStatusChoice
 class TZentaroStatusLists
 {
 public:
+    // What a command did. A failure is no result: it raises EError.
     enum class Result {
         Saved,      // changed and written (Writing::AtOnce)
         Changed,    // changed in memory, written by WriteChanges (Writing::Pending)
         Unchanged,  // a move to where the row is already: nothing to do
-        Failed,     // the change or its save failed: its message was shown
         Refused,    // a system status (or a group holding one): nothing changed
         NotFound,   // no such row: nothing changed
     };
@@ -161,13 +164,16 @@ public:
     // with the next write.
     const QList<qint64>& DeletedStatusIds() const { return m_deleted; }
     // Writes what the lists hold pending in one save: first the item links of the deleted
-    // statuses, then the groups, then the statuses; AReopenLookups runs at its end. False when
-    // the save failed: its message was shown, and database and lists are as they were before
-    // the pending changes.
-    bool WriteChanges(const std::function<void()>& AReopenLookups = {});
+    // statuses, then the groups, then the statuses; AReopenLookups runs at its end. When the
+    // save failed, database and lists are as they were before the pending changes and EError
+    // carries the message.
+    void WriteChanges(const std::function<void()>& AReopenLookups = {});
 
 private:
     Result command(const std::function<void()>& AChange, const QList<qint64>& ADeletedStatuses = {});
+    // One save: AChange (when given) and the pending changes, with ADeletedStatuses' links.
+    void write(const std::function<void()>& AChange, const QList<qint64>& ADeletedStatuses,
+               const std::function<void()>& AReopenLookups);
 
     Query& m_groups;
     Query& m_statuses;

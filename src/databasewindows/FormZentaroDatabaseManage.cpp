@@ -7,6 +7,7 @@
 #include "data/ZentaroBackup.h"
 #include "data/ZentaroDataBaseCreate.h"
 #include "data/ZentaroKnownDatabases.h"
+#include "data/ZentaroSave.h"
 #include "framework/HvxFileDialogs.h"
 #include "framework/HvxFunctions.h"
 #include "framework/HvxInteraction.h"
@@ -523,15 +524,6 @@ void TfrmZentaroDatabaseManage::btnRunClick()
 {
     if (!DMZentaro)
         return;
-    Connection& conn = *DMZentaro->FDConnection1;
-    try {
-        conn.startTransaction();
-        DMZentaro->FDCommand1.execute(memDebug->toPlainText().trimmed());
-        conn.commit();
+    if (RunCommand([this] { DMZentaro->ExecuteDebugStatement(memDebug->toPlainText().trimmed()); }))
         ShowInformation(tr("Done"));
-    } catch (const std::exception& e) {
-        if (conn.connected() && conn.inTransaction())
-            conn.rollback();
-        ShowError(ExceptionMessage(e));
-    }
 }

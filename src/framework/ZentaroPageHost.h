@@ -49,9 +49,8 @@ public:
     // Shows a text in panel 0 or 1 of the status bar.
     virtual void SetStatusPanelText(int APanel, const QString& AText) = 0;
 
-    // ---- The synchronisation button
-    // Shows whether rows wait for the cloud synchronisation (after a page saved such rows).
-    virtual void SetSynchroButton(bool AActive) = 0;
+    // A page that saved says nothing: the synchronisation button follows the data module's
+    // change notice (TDMZentaro::TablesChanged).
 };
 
 // The registered host, or null.

@@ -2,6 +2,7 @@
 
 #include "data/DataModuleZentaro.h"
 #include "data/ZentaroDropdownFields.h"
+#include "data/ZentaroSave.h"
 #include "framework/HvxFunctions.h"
 #include "framework/HvxFunctionsUi.h"
 #include "framework/HvxInteraction.h"
@@ -238,7 +239,8 @@ void TfrmZentaroCollectionEditDropdownFields::btnSaveClick()
     }
     setState(State::Busy);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    const int rows = DropdownFields::Rename(*field, oldValue, newValue, objectName());
+    int rows = -1;
+    RunCommand([&] { rows = DropdownFields::Rename(*field, oldValue, newValue, objectName()); });
     if (rows >= 0) {
         FbDataSetRefresh = true;
         tabFieldValues->edit();
@@ -262,7 +264,8 @@ void TfrmZentaroCollectionEditDropdownFields::btnDeleteClick()
     }
     setState(State::Busy);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    const int rows = DropdownFields::Clear(*field, currentValue(), objectName());
+    int rows = -1;
+    RunCommand([&] { rows = DropdownFields::Clear(*field, currentValue(), objectName()); });
     if (rows >= 0) {
         FbDataSetRefresh = true;
         tabFieldValues->deleteRecord();

@@ -1,5 +1,6 @@
 #include "lists/FormZentaroDefaultValues.h"
 
+#include "data/ZentaroSave.h"
 #include "framework/HvxFunctions.h"
 #include "framework/HvxFunctionsUi.h"
 #include "framework/HvxInteraction.h"
@@ -358,7 +359,8 @@ void TfrmZentaroDefaultValues::acnSaveExecute()
             const QString column = QString::fromLatin1(f.column);
             values.insert(column, controlValue(column));
         }
-        DefaultValues::Save(objectName(), DefaultValues::RowsToSave(values, chkUseInAutomaticImport->isChecked()));
+        const auto rows = DefaultValues::RowsToSave(values, chkUseInAutomaticImport->isChecked());
+        RunCommand([&] { DefaultValues::Save(objectName(), rows); });
     }
     // The window closes with OK also after a failed save (its message was shown).
     accept();

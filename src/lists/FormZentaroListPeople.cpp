@@ -243,8 +243,10 @@ void TfrmZentaroListPeople::editInDialog()
         return;
     }
     DataSet::ControlsDisabled frozen(l);
-    if (PostRecord(objectName(), l, true))
+    guarded([&] {
+        PostRecord(objectName(), l, true);
         saveNow();
+    });
 }
 
 void TfrmZentaroListPeople::acnAddExecute()
@@ -275,8 +277,10 @@ void TfrmZentaroListPeople::acnDeleteExecute()
         return;
     Query& l = *list();
     DataSet::ControlsDisabled frozen(l);
-    l.deleteRecord();
-    saveNow();
+    guarded([&] {
+        l.deleteRecord();
+        saveNow();
+    });
 }
 
 void TfrmZentaroListPeople::acnCloseExecute()

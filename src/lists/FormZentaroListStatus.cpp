@@ -2,6 +2,7 @@
 
 #include "data/DataModuleZentaro.h"
 #include "data/DataModuleZentaroList.h"
+#include "data/ZentaroSave.h"
 #include "data/ZentaroStatusLists.h"
 #include "framework/HvxFunctions.h"
 #include "framework/HvxFunctionsUi.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <functional>
 #include <map>
 
 namespace {
@@ -38,11 +40,13 @@ constexpr int KindGroup = 1;
 constexpr int KindStatus = 2;
 constexpr int KindPlaceholder = 3;
 
-// Whether a command changed the lists. A failed one has shown its message and dropped its
-// half-made row; what earlier commands changed stays pending.
-bool changed(TZentaroStatusLists::Result AResult)
+// Runs a command of the lists; whether it changed them. A failed one has dropped its half-made
+// row (what earlier commands changed stays pending) and its message is shown here.
+bool changed(const std::function<TZentaroStatusLists::Result()>& ACommand)
 {
-    return AResult == TZentaroStatusLists::Result::Changed;
+    TZentaroStatusLists::Result result = TZentaroStatusLists::Result::Unchanged;
+    RunCommand([&] { result = ACommand(); });
+    return result == TZentaroStatusLists::Result::Changed;
 }
 
 // The editor's base works on the statuses; the groups are the editor's own second list.
@@ -381,7 +385,7 @@ void TfrmZentaroListStatus::btnAddGroupClick()
     dlg.labName->setText(tr("Group Name"));
     if (ShowGroupDialog(dlg) != QDialog::Accepted)
         return;
-    if (changed(m_lists->AddGroup(dlg.dbeName->text()))) {
+    if (changed([&] { return m_lists->AddGroup(dlg.dbeName->text()); })) {
         m_focusKind = Kind::Group;
         m_focusId = tabStatusGroup->fieldByName(kID).asInteger();
     }
@@ -401,7 +405,7 @@ void TfrmZentaroListStatus::btnAddStatusClick()
         return;
     // The dialog moved the group list to the group chosen.
     const qint64 groupId = tabStatusGroup->fieldByName(kID).asLargeInt();
-    if (changed(m_lists->AddStatus(groupId, dlg.dbeName->text(), dlg.colorIndex()))) {
+    if (changed([&] { return m_lists->AddStatus(groupId, dlg.dbeName->text(), dlg.colorIndex()); })) {
         m_focusKind = Kind::Status;
         m_focusId = tabStatusList->fieldByName(kID).asInteger();
     }
@@ -419,7 +423,7 @@ void TfrmZentaroListStatus::acnInsertStatusExecute()
     dlg.lcbGroup->setReadOnly(true);
     if (ShowStatusDialog(dlg) != QDialog::Accepted)
         return;
-    if (changed(m_lists->InsertStatus(m_focusId, dlg.dbeName->text(), dlg.colorIndex())))
+    if (changed([&] { return m_lists->InsertStatus(m_focusId, dlg.dbeName->text(), dlg.colorIndex()); }))
         m_focusId = tabStatusList->fieldByName(kID).asInteger();
     FillTree();
 }
@@ -439,7 +443,7 @@ void TfrmZentaroListStatus::btnEditClick()
         dlg.dbeName->setText(tabStatusGroup->fieldByName(kName).asString());
         if (ShowGroupDialog(dlg) != QDialog::Accepted)
             return;
-        changed(m_lists->RenameGroup(m_focusId, dlg.dbeName->text()));
+        changed([&] { return m_lists->RenameGroup(m_focusId, dlg.dbeName->text()); });
     } else {
         TfrmZentaroListStatusAddStatus dlg(this);
         dlg.setWindowTitle(tr("Edit Status"));
@@ -450,7 +454,7 @@ void TfrmZentaroListStatus::btnEditClick()
         dlg.setColorIndex(color.isNull() ? StatusColors::None : color.asInteger());
         if (ShowStatusDialog(dlg) != QDialog::Accepted)
             return;
-        changed(m_lists->RenameStatus(m_focusId, dlg.dbeName->text(), dlg.colorIndex()));
+        changed([&] { return m_lists->RenameStatus(m_focusId, dlg.dbeName->text(), dlg.colorIndex()); });
     }
     FillTree();
 }
@@ -483,7 +487,7 @@ void TfrmZentaroListStatus::deleteGroup()
     if (AskConfirmation(tr("Are you sure that you want to delete the selected group?")) != TMsgDlgBtn::mbYes)
         return;
     const int pos = tabStatusGroup->lookup(kID, groupId, kPos).toInt();
-    if (!changed(m_lists->DeleteGroup(groupId))) {
+    if (!changed([&] { return m_lists->DeleteGroup(groupId); })) {
         FillTree();
         return;
     }
@@ -509,7 +513,7 @@ void TfrmZentaroListStatus::deleteStatus()
         return;
     const int groupId = tabStatusGroup->fieldByName(kID).asInteger();
     const int pos = tabStatusList->fieldByName(kPos).asInteger();
-    if (!changed(m_lists->DeleteStatus(m_focusId))) {
+    if (!changed([&] { return m_lists->DeleteStatus(m_focusId); })) {
         FillTree();
         return;
     }
@@ -536,7 +540,7 @@ void TfrmZentaroListStatus::MoveStatus(ListPositions::Move AMove)
 {
     if (!locateFocus())
         return;
-    changed(m_focusKind == Kind::Group ? m_lists->MoveGroup(m_focusId, AMove) : m_lists->MoveStatus(m_focusId, AMove));
+    changed([&] { return m_focusKind == Kind::Group ? m_lists->MoveGroup(m_focusId, AMove) : m_lists->MoveStatus(m_focusId, AMove); });
     FillTree();
 }
 
@@ -562,9 +566,9 @@ void TfrmZentaroListStatus::btnMoveLastClick()
 
 // ---- saving
 
-bool TfrmZentaroListStatus::SaveStatusLists()
+void TfrmZentaroListStatus::SaveStatusLists()
 {
-    return m_lists->WriteChanges([] {
+    m_lists->WriteChanges([] {
         // The system statuses the rest of the program finds by SYS_INDEX may have a new name.
         if (DMZentaroList && DMZentaroList->tabStatusSys && DMZentaroList->tabStatusSys->active())
             DMZentaroList->SetDataSetStatusSys(true);
@@ -573,7 +577,7 @@ bool TfrmZentaroListStatus::SaveStatusLists()
 
 void TfrmZentaroListStatus::btnSaveClick()
 {
-    guarded([this] { SaveStatusLists(); });
+    RunCommand([this] { SaveStatusLists(); });
     if (FbCheckCustomStatus && !FbColorsSet) {
         bool coloured = false;
         const int colorCol = tabStatusList->fieldIndex(kColorIndex);

@@ -135,7 +135,8 @@ private:
     // FDeleteIDs from the statuses deleted so far.
     void takeDeletedIds();
     // The statement part of the save: the links of the deleted statuses, then both lists.
-    bool SaveStatusLists();
+    // EError when the save failed (the save convention).
+    void SaveStatusLists();
 
     std::unique_ptr<Ui::TfrmZentaroListStatus> ui;
     std::unique_ptr<TZentaroStatusLists> m_lists;

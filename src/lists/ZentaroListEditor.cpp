@@ -142,7 +142,7 @@ QVariant TZentaroListEditor::findIdByName(const QString& AName, const QString& A
     return {};
 }
 
-bool TZentaroListEditor::saveCached(const std::function<void(TZentaroSave&)>& ASteps)
+void TZentaroListEditor::saveCached(const std::function<void(TZentaroSave&)>& ASteps)
 {
     Query& list = *m_source.list;
     TZentaroSave save(objectName(), {&list});
@@ -150,27 +150,24 @@ bool TZentaroListEditor::saveCached(const std::function<void(TZentaroSave&)>& AS
         if (m_source.reopen)
             m_source.reopen(QString());
     };
-    return save.run([&](TZentaroSave& s) {
+    save.run([&](TZentaroSave& s) {
         s.apply(list);
         if (ASteps)
             ASteps(s);
     });
 }
 
-bool TZentaroListEditor::saveNow()
+void TZentaroListEditor::saveNow()
 {
     Query& list = *m_source.list;
     TZentaroSave save(objectName(), {&list});
-    return save.run();
+    save.run();
 }
 
 void TZentaroListEditor::cancelChanges()
 {
-    if (!listOpen())
-        return;
-    if (m_source.list->isEditing())
-        m_source.list->cancel();
-    m_source.list->cancelUpdates();
+    if (listOpen())
+        CancelChanges(*m_source.list);
 }
 
 bool TZentaroListEditor::guarded(const std::function<void()>& ACommand)
@@ -192,12 +189,8 @@ bool TZentaroListEditor::guarded(const std::function<void()>& ACommand)
 
 void TZentaroListEditor::commandFailed()
 {
-    if (!listOpen())
-        return;
-    if (m_source.list->isEditing())
-        m_source.list->cancel();
-    if (m_mode == SaveMode::Immediate)
-        m_source.list->cancelUpdates();
+    if (listOpen())
+        CancelChanges(*m_source.list, m_mode == SaveMode::Immediate);
 }
 
 bool TZentaroListEditor::IsEditClick(const QModelIndex& AIndex)

@@ -16,8 +16,9 @@
 //                          SaveMode::Immediate  each command is written and committed at once
 //                                               by saveNow()
 //                        Both follow the save convention (data/ZentaroSave.h).
-//                        guarded() runs a command so that an exception (a refused post,
-//                        a failed apply) becomes a message instead of leaving the slot.
+//                        guarded() is the editors' command boundary: an exception of a
+//                        command (a refused post, a failed save) becomes a message instead
+//                        of leaving the slot.
 //   TZentaroOrderedList  the positions (POS) of one ordered list on a dataset, or of the part
 //                        of it one group holds: append, make room for an insert, delete and
 //                        close the gap, move to first, up, down or last; every changed row is
@@ -126,13 +127,13 @@ public:
     QVariant findIdByName(const QString& AName, const QString& AField = QStringLiteral("NAME")) const;
 
     // Writes the list's cached updates in one transaction; ASteps run inside it after the
-    // apply. On failure the message is shown and the pending changes are dropped. The list is
-    // reopened afterwards in either case. True when committed.
-    bool saveCached(const std::function<void(TZentaroSave&)>& ASteps = {});
+    // apply. The list is reopened afterwards in either case. On failure the pending changes
+    // are dropped and EError raised (the save convention).
+    void saveCached(const std::function<void(TZentaroSave&)>& ASteps = {});
     // Writes the pending change of one command at once (SaveMode::Immediate). The list is not
-    // reopened. True when committed.
-    bool saveNow();
-    // Drops the pending edit and every cached update of the list.
+    // reopened. On failure as saveCached.
+    void saveNow();
+    // Drops the pending edit and every cached update of the list (CancelChanges).
     void cancelChanges();
 
     // Runs ACommand; an exception it throws is shown as an error message, after

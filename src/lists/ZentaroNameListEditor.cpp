@@ -181,7 +181,7 @@ void TZentaroNameListEditor::acnAddExecute()
     } catch (const std::exception&) {
         // Reported by the post below, which finds the row still in insert.
     }
-    if (!PostRecord(objectName(), l, true) && m_source.reopen)
+    if (!RunCommand([&] { PostRecord(objectName(), l, true); }) && m_source.reopen)
         m_source.reopen(QString());
 }
 
@@ -252,7 +252,7 @@ void TZentaroNameListEditor::acnRenameExecute()
     } catch (const std::exception&) {
         // Reported by the post below.
     }
-    if (PostRecord(objectName(), l)) {
+    if (RunCommand([&] { PostRecord(objectName(), l); })) {
         slEditRecords << QString::number(id);
         dbeName->setFocus();
         dbeName->selectAll();
@@ -266,9 +266,11 @@ void TZentaroNameListEditor::btnSaveClick()
         return;
     }
     unhookAfterScroll();
-    const bool ok = saveCached([this](TZentaroSave& s) {
-        bRename = !slEditRecords.isEmpty();
-        saveSteps(s);
+    const bool ok = RunCommand([this] {
+        saveCached([this](TZentaroSave& s) {
+            bRename = !slEditRecords.isEmpty();
+            saveSteps(s);
+        });
     });
     QDialog::done(ok ? QDialog::Accepted : QDialog::Rejected);
 }

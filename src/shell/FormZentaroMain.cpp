@@ -66,6 +66,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
+
 TfrmZentaroMain* frmZentaroMain = nullptr;
 
 std::function<void(TfrmZentaroMain&, int)> TfrmZentaroMain::UserSettingsHandler;
@@ -153,6 +155,9 @@ TfrmZentaroMain::TfrmZentaroMain(QWidget* parent) : QMainWindow(parent), ui(new 
     createStatusBar();
     createProgressStrip();
     connectCommands();
+    // The synchronisation button follows the data module's notices of committed writes.
+    if (DMZentaro)
+        connect(DMZentaro, &TDMZentaro::TablesChanged, this, &TfrmZentaroMain::DataTablesChanged);
 
     tmrOnShow = new QTimer(this);
     tmrOnShow->setObjectName(QStringLiteral("tmrOnShow"));
@@ -1533,7 +1538,6 @@ void TfrmZentaroMain::acnDataCountryExecute()
     TfrmZentaroListCountry dlg(this);
     if (execModalEditor(dlg) == QDialog::Accepted && dlg.bRename)
         RefreshActiveForm();
-    RefreshSynchroButton();
 }
 
 void TfrmZentaroMain::acnDataKeywordsExecute()
@@ -1541,21 +1545,18 @@ void TfrmZentaroMain::acnDataKeywordsExecute()
     TfrmZentaroListKeywords dlg(this);
     if (execModalEditor(dlg) == QDialog::Accepted)
         RefreshActiveForm();
-    RefreshSynchroButton();
 }
 
 void TfrmZentaroMain::acnDataPeopleExecute()
 {
     TfrmZentaroListPeople dlg(this);
     execModalEditor(dlg);
-    RefreshSynchroButton();
 }
 
 void TfrmZentaroMain::acnDataConditionExecute()
 {
     TfrmZentaroListCondition dlg(this);
     execModalEditor(dlg);
-    RefreshSynchroButton();
 }
 
 void TfrmZentaroMain::acnDataStatusExecute()
@@ -1567,7 +1568,6 @@ void TfrmZentaroMain::acnDataStatusExecute()
         return;
     if (collection)
         collection->StatusesEdited(dlg.FbShowStatusCustomFields);
-    RefreshSynchroButton();
 }
 
 void TfrmZentaroMain::acnDataQuantitesExecute()
@@ -1605,7 +1605,6 @@ void TfrmZentaroMain::acnEditDropdownValuesExecute()
     } catch (const std::exception& e) {
         ShowError(ExceptionMessage(e));
     }
-    SetSynchroButton(true);
 }
 
 void TfrmZentaroMain::acnDatabaseManageExecute()
@@ -1736,6 +1735,25 @@ bool HasSynchroLookupChanges()
     return SynchroLookupRowsWaiting(DMZentaro->FDConnection1->attachment());
 }
 
+void TfrmZentaroMain::DataTablesChanged(const QStringList& ATables)
+{
+    if (m_synchroRecheck
+        || std::none_of(ATables.cbegin(), ATables.cend(),
+                        [](const QString& ATable) { return SynchroStateTables().contains(ATable); }))
+        return;
+    // One question for the notices of one command, asked when it has ended.
+    m_synchroRecheck = true;
+    QTimer::singleShot(0, this, [this] {
+        if (!m_synchroRecheck)
+            return;
+        m_synchroRecheck = false;
+        // While the database windows work on the file nothing of ours reads it; the button is
+        // asked again when they close.
+        if (!FbDatabaseManage)
+            RefreshSynchroButton();
+    });
+}
+
 bool TfrmZentaroMain::GetSynchroStatus()
 {
     if (!DMZentaro || !DMZentaro->FSynchroActive || Settings->SynchroDisableNotifications)
@@ -1798,6 +1816,11 @@ bool TfrmZentaroMain::SynchroQuestionPending() const
 
 void TfrmZentaroMain::WaitForSynchroButton()
 {
+    // A question a change notice has called for is asked now.
+    if (m_synchroRecheck && !FbDatabaseManage) {
+        m_synchroRecheck = false;
+        RefreshSynchroButton();
+    }
     while (!m_synchroRuns.isEmpty()) {
         QFutureWatcher<bool>* watcher = m_synchroRuns.constFirst();
         watcher->waitForFinished();

@@ -182,7 +182,7 @@ public:
     // Whether rows of this database wait for the cloud synchronisation.
     bool GetSynchroStatus();
     // Shows that state on btnCollectionSynchro and in FSynchroNeeded.
-    void SetSynchroButton(bool AActive) override;
+    void SetSynchroButton(bool AActive);
     // Asks GetSynchroStatus's question on a worker thread (with an attachment of its own) and
     // shows the answer through SetSynchroButton when it arrives; an answer overtaken by a newer
     // question or by another database is dropped. The window's own commands use it: on a large
@@ -194,6 +194,10 @@ public:
     static std::function<void()> SynchroQuestionStarting;
     // Waits for the pending answers and shows the last one (closing reads FSynchroNeeded).
     void WaitForSynchroButton();
+    // The data module's change notice: a committed write to a table the question reads asks
+    // it again through RefreshSynchroButton, once for the notices of one command. No editor
+    // or page tells the window that it saved.
+    void DataTablesChanged(const QStringList& ATables);
 
     // ---- Program commands (also run by their actions)
     void acnDataCountryExecute();
@@ -310,6 +314,7 @@ private:
     Ui::TfrmZentaroMain* ui;
     int m_synchroAsked = 0;
     QList<QFutureWatcher<bool>*> m_synchroRuns;
+    bool m_synchroRecheck = false;  // a change notice asked for the question again
     bool FRibbonChange = true;
     bool FForceClose = false;
 

@@ -189,6 +189,25 @@ TEST_F(CollectionPageInMainWindowTest, ShowsItsCountsAndRunsMainWindowCommandsTh
     EXPECT_EQ(shown.size(), 1);
 }
 
+TEST_F(CollectionPageInMainWindowTest, AStatusMarkClickLightsTheSynchroButtonThroughTheChangeNotice)
+{
+    TfrmZentaroCollection* page = openPage();
+    ASSERT_NE(page, nullptr);
+    // The question the window asks once it is shown is answered first.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !w->tmrOnShow->isActive(); }, 10000));
+    w->WaitForSynchroButton();
+    for (const char* table : {"CON_COLLECTION", "CON_COL_STA_LINK", "CON_STATUS"})
+        DMZentaro->FDConnection1->execSQL(QStringLiteral("UPDATE %1 SET SYNC = 0").arg(QLatin1String(table)));
+    DMZentaro->FSynchroActive = true;
+    Settings->MainDataStatusEdit = true;
+    w->SetSynchroButton(false);
+    // "Have" on the focused item: the page writes the link and tells nobody.
+    page->tvListStatusMarkClicked(0, false, 1, QPoint());
+    EXPECT_EQ(DMZentaro->FDConnection1->execSQLScalar(QStringLiteral("SELECT COUNT(*) FROM CON_COL_STA_LINK")).toInt(), 1);
+    w->WaitForSynchroButton();
+    EXPECT_TRUE(w->FSynchroNeeded);
+}
+
 TEST_F(CollectionPageInMainWindowTest, ClosingWithRowsWaitingForTheCloudAsksFirst)
 {
     ASSERT_NE(openPage(), nullptr);

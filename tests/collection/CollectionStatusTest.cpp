@@ -359,7 +359,13 @@ TEST_F(CollectionStatusTest, AFailedSaveLeavesDatabaseAndListsAsTheyWere)
         const int rowsBefore = statuses->recordCount();
         messages.clear();
 
-        EXPECT_EQ(c.command(*lists), Result::Failed);
+        QString failure;
+        try {
+            c.command(*lists);
+            ADD_FAILURE() << "the save did not fail";
+        } catch (const EError& e) {
+            failure = e.message();
+        }
         EXPECT_EQ(stored(0), groupsBefore);
         EXPECT_EQ(stored(colours), coloursBefore);
         EXPECT_EQ(links(2), betaBefore);
@@ -368,9 +374,9 @@ TEST_F(CollectionStatusTest, AFailedSaveLeavesDatabaseAndListsAsTheyWere)
         EXPECT_EQ(statuses->recordCount(), rowsBefore);
         EXPECT_FALSE(groups->updatesPending());
         EXPECT_FALSE(statuses->updatesPending());
-        ASSERT_EQ(messages.shown().size(), 1);
-        EXPECT_EQ(messages.shown()[0].type, TMsgDlgType::mtError);
-        EXPECT_TRUE(messages.shown()[0].text.contains(QStringLiteral("refused by the test"))) << messages.shown()[0].text.toStdString();
+        // The message goes to the caller, which shows it.
+        EXPECT_TRUE(messages.shown().isEmpty());
+        EXPECT_TRUE(failure.contains(QStringLiteral("refused by the test"))) << failure.toStdString();
     }
 }
 
@@ -394,7 +400,7 @@ TEST_F(CollectionStatusTest, PendingChangesAreWrittenTogetherWithTheLinksOfDelet
     EXPECT_EQ(links(2), (QList<qint64>{ids.wish, 8003, 8001}));
     EXPECT_EQ(applies, 0);
 
-    ASSERT_TRUE(pending.WriteChanges());
+    ASSERT_NO_THROW(pending.WriteChanges());
     EXPECT_EQ(stored(colours), (QStringList{"Col 9:1", "Blue:2"}));
     EXPECT_EQ(count(QStringLiteral("SELECT COLOR_INDEX FROM CON_STATUS WHERE ID = 8002")), 12);
     EXPECT_EQ(stored(0), (QStringList{"Empty:1", "Status:2", "Custom Tags:3", "Colours:4"}));
@@ -422,7 +428,13 @@ TEST_F(CollectionStatusTest, AFailedWriteOfPendingChangesLeavesDatabaseAndListsA
         ASSERT_EQ(pending.RenameGroup(customTags, QStringLiteral("Renamed")), Result::Changed);
         messages.clear();
 
-        EXPECT_FALSE(pending.WriteChanges());
+        QString failure;
+        try {
+            pending.WriteChanges();
+            ADD_FAILURE() << "the write did not fail";
+        } catch (const EError& e) {
+            failure = e.message();
+        }
         EXPECT_EQ(stored(0), groupsBefore);
         EXPECT_EQ(stored(colours), coloursBefore);
         EXPECT_EQ(links(2), betaBefore) << "the link deletes went back with the rest";
@@ -432,9 +444,9 @@ TEST_F(CollectionStatusTest, AFailedWriteOfPendingChangesLeavesDatabaseAndListsA
         EXPECT_FALSE(groups->updatesPending());
         EXPECT_FALSE(statuses->updatesPending());
         EXPECT_TRUE(pending.DeletedStatusIds().isEmpty());
-        ASSERT_EQ(messages.shown().size(), 1);
-        EXPECT_EQ(messages.shown()[0].type, TMsgDlgType::mtError);
-        EXPECT_TRUE(messages.shown()[0].text.contains(QStringLiteral("refused by the test"))) << messages.shown()[0].text.toStdString();
+        // The message goes to the caller, which shows it.
+        EXPECT_TRUE(messages.shown().isEmpty());
+        EXPECT_TRUE(failure.contains(QStringLiteral("refused by the test"))) << failure.toStdString();
     }
 }
 

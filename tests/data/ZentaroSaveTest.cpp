@@ -3,6 +3,8 @@
 #include "data/ZentaroSave.h"
 #include "platform/data/MemDataSet.h"
 
+#include <functional>
+
 namespace {
 
 const QString kForm = QStringLiteral("frmZentaroPeople");
@@ -25,6 +27,7 @@ protected:
         // No generator: the test chooses the key itself.
         dm->DefineDataSet(*conditions, "CON_CONDITIONS", QString(), "SELECT ID, NAME FROM CON_CONDITIONS");
         conditions->open();
+        QObject::connect(dm.get(), &TDMZentaro::TablesChanged, [this](const QStringList& t) { notices << t; });
     }
     void TearDown() override
     {
@@ -64,9 +67,22 @@ protected:
         conditions->post();
     }
 
+    // The message of the EError the call raised; a call that returns is a failure of the test.
+    static QString failureOf(const std::function<void()>& ACall)
+    {
+        try {
+            ACall();
+        } catch (const EError& e) {
+            return e.message();
+        }
+        ADD_FAILURE() << "the call did not fail";
+        return QString();
+    }
+
     QString path;
     std::unique_ptr<Query> people;
     std::unique_ptr<Query> conditions;
+    QList<QStringList> notices;  // TablesChanged, in the order announced
 };
 
 } // namespace
@@ -84,7 +100,7 @@ TEST_F(SaveTest, ASaveWritesEveryDatasetInOneTransaction)
 
     TZentaroSave save(kForm, {people.get(), conditions.get()});
     save.reopenLookups = [&] { ++reopened; };
-    EXPECT_TRUE(save.run());
+    EXPECT_NO_THROW(save.run());
     EXPECT_TRUE(messages.shown().isEmpty()) << messages.texts().join('\n').toStdString();
     EXPECT_EQ(peopleInDatabase(), (QStringList{"Anna", "Bob"}));
     EXPECT_EQ(valueIn(path, "SELECT NAME FROM CON_CONDITIONS WHERE ID = 500"), QVariant("Worn"));
@@ -101,7 +117,7 @@ TEST_F(SaveTest, WhenTheSecondDatasetFailsNothingIsWrittenAndBothShowTheDatabase
     int reopened = 0;
     TZentaroSave save(kForm, {people.get(), conditions.get()});
     save.reopenLookups = [&] { ++reopened; };
-    EXPECT_FALSE(save.run());
+    const QString text = failureOf([&] { save.run(); });
 
     // The database is as it was, and so is memory: the rows the first apply had written are
     // not shown as saved.
@@ -113,9 +129,8 @@ TEST_F(SaveTest, WhenTheSecondDatasetFailsNothingIsWrittenAndBothShowTheDatabase
     EXPECT_FALSE(conditions->locate("NAME", "Duplicate"));
     EXPECT_FALSE(dm->FDConnection1->inTransaction());
 
-    ASSERT_EQ(messages.shown().size(), 1);
-    EXPECT_EQ(messages.shown()[0].type, TMsgDlgType::mtError);
-    const QString text = messages.shown()[0].text;
+    // The caller shows the message: the save itself shows nothing.
+    EXPECT_TRUE(messages.shown().isEmpty());
     const QString head = "Error at Applying Data.\r\nForm: frmZentaroPeople\r\n"
                          "DataSet: tabConditions, UpdateKind: rsInserted, \r\nError Message: ";
     EXPECT_TRUE(text.startsWith(head)) << text.toStdString();
@@ -133,8 +148,7 @@ TEST_F(SaveTest, WhenTheSecondDatasetFailsNothingIsWrittenAndBothShowTheDatabase
     people->append();
     people->fieldByName("NAME").setAsString("Clara");
     people->post();
-    EXPECT_TRUE(TZentaroSave(kForm, {people.get()}).run());
-    EXPECT_TRUE(messages.shown().isEmpty());
+    EXPECT_NO_THROW(TZentaroSave(kForm, {people.get()}).run());
     EXPECT_EQ(peopleInDatabase(), (QStringList{"Bob", "Clara"}));
 }
 
@@ -150,13 +164,14 @@ TEST_F(SaveTest, AFailingStatementBeforeAnyApplyShowsOnlyItsMessage)
     }
     ASSERT_FALSE(engineMessage.isEmpty());
 
-    const bool ok = TZentaroSave(kForm, {people.get(), conditions.get()}).run([&](TZentaroSave& s) {
-        s.exec(bad, {1});
-        s.apply(*people);
-        s.apply(*conditions);
+    const QString text = failureOf([&] {
+        TZentaroSave(kForm, {people.get(), conditions.get()}).run([&](TZentaroSave& s) {
+            s.exec(bad, {1});
+            s.apply(*people);
+            s.apply(*conditions);
+        });
     });
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(messages.texts(), QStringList{engineMessage});
+    EXPECT_EQ(text, engineMessage);
     EXPECT_EQ(peopleInDatabase(), QStringList{"Bob"});
     EXPECT_FALSE(people->updatesPending());
     EXPECT_TRUE(dm->FReconcileErrors.isEmpty());
@@ -171,21 +186,22 @@ TEST_F(SaveTest, StatementsRunInsideTheSaveAndRollBackWithIt)
     conditions->append();
     conditions->fieldByName("ID").setAsInteger(2);
     conditions->post();
-    EXPECT_FALSE(TZentaroSave(kForm).run([&](TZentaroSave& s) {
-        s.apply(*people);
-        s.exec("DELETE FROM CON_PEOPLE WHERE NAME = ?", {"Bob"});
-        s.apply(*conditions);
-    }));
+    const QString text = failureOf([&] {
+        TZentaroSave(kForm).run([&](TZentaroSave& s) {
+            s.apply(*people);
+            s.exec("DELETE FROM CON_PEOPLE WHERE NAME = ?", {"Bob"});
+            s.apply(*conditions);
+        });
+    });
     EXPECT_EQ(peopleInDatabase(), QStringList{"Bob"});
     // A dataset applied in the steps joins the save and is cancelled with it.
     EXPECT_EQ(peopleInMemory(), QStringList{"Bob"});
-    EXPECT_TRUE(messages.texts().value(0).contains("DataSet: tabConditions, UpdateKind: rsInserted"));
+    EXPECT_TRUE(text.contains("DataSet: tabConditions, UpdateKind: rsInserted"));
 
-    messages.clear();
     people->append();
     people->fieldByName("NAME").setAsString("Anna");
     people->post();
-    EXPECT_TRUE(TZentaroSave(kForm, {people.get()}).run([&](TZentaroSave& s) {
+    EXPECT_NO_THROW(TZentaroSave(kForm, {people.get()}).run([&](TZentaroSave& s) {
         s.exec("DELETE FROM CON_PEOPLE WHERE NAME = ?", {"Bob"});
         s.apply(*people);
     }));
@@ -221,11 +237,10 @@ TEST_F(SaveTest, AModifiedAndADeletedRowNameTheirKind)
     execIn(path, "DELETE FROM CON_PEOPLE");
     execIn(path, "UPDATE CON_CONDITIONS SET ID = ID + 1000");
 
-    EXPECT_FALSE(TZentaroSave(kForm, {people.get()}).run());
-    EXPECT_TRUE(messages.texts().value(0).contains("DataSet: tabPeople, UpdateKind: rsModified, \r\n"));
-    messages.clear();
-    EXPECT_FALSE(TZentaroSave(kForm, {conditions.get()}).run());
-    EXPECT_TRUE(messages.texts().value(0).contains("DataSet: tabConditions, UpdateKind: rsDeleted, \r\n"));
+    EXPECT_TRUE(failureOf([&] { TZentaroSave(kForm, {people.get()}).run(); })
+                    .contains("DataSet: tabPeople, UpdateKind: rsModified, \r\n"));
+    EXPECT_TRUE(failureOf([&] { TZentaroSave(kForm, {conditions.get()}).run(); })
+                    .contains("DataSet: tabConditions, UpdateKind: rsDeleted, \r\n"));
 }
 
 TEST_F(SaveTest, ADatasetOnAnotherConnectionIsRefusedBeforeItWritesAnything)
@@ -236,9 +251,8 @@ TEST_F(SaveTest, ADatasetOnAnotherConnectionIsRefusedBeforeItWritesAnything)
     people->append();
     people->fieldByName("NAME").setAsString("Anna");
     people->post();
-    EXPECT_FALSE(TZentaroSave(kForm, {people.get()}).run());
+    EXPECT_TRUE(failureOf([&] { TZentaroSave(kForm, {people.get()}).run(); }).contains("tabPeople"));
     EXPECT_EQ(peopleInDatabase(), QStringList{"Bob"});
-    EXPECT_EQ(messages.texts().size(), 1);
 }
 
 TEST_F(SaveTest, AFailedPostShowsThePostingText)
@@ -248,16 +262,146 @@ TEST_F(SaveTest, AFailedPostShowsThePostingText)
     cds.addFieldDef("NAME", DataType::String, 20, true);
     cds.createDataSet();
     cds.append();
-    EXPECT_FALSE(PostRecord(kForm, cds));
-    ASSERT_EQ(messages.shown().size(), 1);
-    EXPECT_TRUE(messages.shown()[0].text.startsWith(
-        "Error at Posting Data.\r\nForm: frmZentaroPeople, DataSet: cdsNames\r\nError Message: "))
-        << messages.shown()[0].text.toStdString();
+    const QString text = failureOf([&] { PostRecord(kForm, cds); });
+    EXPECT_TRUE(text.startsWith("Error at Posting Data.\r\nForm: frmZentaroPeople, DataSet: cdsNames\r\nError Message: "))
+        << text.toStdString();
     EXPECT_FALSE(cds.isEditing());
     EXPECT_EQ(cds.recordCount(), 0);
 
+    // At the command boundary the same text is shown.
+    cds.append();
+    EXPECT_FALSE(RunCommand([&] { PostRecord(kForm, cds); }));
+    EXPECT_EQ(messages.texts(), QStringList{text});
+
     cds.append();
     cds.fieldByName("NAME").setAsString("ok");
-    EXPECT_TRUE(PostRecord(kForm, cds));
+    EXPECT_NO_THROW(PostRecord(kForm, cds));
     EXPECT_EQ(cds.recordCount(), 1);
+}
+
+// ---- change notices
+
+TEST_F(SaveTest, ACommittedSaveAnnouncesTheTablesItWroteOnceAfterItsViewsAreBack)
+{
+    people->append();
+    people->fieldByName("NAME").setAsString("Anna");
+    people->post();
+    bool viewsBackAtNotice = false;
+    QObject::connect(dm.get(), &TDMZentaro::TablesChanged, [&] { viewsBackAtNotice = !people->controlsDisabled(); });
+    // conditions has nothing pending, the first statement changes no row: neither is news.
+    TZentaroSave(kForm, {people.get(), conditions.get()}).run([&](TZentaroSave& s) {
+        s.apply(*people);
+        s.apply(*conditions);
+        s.exec("UPDATE CON_KEYWORDS SET NAME = NAME WHERE ID < 0");
+        s.exec("update con_people set SYNC = 1 where NAME = ?", {"Bob"});
+        s.exec("DELETE FROM CON_PEOPLE WHERE NAME = ?", {"Nobody"});
+    });
+    EXPECT_EQ(notices, QList<QStringList>{QStringList{"CON_PEOPLE"}});
+    EXPECT_TRUE(viewsBackAtNotice);
+
+    notices.clear();
+    TZentaroSave(kForm, {people.get()}).run([&](TZentaroSave& s) {
+        s.exec("EXECUTE BLOCK AS BEGIN UPDATE CON_CONDITIONS SET SYNC = 1; END");
+        s.wrote("con_conditions");
+    });
+    EXPECT_EQ(notices, QList<QStringList>{QStringList{"CON_CONDITIONS"}});
+}
+
+TEST_F(SaveTest, ARolledBackSaveAnnouncesNothing)
+{
+    changeBoth();
+    EXPECT_FALSE(failureOf([&] {
+                     TZentaroSave(kForm, {people.get(), conditions.get()}).run([&](TZentaroSave& s) {
+                         s.exec("UPDATE CON_PEOPLE SET SYNC = 1");
+                         s.apply(*people);
+                         s.apply(*conditions);
+                     });
+                 }).isEmpty());
+    // The statement and the first apply had written, then the save was rolled back.
+    EXPECT_TRUE(notices.isEmpty());
+    EXPECT_EQ(peopleInDatabase(), QStringList{"Bob"});
+}
+
+TEST_F(SaveTest, TheGuardRollsBackWhenLeftWithoutItsCommit)
+{
+    Connection& conn = *dm->FDConnection1;
+    // Left at the end of its block, and left by an exception.
+    {
+        TZentaroTransaction tx(conn);
+        EXPECT_EQ(tx.exec("INSERT INTO CON_PEOPLE (NAME) VALUES (?)", {"Left"}), 1);
+        EXPECT_EQ(tx.tables(), QStringList{"CON_PEOPLE"});
+    }
+    EXPECT_THROW(
+        {
+            TZentaroTransaction tx(conn);
+            tx.exec("INSERT INTO CON_PEOPLE (NAME) VALUES (?)", {"Thrown"});
+            throw EError("stop");
+        },
+        EError);
+    EXPECT_FALSE(conn.inTransaction());
+    EXPECT_EQ(peopleInDatabase(), QStringList{"Bob"});
+    EXPECT_TRUE(notices.isEmpty());
+
+    // Committed: written, and announced after the commit.
+    QStringList seenAtNotice;
+    QObject::connect(dm.get(), &TDMZentaro::TablesChanged, [&] { seenAtNotice = peopleInDatabase(); });
+    {
+        TZentaroTransaction tx(conn);
+        tx.exec("INSERT INTO CON_PEOPLE (NAME) VALUES (?)", {"Kept"});
+        tx.commitAndAnnounce();
+        EXPECT_FALSE(tx.active());
+    }
+    EXPECT_EQ(peopleInDatabase(), (QStringList{"Bob", "Kept"}));
+    EXPECT_EQ(seenAtNotice, (QStringList{"Bob", "Kept"}));
+    EXPECT_EQ(notices, QList<QStringList>{QStringList{"CON_PEOPLE"}});
+    // The connection takes the next transaction.
+    EXPECT_NO_THROW(TZentaroTransaction{conn});
+}
+
+TEST_F(SaveTest, TheGuardOnABareAttachmentAnnouncesOnlyWritesToTheOpenDatabase)
+{
+    const QString other = newDatabase(QStringLiteral("other.fdb"));
+    for (const QString& file : {path, other}) {
+        SCOPED_TRACE(file.toStdString());
+        notices.clear();
+        auto att = attach(file);
+        {
+            TZentaroTransaction tx(*att);
+            att->execute("INSERT INTO CON_PEOPLE (NAME) VALUES (?)", {"Dropped"}, tx.get());
+            tx.wrote("CON_PEOPLE");
+        }
+        {
+            TZentaroTransaction tx(*att);
+            att->execute("INSERT INTO CON_PEOPLE (NAME) VALUES (?)", {"Kept"}, tx.get());
+            tx.wrote("CON_PEOPLE");
+            tx.commitAndAnnounce();
+        }
+        EXPECT_EQ(att->queryValue("SELECT LIST(NAME, '|') FROM (SELECT NAME FROM CON_PEOPLE WHERE NAME <> 'Bob' ORDER BY NAME)")
+                      .toString(),
+                  "Kept");
+        EXPECT_EQ(notices.size(), file == path ? 1 : 0);
+    }
+}
+
+TEST(StatementTableTest, NamesTheTableOfAPlainWriteOnly)
+{
+    const struct
+    {
+        const char* sql;
+        const char* table;
+    } cases[] = {
+        {"INSERT INTO CON_PEOPLE (NAME) VALUES (?)", "CON_PEOPLE"},
+        {"  update con_collection set SYNC = 1", "CON_COLLECTION"},
+        {"DELETE FROM CON_COL_STA_LINK WHERE STA_ID IN (1, 2)", "CON_COL_STA_LINK"},
+        {"UPDATE OR INSERT INTO CON_STATUS (ID) VALUES (1) MATCHING (ID)", "CON_STATUS"},
+        {"MERGE INTO CON_KEYWORDS K USING (SELECT 1 FROM RDB$DATABASE) X ON 1 = 0 WHEN NOT MATCHED THEN INSERT (NAME) VALUES ('a')", "CON_KEYWORDS"},
+        {"\r\nDELETE\nFROM\tCON_IMAGE", "CON_IMAGE"},
+        {"INSERT INTO \"Mixed Case\" VALUES (1)", "Mixed Case"},
+        {"SELECT * FROM CON_PEOPLE", ""},
+        {"EXECUTE PROCEDURE SOMETHING", ""},
+        {"ALTER TABLE CON_COLLECTION ADD X INTEGER", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StatementTable(QString::fromLatin1(c.sql)), QString::fromLatin1(c.table)) << c.sql;
 }

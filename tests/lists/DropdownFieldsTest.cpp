@@ -234,17 +234,28 @@ TEST_F(DropdownFieldsTest, AFailingStatementChangesNothingAndShowsTheMessage)
     refuseChangesOf("C");
     const QMap<QString, QString> before = columnOf("MINT");
     const QMap<QString, QString> seriesBefore = columnOf("SERIES_SORT");
-    EXPECT_EQ(DropdownFields::Rename(field("MINT"), "Royal Mint", "Royal Mint Ltd"), -1);
-    EXPECT_EQ(DropdownFields::Clear(field("MINT"), "Royal Mint"), -1);
-    EXPECT_EQ(DropdownFields::Rename(field("SERIES"), "Britannia", "The Britannia"), -1);
-    // Too long for the column: the engine refuses it.
-    EXPECT_EQ(DropdownFields::Rename(field("MINT"), "Tower", QString(201, 'x')), -1);
+    const std::function<int()> calls[] = {
+        [&] { return DropdownFields::Rename(field("MINT"), "Royal Mint", "Royal Mint Ltd"); },
+        [&] { return DropdownFields::Clear(field("MINT"), "Royal Mint"); },
+        [&] { return DropdownFields::Rename(field("SERIES"), "Britannia", "The Britannia"); },
+        // Too long for the column: the engine refuses it.
+        [&] { return DropdownFields::Rename(field("MINT"), "Tower", QString(201, 'x')); },
+    };
+    QStringList failures;
+    for (const auto& call : calls) {
+        try {
+            call();
+            ADD_FAILURE() << "no error after " << failures.size() << " failures";
+        } catch (const EError& e) {
+            failures << e.message();
+        }
+    }
     EXPECT_EQ(columnOf("MINT"), before);
     EXPECT_EQ(columnOf("SERIES_SORT"), seriesBefore);
-    ASSERT_EQ(messages.shown().size(), 4);
-    for (const auto& m : messages.shown())
-        EXPECT_EQ(m.type, TMsgDlgType::mtError);
-    EXPECT_TRUE(messages.shown()[0].text.contains("refused by the test")) << messages.shown()[0].text.toStdString();
+    // The caller shows the messages.
+    EXPECT_TRUE(messages.shown().isEmpty());
+    ASSERT_EQ(failures.size(), 4);
+    EXPECT_TRUE(failures[0].contains("refused by the test")) << failures[0].toStdString();
     // The second connection is usable afterwards: no transaction was left open.
     EXPECT_FALSE(dm->FDConnection2->inTransaction());
     EXPECT_EQ(DropdownFields::Rename(field("MINT"), "Tower", "Tower Hill"), 1);

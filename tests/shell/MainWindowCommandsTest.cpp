@@ -9,6 +9,7 @@
 #include "data/ZentaroKnownDatabases.h"
 #include "framework/ZentaroOpenUrl.h"
 #include "lists/FormZentaroCollectionEditDropdownFields.h"
+#include "lists/FormZentaroListKeywords.h"
 #include "lists/FormZentaroListStatus.h"
 #include "shell/FormZentaroDlgAbout.h"
 #include "shell/FormZentaroDlgFirstStart.h"
@@ -33,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -314,18 +316,75 @@ TEST_F(MainWindowCommandsTest, DropDownValuesChangedReloadTheOpenPagesAndLightSy
     auto* collection = dynamic_cast<TestModulePage*>(w->modulePage(TZentaroModule::Collection));
     ASSERT_NE(collection, nullptr);
     DMZentaro->FSynchroActive = true;
+    // The question the window asks once it is shown is answered first.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !w->tmrOnShow->isActive(); }, 10000));
+    w->WaitForSynchroButton();
     for (const bool changed : {false, true}) {
         SCOPED_TRACE(changed);
+        DMZentaro->FDConnection1->execSQL(QStringLiteral("UPDATE CON_COLLECTION SET MINT = 'Tower', SYNC = 0"));
         w->SetSynchroButton(false);
         collection->forcedActivations = 0;
+        // The editor renames a mint in every item (which marks them for the synchronisation).
         answer = [changed](QDialog& d) {
-            if (auto* editor = dynamic_cast<TfrmZentaroCollectionEditDropdownFields*>(&d))
-                editor->FbDataSetRefresh = changed;
+            auto* editor = dynamic_cast<TfrmZentaroCollectionEditDropdownFields*>(&d);
+            if (editor && changed) {
+                editor->cbFields->setCurrentIndex(editor->cbFields->findData(4));  // Mint
+                editor->btnEdit->click();
+                editor->edtFieldValue->setText(QStringLiteral("Tower Hill"));
+                editor->btnSave->click();
+            }
             return int(QDialog::Rejected);
         };
         run("acnEditDropdownValues");
         EXPECT_EQ(collection->forcedActivations, changed ? 1 : 0);
+        w->WaitForSynchroButton();
         EXPECT_EQ(w->FSynchroNeeded, changed);
+    }
+}
+
+TEST_F(MainWindowCommandsTest, ASaveInAListEditorLightsTheSynchroButtonThroughTheChangeNotice)
+{
+    for (const char* table : {"CON_COLLECTION", "CON_COUNTRY", "CON_KEYWORDS", "CON_CONDITIONS", "CON_PEOPLE", "CON_STATUS"})
+        DMZentaro->FDConnection1->execSQL(QStringLiteral("UPDATE %1 SET SYNC = 0").arg(QLatin1String(table)));
+    DMZentaro->FSynchroActive = true;
+    w->show();
+    // The question the window asks once it is shown is answered before the editor opens.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !w->tmrOnShow->isActive(); }, 10000));
+    w->WaitForSynchroButton();
+    std::atomic<int> questions{0};
+    TfrmZentaroMain::SynchroQuestionStarting = [&questions] { ++questions; };
+    struct Reset
+    {
+        ~Reset() { TfrmZentaroMain::SynchroQuestionStarting = nullptr; }
+    } reset;
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "saved" : "cancelled");
+        w->SetSynchroButton(false);
+        questions = 0;
+        bool litWhileOpen = false;
+        answer = [&](QDialog& d) {
+            auto& editor = dynamic_cast<TfrmZentaroListKeywords&>(d);
+            editor.dbeName->setText(QStringLiteral("Numismatics"));
+            editor.acnAddExecute();
+            if (!save) {
+                editor.btnCancelClick();
+                return editor.result();
+            }
+            editor.btnSaveClick();
+            // The editor is still open: the notice of the committed save has asked already.
+            litWhileOpen = QTest::qWaitFor([&] { return w->FSynchroNeeded; }, 10000);
+            return editor.result();
+        };
+        run("acnDataKeywords");
+        w->WaitForSynchroButton();
+        if (save) {
+            EXPECT_TRUE(litWhileOpen);
+            EXPECT_GE(questions, 1);
+        } else {
+            // Nothing written, nothing announced: the window does not ask after an editor.
+            EXPECT_EQ(questions, 0);
+            EXPECT_FALSE(w->FSynchroNeeded);
+        }
     }
 }
 
