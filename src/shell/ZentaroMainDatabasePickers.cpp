@@ -4,7 +4,7 @@
 
 #include "data/DataModuleZentaro.h"
 #include "data/ZentaroKnownDatabases.h"
-#include "framework/HvxFunctions.h"
+#include "framework/HvxFunctionsUi.h"
 #include "platform/firebird/Firebird.h"
 #include "platform/ui/ScrollbarMode.h"
 

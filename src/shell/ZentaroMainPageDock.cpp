@@ -1,9 +1,9 @@
 #include "shell/ZentaroMainPageDock.h"
 
 #include "framework/HvxTDI.h"
+#include "framework/ZentaroModulePages.h"
 #include "platform/ui/NavigationBar.h"
 #include "shell/FormZentaroMainIcons.h"
-#include "shell/ZentaroModulePages.h"
 
 #include <QApplication>
 #include <QLayout>

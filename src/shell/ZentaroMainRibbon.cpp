@@ -1,9 +1,9 @@
 #include "shell/ZentaroMainRibbon.h"
 
+#include "framework/ZentaroModulePages.h"
 #include "platform/ui/Backstage.h"
 #include "platform/ui/Ribbon.h"
 #include "shell/FormZentaroMainIcons.h"
-#include "shell/ZentaroModulePages.h"
 
 #include <QAction>
 #include <QComboBox>
