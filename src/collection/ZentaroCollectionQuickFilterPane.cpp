@@ -1,7 +1,7 @@
 #include "collection/ZentaroCollectionQuickFilterPane.h"
 
 #include "collection/ZentaroCollectionPaneSupport.h"
-#include "platform/data/Query.h"
+#include "platform/data/DataSet.h"
 #include "ui_ZentaroCollectionQuickFilterPane.h"
 
 #include <QHash>
@@ -111,7 +111,7 @@ void TZentaroCollectionQuickFilterPane::showNavBarCollapsed(bool ACollapsed)
     imgbtnNavBar->setIcon(style()->standardIcon(ACollapsed ? QStyle::SP_ArrowRight : QStyle::SP_ArrowLeft));
 }
 
-void TZentaroCollectionQuickFilterPane::fillStatusTree(const Query& AGroups, const Query& AStatuses)
+void TZentaroCollectionQuickFilterPane::fillStatusTree(const DataSet& AGroups, const DataSet& AStatuses)
 {
     FFillingStatusTree = true;
     dbgViewByStatus->clear();

@@ -21,7 +21,7 @@ class QTableView;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
-class Query;
+class DataSet;
 
 class TZentaroCollectionQuickFilterPane : public QWidget
 {
@@ -53,7 +53,7 @@ public:
 
     // Draws the status tree: a group row per row of AGroups ("System" first), under it the
     // statuses of AStatuses with their ticks (field CHECKED); empty unless both are open.
-    void fillStatusTree(const Query& AGroups, const Query& AStatuses);
+    void fillStatusTree(const DataSet& AGroups, const DataSet& AStatuses);
     // The main window closes: ticks no longer reach the page.
     void detach();
 
