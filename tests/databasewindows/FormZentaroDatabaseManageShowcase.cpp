@@ -3,7 +3,7 @@
 //     build/tests/test_data --gtest_also_run_disabled_tests --gtest_filter='*Showcase*'
 // ZENTARO_WINDOW: manage, manage-process, manage-debug, backup, backup-log, restore.
 
-#include "ZentaroBackupTestSupport.h"
+#include "data/ZentaroBackupTestSupport.h"
 
 #include "databasewindows/FormZentaroBackupRestore.h"
 #include "databasewindows/FormZentaroDatabaseManage.h"

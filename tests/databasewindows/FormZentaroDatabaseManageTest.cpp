@@ -1,4 +1,4 @@
-#include "ZentaroBackupTestSupport.h"
+#include "data/ZentaroBackupTestSupport.h"
 
 #include "databasewindows/FormZentaroDatabaseManage.h"
 #include "data/ZentaroKnownDatabases.h"
