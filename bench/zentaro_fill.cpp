@@ -95,7 +95,7 @@ QString resourceFolder(const QString& given)
     const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Resource"));
     if (QFileInfo::exists(beside + QStringLiteral("/DatabaseInfo.dat")))
         return beside;
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../Resource"));
+    return QDir(QStringLiteral(ZENTARO_TEST_SOURCE_DIR)).filePath(QStringLiteral("../Resource"));
 }
 
 QVector<int> ids(fb::Attachment& att, const QString& sql)

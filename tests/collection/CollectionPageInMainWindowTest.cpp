@@ -186,7 +186,7 @@ TEST_F(CollectionPageInMainWindowTest, DISABLED_CollectionPageShowcase)
     const QString dir = qEnvironmentVariable("ZENTARO_SHOT_DIR", QStringLiteral("."));
     // In German, as the program shows it.
     text::LanguageDispatcher dispatcher;
-    if (dispatcher.loadAllFromFile(QFileInfo(QString::fromUtf8(__FILE__)).dir().absoluteFilePath("../../translations/zentaro.sil")))
+    if (dispatcher.loadAllFromFile(QDir(QStringLiteral(ZENTARO_TEST_SOURCE_DIR)).absoluteFilePath("../../translations/zentaro.sil")))
         dispatcher.setActiveLanguage(10);
     TfrmZentaroCollection* page = openPage();
     ASSERT_NE(page, nullptr);

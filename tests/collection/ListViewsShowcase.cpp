@@ -32,7 +32,7 @@ TEST_F(ListViewsShowcase, DISABLED_ShowsTheView)
     if (!DMHalvard)
         halvard = std::make_unique<TDMHalvard>();
     DMHalvard->siLangDispatcher->loadAllFromFile(
-        QFileInfo(QString::fromUtf8(__FILE__)).dir().absoluteFilePath("../../translations/zentaro.sil"));
+        QDir(QStringLiteral(ZENTARO_TEST_SOURCE_DIR)).absoluteFilePath("../../translations/zentaro.sil"));
     DMHalvard->siLangDispatcher->setActiveLanguage(10);
 
     const QString path = dbPath("sample.fdb");

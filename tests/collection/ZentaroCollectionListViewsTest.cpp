@@ -123,7 +123,7 @@ TEST_F(ListViewsTest, ViewsShowTheirDesignedColumns)
 TEST_F(ListViewsTest, CaptionsAndTilesFollowTheInterfaceLanguage)
 {
     ASSERT_EQ(DMHalvard, nullptr);
-    TDMHalvard halvard(nullptr, QFileInfo(QString::fromUtf8(__FILE__)).dir().absoluteFilePath("../../translations/zentaro.sil"));
+    TDMHalvard halvard(nullptr, QDir(QStringLiteral(ZENTARO_TEST_SOURCE_DIR)).absoluteFilePath("../../translations/zentaro.sil"));
     DataSetModel* m = page->dsCollectionList;
     auto caption = [&](const char* field) { return m->headerData(m->columnOfField(field), Qt::Horizontal).toString(); };
     halvard.siLangDispatcher->setActiveLanguage(10);

@@ -13,7 +13,7 @@
 // The shipped seed files, read from the source tree.
 inline QString sourceResourceFile(const QString& name)
 {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../Resource/") + name);
+    return QDir(QStringLiteral(ZENTARO_TEST_SOURCE_DIR)).filePath(QStringLiteral("../../Resource/") + name);
 }
 
 // The seed line encoding, written independently of the program's decoder.

@@ -11,7 +11,7 @@ namespace {
 
 QString sourceSeedFolder()
 {
-    return QFileInfo(QString::fromUtf8(__FILE__)).dir().absoluteFilePath("../../Resource");
+    return QDir(QStringLiteral(ZENTARO_TEST_SOURCE_DIR)).absoluteFilePath("../../Resource");
 }
 
 // Answers the save dialog with a fixed file (empty: cancelled) and records what it was shown.

@@ -296,7 +296,7 @@ TEST_F(DatabaseManageTest, CreateMakesAListedDatabaseAndOpensItOnYes)
     for (const Case& c : {Case{"new/Fresh.db", TMsgDlgBtn::mbNo, "new/Fresh.fdb"}, Case{" new/Second ", TMsgDlgBtn::mbYes, "new/Second.fdb"}}) {
         SCOPED_TRACE(c.chosen);
         TfrmZentaroDatabaseManage w;
-        w.seedFolder = QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../Resource"));
+        w.seedFolder = QDir(QStringLiteral(ZENTARO_TEST_SOURCE_DIR)).absoluteFilePath(QStringLiteral("../../Resource"));
         files.saveAnswer = QStringLiteral(" ") + tempPath(QString::fromUtf8(c.chosen).trimmed());
         messages.clear();
         messages.queueAnswer(c.answer);

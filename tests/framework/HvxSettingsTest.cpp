@@ -103,7 +103,7 @@ TEST_F(SettingsTest, InstallationConfigFillsTheConfiguredValuesOnly)
 TEST_F(SettingsTest, ShippedConfigurationNamesNoCatalogServer)
 {
     // The file installed beside the program, at the top of the source tree.
-    const QString shipped = QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../Zentaro.cfg"));
+    const QString shipped = QDir(QStringLiteral(ZENTARO_TEST_SOURCE_DIR)).filePath(QStringLiteral("../../Zentaro.cfg"));
     ASSERT_TRUE(LoadInstallationConfig(*Settings, shipped));
     EXPECT_TRUE(Settings->CatalogServerAddress.isEmpty());
     EXPECT_FALSE(IsCatalogServerSet());

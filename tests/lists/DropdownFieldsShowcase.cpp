@@ -40,7 +40,7 @@ TEST_F(DropdownFieldsShowcase, DISABLED_ShowsTheWindow)
     text::LanguageDispatcher dispatcher;
     if (const int language = qEnvironmentVariableIntValue("ZENTARO_LANGUAGE")) {
         dispatcher.loadAllFromFile(
-            QFileInfo(QString::fromUtf8(__FILE__)).dir().absoluteFilePath("../../translations/zentaro.sil"));
+            QDir(QStringLiteral(ZENTARO_TEST_SOURCE_DIR)).absoluteFilePath("../../translations/zentaro.sil"));
         dispatcher.setActiveLanguage(language);
     }
 

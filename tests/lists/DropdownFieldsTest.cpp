@@ -375,7 +375,7 @@ TEST_F(DropdownFieldsWindowTest, AFailedRenameKeepsTheListRowAndReportsIt)
 
 QString shippedLanguageFile()
 {
-    return QFileInfo(QString::fromUtf8(__FILE__)).dir().absoluteFilePath("../../translations/zentaro.sil");
+    return QDir(QStringLiteral(ZENTARO_TEST_SOURCE_DIR)).absoluteFilePath("../../translations/zentaro.sil");
 }
 
 class RecordingTranslator : public QTranslator

@@ -28,7 +28,7 @@ namespace {
 
 QString shippedLanguageFile()
 {
-    return QFileInfo(QString::fromUtf8(__FILE__)).dir().absoluteFilePath("../../translations/zentaro.sil");
+    return QDir(QStringLiteral(ZENTARO_TEST_SOURCE_DIR)).absoluteFilePath("../../translations/zentaro.sil");
 }
 
 // Records every text of the editors' contexts that is asked to be translated.

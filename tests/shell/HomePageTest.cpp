@@ -320,7 +320,7 @@ public:
 TEST_F(HomePageTest, EveryTextHasGermanAndALanguageSwitchRetranslates)
 {
     const QString languageFile =
-        QFileInfo(QString::fromUtf8(__FILE__)).dir().absoluteFilePath("../../translations/zentaro.sil");
+        QDir(QStringLiteral(ZENTARO_TEST_SOURCE_DIR)).absoluteFilePath("../../translations/zentaro.sil");
     HomeTextRecorder recorder;
     QCoreApplication::installTranslator(&recorder);
     {

@@ -23,7 +23,7 @@
 TEST(MainWindowShowcase, DISABLED_ShowsTheWindow)
 {
     const QString languageFile =
-        QFileInfo(QString::fromUtf8(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../translations/zentaro.sil"));
+        QDir(QStringLiteral(ZENTARO_TEST_SOURCE_DIR)).absoluteFilePath(QStringLiteral("../../translations/zentaro.sil"));
     TDMHalvard halvard(nullptr, languageFile);
     RegisterTestModulePages();
     *Settings = TSettings();

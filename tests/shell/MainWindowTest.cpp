@@ -490,7 +490,7 @@ namespace {
 
 QString shippedLanguageFile()
 {
-    return QFileInfo(QString::fromUtf8(__FILE__)).dir().absoluteFilePath("../../translations/zentaro.sil");
+    return QDir(QStringLiteral(ZENTARO_TEST_SOURCE_DIR)).absoluteFilePath("../../translations/zentaro.sil");
 }
 
 // Records every text the main window asks to have translated.

@@ -23,7 +23,7 @@ namespace {
 
 QString shippedLanguageFile()
 {
-    return QFileInfo(QString::fromUtf8(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../translations/zentaro.sil"));
+    return QDir(QStringLiteral(ZENTARO_TEST_SOURCE_DIR)).absoluteFilePath(QStringLiteral("../../translations/zentaro.sil"));
 }
 
 class SettingsDialogPagesTest : public BackupTest

@@ -25,7 +25,7 @@ class SettingsDialogShowcase : public TempDirTest
 TEST_F(SettingsDialogShowcase, DISABLED_ShowsTheDialog)
 {
     const QString languageFile =
-        QFileInfo(QString::fromUtf8(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../translations/zentaro.sil"));
+        QDir(QStringLiteral(ZENTARO_TEST_SOURCE_DIR)).absoluteFilePath(QStringLiteral("../../translations/zentaro.sil"));
     TDMHalvard halvard(nullptr, languageFile);
     MemorySecretStore store;
     TZentaroUserSettings user;

@@ -252,7 +252,7 @@ QList<OptionCase> optionCases()
 
 QString shippedLanguageFile()
 {
-    return QFileInfo(QString::fromUtf8(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../translations/zentaro.sil"));
+    return QDir(QStringLiteral(ZENTARO_TEST_SOURCE_DIR)).absoluteFilePath(QStringLiteral("../../translations/zentaro.sil"));
 }
 
 // A collection page that records the refreshes the dialog asks of it.

@@ -32,7 +32,7 @@ TEST_F(UpdateCheckShowcase, DISABLED_ShowsTheWindow)
     text::LanguageDispatcher dispatcher;
     if (qEnvironmentVariableIsSet("ZENTARO_LANGUAGE")) {
         dispatcher.loadAllFromFile(
-            QFileInfo(QString::fromUtf8(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../translations/zentaro.sil")));
+            QDir(QStringLiteral(ZENTARO_TEST_SOURCE_DIR)).absoluteFilePath(QStringLiteral("../../translations/zentaro.sil")));
         dispatcher.setActiveLanguage(qEnvironmentVariableIntValue("ZENTARO_LANGUAGE"));
     }
     FakeCatalogServer server;

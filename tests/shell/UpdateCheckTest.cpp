@@ -594,7 +594,7 @@ namespace {
 
 QString shippedLanguageFile()
 {
-    return QFileInfo(QString::fromUtf8(__FILE__)).dir().absoluteFilePath("../../translations/zentaro.sil");
+    return QDir(QStringLiteral(ZENTARO_TEST_SOURCE_DIR)).absoluteFilePath("../../translations/zentaro.sil");
 }
 
 // Records the texts asked for in the contexts of the update check.
