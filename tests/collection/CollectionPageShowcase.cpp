@@ -13,7 +13,7 @@
 #include "framework/DataModuleHalvard.h"
 
 #include <QApplication>
-#include <QFileInfo>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QTest>
 #include <QTimer>
@@ -30,7 +30,7 @@ TEST_F(CollectionPageShowcase, DISABLED_ShowsThePage)
     if (!DMHalvard)
         halvard = std::make_unique<TDMHalvard>();
     DMHalvard->siLangDispatcher->loadAllFromFile(
-        QFileInfo(QString::fromUtf8(__FILE__)).dir().absoluteFilePath("../../translations/zentaro.sil"));
+        QDir(QStringLiteral(ZENTARO_TEST_SOURCE_DIR)).absoluteFilePath("../../translations/zentaro.sil"));
     DMHalvard->siLangDispatcher->setActiveLanguage(10);
 
     const QString path = dbPath("sample.fdb");
