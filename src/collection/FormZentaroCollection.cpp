@@ -8,6 +8,7 @@
 #include "framework/HvxSettings.h"
 #include "framework/HvxStopWatch.h"
 #include "framework/HvxWaitBoxes.h"
+#include "framework/ZentaroPageHost.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/Query.h"
 #include "collection/ZentaroCollectionFilterPanel.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/GridView.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/PropertyGrid.h"
-#include "shell/FormZentaroMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,7 +38,6 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QSpinBox>
-#include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -339,31 +338,30 @@ void TfrmZentaroCollection::StartExternalCallTimer()
 void TfrmZentaroCollection::tmrExecuteExternalCallTimer()
 {
     tmrExecuteExternalCall->stop();
-    TfrmZentaroMain* main = frmZentaroMain;
-    if (!main)
+    TZentaroPageHost* host = ZentaroPageHost();
+    if (!host)
         return;
     auto run = [this](const char* name) {
         if (auto* a = findChild<QAction*>(QString::fromLatin1(name)))
             a->trigger();
     };
+    const TZentaroHomeRequests requests = host->HomeRequests();
     try {
-        if (main->bCollectionAdvancedSearch) {
+        if (requests.bCollectionAdvancedSearch) {
             if (!FilterPanelExpanded())
                 run("acnAdvancedSearch");
             if (dbeFilterString->isVisible() && dbeFilterString->isEnabled())
                 dbeFilterString->setFocus();
-        } else if (main->bCollectionAddSingel) {
+        } else if (requests.bCollectionAddSingel) {
             run("acnAddSingle");
-        } else if (main->bCollectionAddAutomatic) {
+        } else if (requests.bCollectionAddAutomatic) {
             run("acnAddWebSearch");
         }
     } catch (const std::exception& e) {
         ShowError(ExceptionMessage(e));
     }
     // A request is never served twice.
-    main->bCollectionAdvancedSearch = false;
-    main->bCollectionAddSingel = false;
-    main->bCollectionAddAutomatic = false;
+    host->ClearHomeRequests();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -521,27 +519,11 @@ void TfrmZentaroCollection::loadMainList(bool ARecCountRefresh, int ARecCount, T
     FDatabaseName = DMZentaro->FDatabaseName;
 }
 
-QStatusBar* TfrmZentaroCollection::StatusBarMain() const
-{
-    QWidget* main = HvxTDIMainFormWidget();
-    return main ? main->findChild<QStatusBar*>(QStringLiteral("StatusBarMain")) : nullptr;
-}
-
 void TfrmZentaroCollection::setStatusPanel(int APanel, const QString& AText)
 {
     FStatusPanelText.at(size_t(APanel)) = AText;
-    QStatusBar* bar = StatusBarMain();
-    if (!bar)
-        return;
-    const QString name = QStringLiteral("StatusBarMainPanel%1").arg(APanel);
-    auto* label = bar->findChild<QLabel*>(name);
-    if (!label) {
-        label = new QLabel(bar);
-        label->setObjectName(name);
-        label->setMinimumWidth(APanel == 0 ? 220 : 140);
-        bar->insertWidget(APanel, label);
-    }
-    label->setText(AText);
+    if (TZentaroPageHost* host = ZentaroPageHost())
+        host->SetStatusPanelText(APanel, AText);
 }
 
 int TfrmZentaroCollection::selectedRecordCount() const

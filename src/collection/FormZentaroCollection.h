@@ -44,7 +44,7 @@
 #include "collection/ZentaroCollectionViewSettings.h"
 #include "framework/HvxTDI.h"
 #include "platform/data/DataSet.h"
-#include "shell/ZentaroModulePages.h"
+#include "framework/ZentaroModulePages.h"
 
 #include <QByteArray>
 #include <QPoint>
@@ -82,7 +82,6 @@ class TZentaroStatusLists;
 class QRadioButton;
 class QSpinBox;
 class QSplitter;
-class QStatusBar;
 class QTabWidget;
 class QTableView;
 class QTimer;
@@ -468,7 +467,6 @@ private:
     void retranslateUi();
     void loadMainList(bool ARecCountRefresh, int ARecCount, TStopWatch* step);
     void setStatusPanel(int APanel, const QString& AText);
-    QStatusBar* StatusBarMain() const;
     int selectedRecordCount() const;
     // Shows the loading box and disables the controls; the returned guard undoes both.
     class ReloadScope

@@ -16,11 +16,11 @@
 #include "framework/HvxFunctions.h"
 #include "framework/HvxInteraction.h"
 #include "framework/HvxSettings.h"
+#include "framework/ZentaroPageHost.h"
 #include "lists/FormZentaroListStatusAddGroup.h"
 #include "lists/FormZentaroListStatusAddStatus.h"
 #include "platform/data/Query.h"
 #include "platform/ui/GridView.h"
-#include "shell/FormZentaroMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,8 +48,8 @@ bool databaseOpen()
 
 void lightSynchroButton()
 {
-    if (frmZentaroMain)
-        frmZentaroMain->SetSynchroButton(true);
+    if (TZentaroPageHost* host = ZentaroPageHost())
+        host->SetSynchroButton(true);
 }
 
 } // namespace
@@ -269,11 +269,8 @@ void TfrmZentaroCollection::acnStatusDeleteExecute()
 
 void TfrmZentaroCollection::acnStatusCustomizeExecute()
 {
-    QWidget* main = frmZentaroMain ? static_cast<QWidget*>(frmZentaroMain) : HvxTDIMainFormWidget();
-    if (!main)
-        return;
-    if (auto* status = main->findChild<QAction*>(QStringLiteral("acnDataStatus")); status && status->isEnabled())
-        status->trigger();
+    if (TZentaroPageHost* host = ZentaroPageHost())
+        host->TriggerCommand(QStringLiteral("acnDataStatus"));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "collection/FormZentaroCollection.h"
 
 #include "framework/HvxFunctions.h"
+#include "framework/HvxFunctionsUi.h"
 #include "framework/HvxInteraction.h"
 #include "framework/HvxSettings.h"
 #include "platform/data/DataSetModel.h"

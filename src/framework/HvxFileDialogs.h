@@ -1,8 +1,8 @@
 #pragma once
 
-// File choices as the logic layers see them. The windows library installs the real dialogs
-// at program start (installFileDialogWindows in data/FormZentaroFileDialogs.h); until then, and
-// in headless tests, a silent stand-in answers every question with "cancelled".
+// File choices as the logic layers see them. The shell installs the real dialogs at program
+// start (installFileDialogWindows in databasewindows/FormZentaroFileDialogs.h); until then,
+// and in headless tests, a silent stand-in answers every question with "cancelled".
 
 #include <QString>
 

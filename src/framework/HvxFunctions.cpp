@@ -1113,14 +1113,3 @@ QString GetSortName(const QString& text)
 {
     return GetSortName(text, Settings->SortOmitWord.value_or(QStringList()));
 }
-
-ui::ScrollbarMode GetScrollbarMode(int settingValue)
-{
-    if (settingValue == -1)
-        settingValue = Settings->ScrollbarMode;
-    switch (settingValue) {
-    case 2: return ui::ScrollbarMode::Touch;
-    case 3: return ui::ScrollbarMode::Hybrid;
-    default: return ui::ScrollbarMode::Classic;
-    }
-}

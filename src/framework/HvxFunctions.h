@@ -13,8 +13,6 @@
 // Dates: a date-time value of 0 is 30 December 1899 at midnight (ZeroDateTime()), the value 1 is
 // 31 December 1899; the parsers give these fixed values instead of failing.
 
-#include "platform/ui/ScrollbarMode.h"
-
 #include <QByteArray>
 #include <QColor>
 #include <QDate>
@@ -167,10 +165,10 @@ QString GetOSName();
 
 // Dataset sorting and change detection, picture loading by content, the number and text rules
 // behind the collection's sort keys and integer keys, hints and enabled state of a window's
-// controls, keyboard and debugger state, file and folder operations, skin facts and the
-// scroll-bar mode of grids. All run on the calling thread, in practice the user-interface thread.
-// Controls are handled through QObject and their properties ("enabled", "toolTip", "text",
-// "focusPolicy"), so this logic needs no widget library.
+// controls, keyboard and debugger state, file and folder operations and skin facts. All run on
+// the calling thread, in practice the user-interface thread. Controls are handled through
+// QObject and their properties ("enabled", "toolTip", "text", "focusPolicy"), so this logic
+// needs no widget library. The scroll-bar mode of grids is in framework/HvxFunctionsUi.h.
 
 class QObject;
 class DataSet;
@@ -335,8 +333,3 @@ int ShellExecuteWait(QObject* window, const QString& file, const QString& parame
 // Deletes a file, or a folder with its content, without asking and without a trash can.
 // Only for paths the program built itself; the root, the home folder and empty paths are refused.
 void DeleteFileSilently(const QString& path);
-
-// The grid scroll-bar mode of a stored setting: 2 touch, 3 hybrid, anything else classic
-// (the values the settings dialog offers: 0 "Classic", 2 "Touch", 3 "Hybrid").
-// -1 takes the setting ScrollbarMode.
-ui::ScrollbarMode GetScrollbarMode(int settingValue = -1);

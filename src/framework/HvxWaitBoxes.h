@@ -3,9 +3,9 @@
 // Wait and progress boxes and the missing-database question, as the logic layers see them.
 //
 // Logic code shows a box by asking WaitUi() for it and closes it by dropping the returned
-// object. The windows library installs the real boxes at program start (installWaitBoxWindows
-// in data/FormZentaroWaitBoxes.h); until then, and in headless tests, a silent stand-in shows
-// nothing and answers the missing-database question with "Cancel".
+// object. The shell installs the real boxes at program start (installWaitBoxWindows in
+// databasewindows/FormZentaroWaitBoxes.h); until then, and in headless tests, a silent
+// stand-in shows nothing and answers the missing-database question with "Cancel".
 
 #include <QString>
 

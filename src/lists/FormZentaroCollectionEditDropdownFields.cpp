@@ -2,6 +2,7 @@
 
 #include "data/DataModuleZentaro.h"
 #include "framework/HvxFunctions.h"
+#include "framework/HvxFunctionsUi.h"
 #include "framework/HvxInteraction.h"
 #include "lists/ZentaroDropdownFields.h"
 #include "platform/data/DataSetModel.h"

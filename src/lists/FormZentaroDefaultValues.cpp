@@ -1,6 +1,7 @@
 #include "lists/FormZentaroDefaultValues.h"
 
 #include "framework/HvxFunctions.h"
+#include "framework/HvxFunctionsUi.h"
 #include "framework/HvxInteraction.h"
 #include "framework/HvxSettings.h"
 #include "platform/data/DataSet.h"

@@ -1,6 +1,7 @@
 #include "lists/FormZentaroListPeopleAdd.h"
 
 #include "framework/HvxFunctions.h"
+#include "framework/HvxFunctionsUi.h"
 #include "platform/data/FieldBinding.h"
 #include "platform/ui/ScrollbarMode.h"
 #include "ui_FormZentaroListPeopleAdd.h"

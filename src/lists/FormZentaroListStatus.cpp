@@ -3,6 +3,7 @@
 #include "data/DataModuleZentaro.h"
 #include "data/DataModuleZentaroList.h"
 #include "framework/HvxFunctions.h"
+#include "framework/HvxFunctionsUi.h"
 #include "framework/HvxInteraction.h"
 #include "lists/FormZentaroListStatusAddGroup.h"
 #include "lists/FormZentaroListStatusAddStatus.h"

@@ -1,6 +1,7 @@
 #include "lists/FormZentaroListStatusAddStatus.h"
 
 #include "framework/HvxFunctions.h"
+#include "framework/HvxFunctionsUi.h"
 #include "lists/ZentaroStatusColors.h"
 #include "platform/data/DataSet.h"
 #include "platform/ui/ScrollbarMode.h"

@@ -1,6 +1,7 @@
 #include "lists/ZentaroListEditor.h"
 
 #include "framework/HvxFunctions.h"
+#include "framework/HvxFunctionsUi.h"
 #include "framework/HvxInteraction.h"
 #include "platform/ui/Backstage.h"
 #include "platform/ui/Ribbon.h"

@@ -3,6 +3,7 @@
 #include "data/ZentaroDataBaseCreate.h"
 #include "framework/DataModuleHalvard.h"
 #include "framework/HvxFunctions.h"
+#include "framework/HvxFunctionsUi.h"
 #include "framework/HvxInteraction.h"
 #include "framework/HvxSettings.h"
 #include "platform/ui/ScrollbarMode.h"

@@ -3,6 +3,7 @@
 #include "data/DataModuleZentaro.h"
 #include "editing/FormZentaroDlgPictureDouble.h"
 #include "framework/HvxFunctions.h"
+#include "framework/HvxFunctionsUi.h"
 #include "framework/HvxInteraction.h"
 #include "framework/HvxSettings.h"
 #include "platform/data/Query.h"

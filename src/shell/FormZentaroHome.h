@@ -7,7 +7,7 @@
 // the large pictures in the picture viewer).
 
 #include "framework/HvxTDI.h"
-#include "shell/ZentaroModulePages.h"
+#include "framework/ZentaroModulePages.h"
 
 #include <QIcon>
 #include <QLabel>

@@ -9,9 +9,11 @@
 #include "framework/DataModuleHalvard.h"
 #include "framework/HvxCatalogServer.h"
 #include "framework/HvxFunctions.h"
+#include "framework/HvxFunctionsUi.h"
 #include "framework/HvxQAPI.h"
 #include "framework/HvxInteraction.h"
 #include "framework/HvxSettings.h"
+#include "framework/ZentaroOpenUrl.h"
 #include "platform/firebird/Firebird.h"
 #include "platform/ui/Backstage.h"
 #include "platform/ui/ColorScheme.h"
@@ -32,6 +34,7 @@
 #include "shell/FormZentaroDlgFirstStart.h"
 #include "shell/FormZentaroMainIcons.h"
 #include "shell/FormZentaroSettingsMain.h"
+#include "shell/ZentaroRegistrations.h"
 #include "shell/ZentaroStart.h"
 #include "shell/ZentaroUpdateCheck.h"
 
@@ -41,7 +44,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QFutureWatcher>
@@ -67,7 +69,6 @@ TfrmZentaroMain* frmZentaroMain = nullptr;
 
 std::function<void(TfrmZentaroMain&, int)> TfrmZentaroMain::UserSettingsHandler;
 std::function<int(QDialog&)> TfrmZentaroMain::ExecModal = [](QDialog& d) { return d.exec(); };
-std::function<bool(const QUrl&)> TfrmZentaroMain::OpenUrl = [](const QUrl& u) { return QDesktopServices::openUrl(u); };
 TfrmZentaroMain::TCatalogSearchHooks TfrmZentaroMain::CatalogSearch;
 std::function<void()> TfrmZentaroMain::SynchroQuestionStarting;
 
@@ -180,6 +181,7 @@ TfrmZentaroMain::TfrmZentaroMain(QWidget* parent) : QMainWindow(parent), ui(new 
 
     retranslateUi();
     HvxTDISetMainForm(this);
+    SetZentaroPageHost(this);
     FormCreate();
 }
 
@@ -190,6 +192,8 @@ TfrmZentaroMain::~TfrmZentaroMain()
         frmZentaroMain = nullptr;
     if (HvxTDIMainFormWidget() == this)
         HvxTDISetMainForm(nullptr);
+    if (ZentaroPageHost() == this)
+        SetZentaroPageHost(nullptr);
     delete ui;
 }
 
@@ -651,6 +655,39 @@ void TfrmZentaroMain::createStatusBar()
 QLabel* TfrmZentaroMain::StatusBarPanel(int APanel) const
 {
     return ui->StatusBarMain->findChild<QLabel*>(QStringLiteral("StatusBarMainPanel%1").arg(APanel));
+}
+
+TZentaroHomeRequests TfrmZentaroMain::HomeRequests() const
+{
+    return {bCollectionAddSingel, bCollectionAddAutomatic, bCollectionAdvancedSearch};
+}
+
+void TfrmZentaroMain::ClearHomeRequests()
+{
+    bCollectionAddSingel = false;
+    bCollectionAddAutomatic = false;
+    bCollectionAdvancedSearch = false;
+}
+
+bool TfrmZentaroMain::CommandEnabled(const QString& AActionName) const
+{
+    const QAction* a = action(AActionName);
+    return a && a->isEnabled();
+}
+
+bool TfrmZentaroMain::TriggerCommand(const QString& AActionName)
+{
+    QAction* a = action(AActionName);
+    if (!a || !a->isEnabled())
+        return false;
+    a->trigger();
+    return true;
+}
+
+void TfrmZentaroMain::SetStatusPanelText(int APanel, const QString& AText)
+{
+    if (QLabel* panel = StatusBarPanel(APanel))
+        panel->setText(AText);
 }
 
 void TfrmZentaroMain::createProgressStrip()

@@ -6,7 +6,9 @@
 // one group per module, the tab control in which the module pages live, the database pickers,
 // the progress strip of a running catalog search and the status bar. It is the host of the tab
 // pages (HvxTDIMainForm): pages are docked into tabs, parked in the navigation pane when
-// minimised and brought back from there.
+// minimised and brought back from there. It is also the page host (TZentaroPageHost): what a
+// module page asks of the main window (Home's requests, commands by their action names, the
+// ribbon, the progress strip, the status bar) it asks there.
 //
 // Modules (Home, Collection, Statistics) are opened through their navigation group: the
 // window creates the module's page on the first activation of the group (the page classes
@@ -20,7 +22,8 @@
 #include "framework/HvxTDI.h"
 #include "framework/HvxTypes.h"
 #include "shell/FormZentaroMainPlacement.h"
-#include "shell/ZentaroModulePages.h"
+#include "framework/ZentaroModulePages.h"
+#include "framework/ZentaroPageHost.h"
 
 #include <QDialog>
 #include <QFutureWatcher>
@@ -65,7 +68,7 @@ public:
     QWidget* form() const;
 };
 
-class TfrmZentaroMain : public QMainWindow, public HvxTDIMainForm
+class TfrmZentaroMain : public QMainWindow, public HvxTDIMainForm, public TZentaroPageHost
 {
     Q_OBJECT
     Q_INTERFACES(HvxTDIMainForm)
@@ -179,7 +182,7 @@ public:
     // Whether rows of this database wait for the cloud synchronisation.
     bool GetSynchroStatus();
     // Shows that state on btnCollectionSynchro and in FSynchroNeeded.
-    void SetSynchroButton(bool AActive);
+    void SetSynchroButton(bool AActive) override;
     // Asks GetSynchroStatus's question on a worker thread (with an attachment of its own) and
     // shows the answer through SetSynchroButton when it arrives; an answer overtaken by a newer
     // question or by another database is dropped. The window's own commands use it: on a large
@@ -212,8 +215,6 @@ public:
     // Shows a modal window of the main window's commands and gives its result; replaceable
     // so that the commands can be driven without a user.
     static std::function<int(QDialog&)> ExecModal;
-    // Opens a web or mail address in the desktop's default program.
-    static std::function<bool(const QUrl&)> OpenUrl;
     // The catalog search of the web-catalog module, driven by the progress strip's buttons;
     // the window knows none of its classes. A hook left unset is skipped.
     struct TCatalogSearchHooks
@@ -234,6 +235,15 @@ public:
 
     // Panel 0 or 1 of the status bar (the texts the pages show there), or null.
     QLabel* StatusBarPanel(int APanel) const;
+
+    // ---- The page host (the request flags are the public fields above)
+    TZentaroHomeRequests HomeRequests() const override;
+    void ClearHomeRequests() override;
+    bool CommandEnabled(const QString& AActionName) const override;
+    bool TriggerCommand(const QString& AActionName) override;
+    ::Ribbon* PageRibbon() const override { return Ribbon; }
+    QWidget* ProgressStrip() const override { return panQAPIProgress; }
+    void SetStatusPanelText(int APanel, const QString& AText) override;
     // The help file beside the program: its folder, its name and ".html"; in another interface
     // language the manual of that language ("zentaro.de.html") when it is there.
     static QString HelpFilePath();

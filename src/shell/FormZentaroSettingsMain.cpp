@@ -6,6 +6,7 @@
 #include "data/ZentaroSortKeys.h"
 #include "framework/DataModuleHalvard.h"
 #include "framework/HvxFunctions.h"
+#include "framework/HvxFunctionsUi.h"
 #include "framework/HvxInteraction.h"
 #include "framework/HvxWaitBoxes.h"
 #include "platform/ui/Backstage.h"
@@ -13,7 +14,7 @@
 #include "platform/ui/Ribbon.h"
 #include "platform/ui/ScrollbarMode.h"
 #include "shell/FormZentaroMain.h"
-#include "shell/ZentaroModulePages.h"
+#include "framework/ZentaroModulePages.h"
 #include "shell/ZentaroSettingsChoices.h"
 #include "shell/ZentaroUpdateCheck.h"
 

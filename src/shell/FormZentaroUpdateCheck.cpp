@@ -4,6 +4,7 @@
 #include "framework/HvxFunctions.h"
 #include "framework/HvxInteraction.h"
 #include "framework/HvxSettings.h"
+#include "framework/ZentaroOpenUrl.h"
 #include "platform/net/HttpTransfer.h"
 #include "shell/FormZentaroMain.h"
 #include "shell/FormZentaroUpdateCheckUpdate.h"
@@ -187,7 +188,7 @@ void TfrmZentaroUpdateCheck::requestFinished()
 void TfrmZentaroUpdateCheck::btnHomepageClick()
 {
     try {
-        TfrmZentaroMain::OpenUrl(QUrl(CatalogUrlHomePage()));
+        OpenUrl(QUrl(CatalogUrlHomePage()));
     } catch (const EHttpError& e) {
         ShowError(e.message());
     }

@@ -5,7 +5,7 @@
 #include "framework/HvxInteraction.h"
 #include "framework/HvxSettings.h"
 #include "platform/net/HttpTransfer.h"
-#include "shell/FormZentaroMain.h"
+#include "framework/ZentaroOpenUrl.h"
 #include "shell/ZentaroUpdateCheck.h"
 
 #include <QDir>
@@ -196,7 +196,7 @@ void TfrmZentaroUpdateCheckUpdate::downloadFinished()
             pbDownload->setRange(0, 100);
             pbDownload->setValue(100);
             FDownloadedFile = path;
-            TfrmZentaroMain::OpenUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+            OpenUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
             ShowInformation(tr("The installer of the new version was saved as\n%1\n\nZentaro does not start it "
                                "itself: close Zentaro and install the new version from this file.")
                                 .arg(QDir::toNativeSeparators(path)));

@@ -1,6 +1,6 @@
 // The program: one instance per user, then the start in its order (shell/ZentaroStart.h).
 
-#include "platform/ui/MessageDialogs.h"
+#include "framework/HvxMessageDialogs.h"
 #include "shell/ZentaroSingleInstance.h"
 #include "shell/ZentaroStart.h"
 

@@ -1,6 +1,7 @@
 // The collection page inside the main window: opened as a tab and loaded once, the data
-// commands it owns, minimising and restoring, the Home page's requests, and the question about
-// pending synchronisation when the window closes.
+// commands it owns, minimising and restoring, the Home page's requests, what it asks of the
+// main window as its page host, and the question about pending synchronisation when the window
+// closes.
 
 #include "data/ZentaroBackupTestSupport.h"
 
@@ -12,10 +13,12 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Ribbon.h"
 #include "shell/FormZentaroMain.h"
+#include "shell/ZentaroRegistrations.h"
 
 #include <QAction>
 #include <QFileInfo>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -160,6 +163,30 @@ TEST_F(CollectionPageInMainWindowTest, HomeRequestsAreServedOnceInTheirOrderAndA
     w->bCollectionAddAutomatic = true;
     serve();
     EXPECT_TRUE(cleared());
+}
+
+TEST_F(CollectionPageInMainWindowTest, ShowsItsCountsAndRunsMainWindowCommandsThroughTheHost)
+{
+    TfrmZentaroCollection* page = openPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return loads == 1; }, 5000));
+    EXPECT_EQ(w->StatusBarPanel(0)->text(), QStringLiteral("Showing 5 records"));
+    EXPECT_EQ(w->StatusBarPanel(0)->text(), page->StatusPanelText(0));
+
+    // "Customize..." of the status tab runs the main window's status editor, unless the main
+    // window's command is disabled.
+    QStringList shown;
+    TfrmZentaroMain::ExecModal = [&shown](QDialog& d) {
+        shown << QString::fromLatin1(d.metaObject()->className());
+        return int(QDialog::Rejected);
+    };
+    const auto restore = qScopeGuard([] { TfrmZentaroMain::ExecModal = [](QDialog& d) { return d.exec(); }; });
+    ASSERT_TRUE(page->acnStatusCustomize->isEnabled());
+    page->acnStatusCustomize->trigger();
+    EXPECT_EQ(shown, QStringList{QStringLiteral("TfrmZentaroListStatus")});
+    w->action(QStringLiteral("acnDataStatus"))->setEnabled(false);
+    page->acnStatusCustomize->trigger();
+    EXPECT_EQ(shown.size(), 1);
 }
 
 TEST_F(CollectionPageInMainWindowTest, ClosingWithRowsWaitingForTheCloudAsksFirst)

@@ -1,4 +1,5 @@
 #include "framework/HvxFunctions.h"
+#include "framework/HvxFunctionsUi.h"
 #include "framework/HvxSettings.h"
 #include "platform/data/MemDataSet.h"
 #include "support/TempDirTest.h"

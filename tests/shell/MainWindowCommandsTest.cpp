@@ -7,6 +7,7 @@
 #include "databasewindows/FormZentaroDatabaseManage.h"
 #include "data/ZentaroBackupTestSupport.h"
 #include "data/ZentaroKnownDatabases.h"
+#include "framework/ZentaroOpenUrl.h"
 #include "lists/FormZentaroCollectionEditDropdownFields.h"
 #include "lists/FormZentaroListStatus.h"
 #include "shell/FormZentaroDlgAbout.h"
@@ -54,7 +55,7 @@ protected:
             modalFlag << w->FShowModalActive;
             return answer ? answer(d) : int(QDialog::Rejected);
         };
-        TfrmZentaroMain::OpenUrl = [this](const QUrl& u) {
+        OpenUrl = [this](const QUrl& u) {
             opened << u.toString();
             return urlsOpen;
         };
@@ -68,7 +69,7 @@ protected:
         lists.reset();
         ClearZentaroModulePages();
         TfrmZentaroMain::ExecModal = [](QDialog& d) { return d.exec(); };
-        TfrmZentaroMain::OpenUrl = [](const QUrl&) { return false; };
+        OpenUrl = [](const QUrl&) { return false; };
         BackupTest::TearDown();
     }
     void run(const char* name) { w->action(QString::fromLatin1(name))->trigger(); }

@@ -5,7 +5,7 @@
 // under the names the ribbon looks for.
 
 #include "framework/HvxTDI.h"
-#include "shell/ZentaroModulePages.h"
+#include "framework/ZentaroModulePages.h"
 
 #include <QAction>
 #include <QLabel>

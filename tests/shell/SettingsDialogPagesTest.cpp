@@ -11,6 +11,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "shell/FormZentaroMain.h"
 #include "shell/FormZentaroSettingsMain.h"
+#include "shell/ZentaroRegistrations.h"
 #include "shell/ZentaroSecretStore.h"
 #include "shell/ZentaroUserSettings.h"
 

@@ -6,6 +6,7 @@
 #include "fakes/FakeCatalogServer.h"
 #include "framework/HvxFunctions.h"
 #include "framework/HvxSettings.h"
+#include "framework/ZentaroOpenUrl.h"
 #include "platform/ini/IniFile.h"
 #include "platform/text/Translation.h"
 #include "shell/FormZentaroMain.h"
@@ -61,7 +62,7 @@ protected:
             shown << QString::fromLatin1(d.metaObject()->className());
             return onModal ? onModal(d) : int(QDialog::Rejected);
         };
-        TfrmZentaroMain::OpenUrl = [this](const QUrl& u) {
+        OpenUrl = [this](const QUrl& u) {
             opened << u;
             return true;
         };
@@ -70,7 +71,7 @@ protected:
     {
         server.reset();
         TfrmZentaroMain::ExecModal = [](QDialog& d) { return d.exec(); };
-        TfrmZentaroMain::OpenUrl = [](const QUrl&) { return false; };
+        OpenUrl = [](const QUrl&) { return false; };
         *Settings = TSettings();
     }
 

@@ -9,9 +9,12 @@
 // The main window creates each page on the first activation of its group and keeps it.
 //
 // The main window knows no page class: each page registers its class and a factory for its
-// module. RegisterZentaroModulePages() registers the program's own pages; the main window calls
-// it when it is created and no page is registered yet. Tests register small pages of their own
-// before they create the window.
+// module. RegisterZentaroModulePages() (shell/ZentaroRegistrations.h) registers the program's
+// own pages; the main window calls it when it is created and no page is registered yet. Tests
+// register small pages of their own before they create the window.
+//
+// What a page may ask of the main window it asks through the page host
+// (framework/ZentaroPageHost.h), never by including the shell.
 
 #include <QMetaObject>
 #include <QString>
@@ -94,9 +97,6 @@ int ZentaroModuleOfClass(const QMetaObject* AClass);
 void ClearZentaroModulePages();
 // Whether any module has a registered page class.
 bool AnyZentaroModulePageRegistered();
-
-// Registers the program's own module pages.
-void RegisterZentaroModulePages();
 
 // Convenience for a page class whose constructor takes an optional parent.
 template <class TPage>

@@ -1,7 +1,7 @@
 // The standard message dialog and the message interface the logic layers use.
 
 #include "framework/HvxInteraction.h"
-#include "platform/ui/MessageDialogs.h"
+#include "framework/HvxMessageDialogs.h"
 #include "support/ScriptedMessageService.h"
 
 #include <QApplication>

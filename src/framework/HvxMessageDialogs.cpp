@@ -1,4 +1,4 @@
-#include "platform/ui/MessageDialogs.h"
+#include "framework/HvxMessageDialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,9 +1,4 @@
-#include "shell/ZentaroModulePages.h"
-
-#include "collection/FormZentaroCollection.h"
-
-#include "framework/HvxTDI.h"
-#include "shell/FormZentaroHome.h"
+#include "framework/ZentaroModulePages.h"
 
 #include <array>
 
@@ -53,11 +48,4 @@ bool AnyZentaroModulePageRegistered()
 void ClearZentaroModulePages()
 {
     registry() = {};
-}
-
-void RegisterZentaroModulePages()
-{
-    // Each module page registers here as it joins the program.
-    RegisterZentaroModulePage<TfrmZentaroHome>(TZentaroModule::Home);
-    RegisterZentaroModulePage<TfrmZentaroCollection>(TZentaroModule::Collection);
 }

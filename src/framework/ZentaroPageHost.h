@@ -1,0 +1,61 @@
+#pragma once
+
+// What a module page may ask of the main window, without knowing the main window's class.
+//
+// The main window implements TZentaroPageHost and registers itself while it exists
+// (SetZentaroPageHost); a page asks ZentaroPageHost() and does without when there is none (a
+// page shown on its own, as tests do). Pages never include a shell header.
+//
+//   if (TZentaroPageHost* host = ZentaroPageHost())
+//       host->TriggerCommand(QStringLiteral("acnDataStatus"));
+
+#include <QString>
+
+class QWidget;
+class Ribbon;
+
+// The requests that a link of the Home page leaves for the collection page: the page serves
+// the first one set once it is shown, and clears them all.
+struct TZentaroHomeRequests
+{
+    bool bCollectionAddSingel = false;
+    bool bCollectionAddAutomatic = false;
+    bool bCollectionAdvancedSearch = false;
+
+    bool any() const { return bCollectionAddSingel || bCollectionAddAutomatic || bCollectionAdvancedSearch; }
+};
+
+class TZentaroPageHost
+{
+public:
+    virtual ~TZentaroPageHost() = default;
+
+    // ---- Home's requests
+    virtual TZentaroHomeRequests HomeRequests() const = 0;
+    // Clears every request (a request is never served twice).
+    virtual void ClearHomeRequests() = 0;
+
+    // ---- The main window's commands, by their action names ("acnDataStatus", ...)
+    // Whether the command exists and is enabled.
+    virtual bool CommandEnabled(const QString& AActionName) const = 0;
+    // Runs the command when it exists and is enabled; whether it ran.
+    virtual bool TriggerCommand(const QString& AActionName) = 0;
+
+    // ---- The main window's parts a page shows itself in
+    // The ribbon (null when the window has none).
+    virtual Ribbon* PageRibbon() const = 0;
+    // The progress strip of a running catalog search (null when the window has none).
+    virtual QWidget* ProgressStrip() const = 0;
+    // Shows a text in panel 0 or 1 of the status bar.
+    virtual void SetStatusPanelText(int APanel, const QString& AText) = 0;
+
+    // ---- The synchronisation button
+    // Shows whether rows wait for the cloud synchronisation (after a page saved such rows).
+    virtual void SetSynchroButton(bool AActive) = 0;
+};
+
+// The registered host, or null.
+TZentaroPageHost* ZentaroPageHost();
+// Registers the host (not owned); nullptr unregisters. The main window registers itself at
+// creation and unregisters when it goes.
+void SetZentaroPageHost(TZentaroPageHost* AHost);

@@ -1,0 +1,12 @@
+#include "shell/ZentaroRegistrations.h"
+
+#include "collection/FormZentaroCollection.h"
+#include "framework/ZentaroModulePages.h"
+#include "shell/FormZentaroHome.h"
+
+void RegisterZentaroModulePages()
+{
+    // Each module page registers here as it joins the program.
+    RegisterZentaroModulePage<TfrmZentaroHome>(TZentaroModule::Home);
+    RegisterZentaroModulePage<TfrmZentaroCollection>(TZentaroModule::Collection);
+}
