@@ -11,7 +11,9 @@
 #include "framework/ZentaroPageHost.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/Query.h"
+#include "collection/ZentaroCollectionFilterPanel.h"
 #include "collection/ZentaroCollectionListViews.h"
+#include "collection/ZentaroCollectionQuickFilterPane.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/PropertyGrid.h"
@@ -141,36 +143,9 @@ void TfrmZentaroCollection::InitControls()
     labTemp->setText(QStringLiteral("."));
     labTemp->hide();
 
-    fillFilterCombos();
-    dbeFilterFields->setCurrentIndex(0);
-    SetFilterStringPrompt(false);
-    dbeFilterString->setText(QString());
-    SetFilterStringPrompt(false);
-
-    labFilterBuilderText->clear();
-    chkFilterBuilderEnabled->setChecked(false);
-    panFilterBuilder->hide();
-
-    dbeParItemsFrom->setValue(0);
-    dbeParItemsTo->setValue(Settings->PageSize > 0 ? Settings->PageSize : 1000);
-    labItemsCount->hide();
-
-    panFilter->setFixedHeight(38);
-    if (auto* advanced = panGizmoFilter->findChild<QWidget*>(QStringLiteral("panAdvancedFilter")))
-        advanced->hide();
-    SetFilterHints();
-    labFilterActive->hide();
-
+    FFilterPanel->InitControls(Settings->PageSize > 0 ? Settings->PageSize : 1000);
     PC1->setCurrentIndex(0);
     PC2->setCurrentIndex(0);
-    cbParFilterYear->setCurrentIndex(0);
-    cbParFilterDate1->setCurrentIndex(0);
-    cbParFilterDate2->setCurrentIndex(1);
-    cbFilterParValue1->setCurrentIndex(0);
-    cbFilterParValue2->setCurrentIndex(3);
-    cbFilterParQuantity1->setCurrentIndex(0);
-    dbeFilterParIssuedYearFrom->clear();
-    dbeFilterParIssuedYearTo->clear();
 
     FMultiEditTable = false;
     FInProgress = false;
@@ -181,9 +156,7 @@ void TfrmZentaroCollection::InitControls()
         const int index = Settings->QuickFilterViewByDefaultParamters;
         cbViewBy->setCurrentIndex(index >= 0 && index < cbViewBy->count() ? index : 0);
     }
-    FStatusBoxHeight = logicalDpiY() == 120 ? 224 : 215;
-    gbViewByStatus->setFixedHeight(FStatusBoxHeight);
-    gbViewByStatusResize();
+    FQuickFilterPane->InitStatusBox(logicalDpiY());
 
     // In-place editing of the details grid is switched on by its own command.
     vgDetails->setReadOnly(true);
@@ -238,23 +211,10 @@ void TfrmZentaroCollection::changeEvent(QEvent* event)
     if (event->type() == QEvent::LanguageChange) {
         retranslateUi();
         // A prompt of the language before is no search text.
-        if (!FPromptShown.isEmpty() && dbeFilterString->text() == FPromptShown)
-            dbeFilterString->clear();
-        SetFilterStringPrompt(dbeFilterString->hasFocus());
+        FFilterPanel->dropStalePrompt();
         SetNumberOfRecordsCaption(true);
     }
     THvxTDIChildForm::changeEvent(event);
-}
-
-bool TfrmZentaroCollection::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == dbeFilterString) {
-        if (event->type() == QEvent::FocusIn)
-            SetFilterStringPrompt(true);
-        else if (event->type() == QEvent::FocusOut)
-            SetFilterStringPrompt(false);
-    }
-    return THvxTDIChildForm::eventFilter(watched, event);
 }
 
 void TfrmZentaroCollection::DebugLine(const QString& ALine)
@@ -298,7 +258,7 @@ void TfrmZentaroCollection::tmrFormShowTimer()
         DebugLine(QString());
     }
     if (FNavBar)
-        imgbtnNavBar->setIcon(style()->standardIcon(FNavBar->isCollapsed() ? QStyle::SP_ArrowRight : QStyle::SP_ArrowLeft));
+        FQuickFilterPane->showNavBarCollapsed(FNavBar->isCollapsed());
     {
         ReloadScope scope(*this);
         try {
@@ -329,7 +289,7 @@ void TfrmZentaroCollection::FormActivate(bool AForceRefresh)
     if (!FFormShow)
         return;
     if (FNavBar)
-        imgbtnNavBar->setIcon(style()->standardIcon(FNavBar->isCollapsed() ? QStyle::SP_ArrowRight : QStyle::SP_ArrowLeft));
+        FQuickFilterPane->showNavBarCollapsed(FNavBar->isCollapsed());
     const bool connected = ZentaroDatabaseOpen();
     const QString openDatabase = DMZentaro ? DMZentaro->FDatabaseName : QString();
     if ((!tabCollectionList->active() && connected) || FDatabaseName != openDatabase || AForceRefresh) {
@@ -366,8 +326,7 @@ void TfrmZentaroCollection::DetachViewByViews()
     MngGridEvents(false);
     tmrViewByList->stop();
     tmrViewByListStatus->stop();
-    dbgViewByList->setModel(nullptr);
-    FFillingStatusTree = true;  // ticks no longer reach the tree's dataset
+    FQuickFilterPane->detach();  // ticks no longer reach the tree's dataset
 }
 
 void TfrmZentaroCollection::StartExternalCallTimer()
@@ -410,53 +369,13 @@ void TfrmZentaroCollection::tmrExecuteExternalCallTimer()
 
 void TfrmZentaroCollection::SetFilterStringPrompt(bool AEntering)
 {
-    const QString prompt = tr("Search Records");
-    // The colour is the box's own style sheet: a palette would be given back to the one of
-    // the first polish whenever the filter panel changes its style sheet (the panel turns
-    // yellow with an active filter), and typed text would show in the prompt's grey.
-    const auto setTextColour = [this](const QColor& colour) {
-        dbeFilterString->setStyleSheet(QStringLiteral("QLineEdit { color: %1; }").arg(colour.name()));
-    };
-    if (AEntering) {
-        if (dbeFilterString->text() == prompt) {
-            dbeFilterString->clear();
-            dbeFilterString->setCursorPosition(0);
-            dbeFilterString->deselect();
-            setTextColour(Qt::black);
-        }
-    } else if (dbeFilterString->text().trimmed().isEmpty()) {
-        dbeFilterString->setText(prompt);
-        FPromptShown = prompt;
-        dbeFilterString->setCursorPosition(0);
-        setTextColour(QColor(0x9E, 0x9E, 0x9E));
-    } else {
-        setTextColour(Qt::black);
-    }
+    FFilterPanel->SetFilterStringPrompt(AEntering);
 }
 
 void TfrmZentaroCollection::ResetSearch()
 {
     FFilterString.clear();
-    dbeFilterString->clear();
-    SetFilterStringPrompt(false);
-    dbeFilterFields->setCurrentIndex(0);
-    dbeParItemsFrom->setValue(0);
-    dbeParItemsTo->setValue(Settings->PageSize > 0 ? Settings->PageSize : 1000);
-    dbeFilterParIssuedYearFrom->clear();
-    dbeFilterParIssuedYearTo->clear();
-    dbeFilterParDate1->setDate(dbeFilterParDate1->minimumDate());
-    dbeFilterParDate2->setDate(dbeFilterParDate2->minimumDate());
-    dbeFilterParValue1->clear();
-    dbeFilterParValue2->clear();
-    dbeFilterParQuantity1->clear();
-    dbeFilterParValueType1->setCurrentIndex(0);
-    dbeFilterParValueType2->setCurrentIndex(0);
-    dbeFilterParQuantityType1->setCurrentIndex(0);
-    dbeFilterParStatus->clearChecks();
-    for (size_t i = 0; i < 3; ++i) {
-        dbeFilterParEdit[i]->clear();
-        dbeFilterParCheck[i]->clearChecks();
-    }
+    FFilterPanel->clearInputs(Settings->PageSize > 0 ? Settings->PageSize : 1000);
     ReadFilterState();
     SetMainFilterActive();
 }
@@ -467,8 +386,7 @@ void TfrmZentaroCollection::dbeFilterStringPropertiesButtonClick(int AButtonInde
         return;
     try {
         ReloadScope scope(*this);
-        const QString text = dbeFilterString->text();
-        FFilterString = text.trimmed().isEmpty() || text == tr("Search Records") ? QString() : text;
+        FFilterString = FFilterPanel->typedSearch();
         ReadFilterState();
         SetDataSetMain(true, -1);
     } catch (const std::exception& e) {

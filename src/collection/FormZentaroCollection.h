@@ -24,12 +24,23 @@
 // database changed, or the caller forces it (FormActivate). The destructor stores the grid
 // layouts and the view settings.
 //
+// The page is a composition of panes that keep their own controls and state, each with its
+// Designer file: the filter panel (ZentaroCollectionFilterPanel.h), the quick-filter pane
+// (ZentaroCollectionQuickFilterPane.h), the Keywords / Status tab (ZentaroCollectionStatusTab.h),
+// the right and bottom detail panes (ZentaroCollectionDetailsPane.h,
+// ZentaroCollectionBottomPane.h) and the list views (ZentaroCollectionListViews.h). The page
+// owns them, wires their signals, and keeps the datasets, the loads and the view settings; the
+// documented control names stay reachable on the page as members that point into the panes.
+//
 // The page's units: FormZentaroCollection.cpp (creation, activation, main list, search),
-// FormZentaroCollectionLayout.cpp (the controls), FormZentaroCollectionStatusGrids.cpp (the
-// status datasets and the status tree), FormZentaroCollectionView.cpp (display and view
-// settings, view buttons, grid layouts).
+// FormZentaroCollectionLayout.cpp (assembly of the panes, view commands, timers, texts),
+// FormZentaroCollectionFilterPanel.cpp (filter state and quick-filter caption),
+// FormZentaroCollectionStatusGrids.cpp (the status datasets and the status tree),
+// FormZentaroCollectionStatus.cpp (status toggles and status commands),
+// FormZentaroCollectionView.cpp (display and view settings, view buttons, grid layouts).
 
 #include "data/ZentaroCollectionFilter.h"
+#include "collection/ZentaroCollectionStatusTab.h"
 #include "collection/ZentaroCollectionViewSettings.h"
 #include "framework/HvxTDI.h"
 #include "platform/data/DataSet.h"
@@ -45,7 +56,11 @@
 
 class DataSetModel;
 class GridView;
+class TZentaroCollectionBottomPane;
+class TZentaroCollectionDetailsPane;
+class TZentaroCollectionFilterPanel;
 class TZentaroCollectionListViews;
+class TZentaroCollectionQuickFilterPane;
 class HvxWaitBox;
 class PropertyGrid;
 class QAction;
@@ -72,7 +87,6 @@ class QTableView;
 class QTimer;
 class QToolButton;
 class QTreeWidget;
-class QTreeWidgetItem;
 class Query;
 class TCollectionCheckCombo;
 class TStopWatch;
@@ -90,6 +104,13 @@ class TfrmZentaroCollection : public THvxTDIChildForm, public TZentaroModulePage
 public:
     explicit TfrmZentaroCollection(QWidget* AOwner = nullptr);
     ~TfrmZentaroCollection() override;
+
+    // ---- the panes
+    TZentaroCollectionFilterPanel* filterPanel() const { return FFilterPanel; }
+    TZentaroCollectionQuickFilterPane* quickFilterPane() const { return FQuickFilterPane; }
+    TZentaroCollectionStatusTab* statusTab() const { return FStatusTab; }
+    TZentaroCollectionDetailsPane* detailsPane() const { return FDetailsPane; }
+    TZentaroCollectionBottomPane* bottomPane() const { return FBottomPane; }
 
     // ---- creation, activation, requests of the Home page
     void FormActivate(bool AForceRefresh) override;
@@ -169,14 +190,8 @@ public:
     // A click on a status mark of the list views; the mark under the mouse (position 0: none).
     void tvListStatusMarkClicked(int ARow, bool ACustom, int APosition, const QPoint& AGlobal);
     void tvListStatusMarkHovered(int ARow, bool ACustom, int APosition, const QPoint& AGlobal);
-    // What the status grid's focus is on: a group (also the placeholder row of an empty one)
-    // or a status, with its ID and its group's ID; all 0 when nothing is focused.
-    struct TStatusFocus
-    {
-        bool group = false;
-        qint64 id = 0;
-        qint64 groupId = 0;
-    };
+    // What the status grid's focus is on (ZentaroCollectionStatusTab.h).
+    using TStatusFocus = TCollectionStatusFocus;
     TStatusFocus StatusFocus() const;
     void FocusStatusRow(bool AGroup, qint64 AId);
     // The balloon hint over the coloured marks as last shown.
@@ -227,6 +242,8 @@ public:
     void SetDetailsBottomVisible(bool AVisible);
     void SetBottomDetailCollapsed(bool ACollapsed);
 
+    // ---- documented controls: they live in the panes (the list views are dbgList)
+
     // ---- the main list
     Query* tabCollectionList = nullptr;
     DataSetModel* dsCollectionList = nullptr;
@@ -240,7 +257,7 @@ public:
     QToolButton* btnItemsNext = nullptr;
 
     // ---- quick-filter pane
-    QWidget* pnlNavBar = nullptr;
+    QWidget* pnlNavBar = nullptr;  // the quick-filter pane (quickFilterPane())
     QToolButton* imgbtnNavBar = nullptr;
     QComboBox* cbViewBy = nullptr;
     QTableView* dbgViewByList = nullptr;
@@ -251,7 +268,7 @@ public:
     QTreeWidget* dbgViewByStatus = nullptr;
 
     // ---- filter panel
-    QFrame* panFilter = nullptr;
+    QFrame* panFilter = nullptr;  // in the filter panel (filterPanel())
     QFrame* panGizmoFilter = nullptr;
     QLineEdit* dbeFilterString = nullptr;
     QComboBox* dbeFilterFields = nullptr;
@@ -291,7 +308,7 @@ public:
     // ---- right and bottom panes
     QSplitter* splRightDetail = nullptr;   // main area | right pane
     QSplitter* splBottomDetail = nullptr;  // list | bottom pane
-    QWidget* panRightDetail = nullptr;
+    QWidget* panRightDetail = nullptr;  // the right pane (detailsPane())
     QTabWidget* PC1 = nullptr;
     QWidget* tsDetails = nullptr;
     PropertyGrid* vgDetails = nullptr;
@@ -301,7 +318,7 @@ public:
     QLabel* dbeImageBack = nullptr;
     QWidget* tsDebugged = nullptr;
     QPlainTextEdit* dbeDebuggerMemo = nullptr;
-    QWidget* panBottomDetail = nullptr;
+    QWidget* panBottomDetail = nullptr;  // the bottom pane (bottomPane())
     QToolButton* imgbtnBottomDetails = nullptr;
     QTabWidget* PC2 = nullptr;
     QWidget* tsSeries = nullptr;
@@ -430,32 +447,22 @@ Q_SIGNALS:
 protected:
     void changeEvent(QEvent* event) override;
     void FormShow() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // ---- status toggles and the status commands (FormZentaroCollectionStatus.cpp)
     void createStatusTab();
-    void retranslateStatusTab();
-    void statusFocusChanged(const QModelIndex& ACurrent);
-    void restoreStatusFocus();
-    void updateStatusActions();
     void refreshAfterStatusCommand(bool AReloadWhenTreeChanged);
     void postStatusTexts(const QString& AIdField, const QString& ANameField, const QString& AIds, const QString& ANames);
     qint64 focusedItemId() const;
     void applyPendingListEdit();
     std::shared_ptr<TZentaroStatusLists> FStatusLists;
-    TStatusFocus FStatusFocus;
-    bool FStatusFocusRestoring = false;
     TBalloonHint FBalloonHint;
 
     void FormCreate();
     void FormDestroy();
     void createControls();
-    void createFilterPanel(QWidget* parent);
-    void createQuickFilterPane();
-    void createDetailPanes();
+    void connectFilterPanes();
     void createViewActions();
-    void designDetailsRows();
     void createTimers();
     void retranslateUi();
     void loadMainList(bool ARecCountRefresh, int ARecCount, TStopWatch* step);
@@ -476,18 +483,17 @@ private:
     };
     // The status tree from tabViewByStatusGroup / tabViewByStatusList.
     void fillStatusTree();
-    void viewByStatusItemChanged(QTreeWidgetItem* AItem, int AColumn);
     void applyPictureSize(int AView, int ASize);
     void applyPictureQuality(int AQuality);
     void applyGridLines(bool AOn);
-    void updateViewActions();
-    void fillFilterCombos();
 
+    TZentaroCollectionFilterPanel* FFilterPanel = nullptr;
+    TZentaroCollectionQuickFilterPane* FQuickFilterPane = nullptr;
+    TZentaroCollectionStatusTab* FStatusTab = nullptr;
+    TZentaroCollectionDetailsPane* FDetailsPane = nullptr;
+    TZentaroCollectionBottomPane* FBottomPane = nullptr;
     std::array<QString, 2> FStatusPanelText;
-    QLabel* labItemsFrom = nullptr;
-    QActionGroup* FViewGroup = nullptr;
     bool FGridEvents = true;
-    bool FFillingStatusTree = false;
     bool FPictureSizeMenuEnabled = true;
     int FActiveView = 1;
     // Per view: grid lines / card borders, indicator, footer, card auto width, picture size.
@@ -501,9 +507,5 @@ private:
     bool FDetailsBottomVisible = true;
     bool FQuantitiesHideEmpty = false;
     bool FQuantitiesChangeStatuses = false;
-    int FBottomOpenHeight = 180;
-    int FStatusBoxHeight = 215;
-    QString FPictureDatabase;
-    QString FPromptShown;  // the prompt last written into the search box  // the file the list's pictures are read from
-    int FFilterOpenHeight = 142;
+    QString FPictureDatabase;  // the file the list's pictures are read from
 };

@@ -72,9 +72,7 @@ void TfrmZentaroCollection::createStatusTab()
         TZentaroStatusLists::InstallRowEvents(*q);
     FStatusLists = std::make_unique<TZentaroStatusLists>(*tabStatusGroup, *tabStatusList, objectName());
 
-    auto make = [this](QAction*& AAction, const char* AName, void (TfrmZentaroCollection::*ASlot)()) {
-        AAction = new QAction(this);
-        AAction->setObjectName(QString::fromLatin1(AName));
+    auto wire = [this](QAction* AAction, void (TfrmZentaroCollection::*ASlot)()) {
         connect(AAction, &QAction::triggered, this, [this, ASlot] {
             try {
                 (this->*ASlot)();
@@ -83,149 +81,28 @@ void TfrmZentaroCollection::createStatusTab()
             }
         });
     };
-    make(acnAddStatus, "acnAddStatus", &TfrmZentaroCollection::acnAddStatusExecute);
-    make(acnInsertStatus, "acnInsertStatus", &TfrmZentaroCollection::acnInsertStatusExecute);
-    make(acnAddGroup, "acnAddGroup", &TfrmZentaroCollection::acnAddGroupExecute);
-    make(acnInsertGroup, "acnInsertGroup", &TfrmZentaroCollection::acnInsertGroupExecute);
-    make(acnStatusEdit, "acnStatusEdit", &TfrmZentaroCollection::acnStatusEditExecute);
-    make(acnStatusDelete, "acnStatusDelete", &TfrmZentaroCollection::acnStatusDeleteExecute);
-    make(acnStatusCustomize, "acnStatusCustomize", &TfrmZentaroCollection::acnStatusCustomizeExecute);
-
-    // The commands in two columns, so that the narrow pane shows them all.
-    auto* bar = new QWidget(tsKeywords);
-    bar->setObjectName(QStringLiteral("panStatusCommands"));
-    auto* grid = new QGridLayout(bar);
-    grid->setContentsMargins(2, 2, 2, 2);
-    grid->setSpacing(2);
-    const QList<QAction*> commands = {acnAddStatus, acnInsertStatus, acnAddGroup, acnInsertGroup,
-                                      acnStatusEdit, acnStatusDelete, acnStatusCustomize};
-    for (int i = 0; i < commands.size(); ++i) {
-        auto* button = new QToolButton(bar);
-        button->setObjectName(QStringLiteral("btn") + commands[i]->objectName().mid(3));
-        button->setDefaultAction(commands[i]);
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        button->setAutoRaise(true);
-        grid->addWidget(button, i / 2, i % 2);
-    }
-
-    dbgStatus = new QTreeView(tsKeywords);
-    dbgStatus->setObjectName(QStringLiteral("dbgStatus"));
-    tvStatusGroup = new TCollectionStatusTreeModel(tabStatusGroup, tabStatusList, dbgStatus);
-    tvStatusGroup->setObjectName(QStringLiteral("tvStatusGroup"));
-    dbgStatus->setModel(tvStatusGroup);
-    dbgStatus->setHeaderHidden(true);
-    dbgStatus->setRootIsDecorated(true);
-    dbgStatus->setUniformRowHeights(true);
-    dbgStatus->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbgStatus->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbgStatus->setIconSize(QSize(32, 16));
-    dbgStatus->setContextMenuPolicy(Qt::ActionsContextMenu);
-    for (QAction* a : {acnAddStatus, acnInsertStatus, acnAddGroup, acnInsertGroup, acnStatusEdit, acnStatusDelete})
-        dbgStatus->addAction(a);
-    connect(dbgStatus, &QTreeView::doubleClicked, this, [this](const QModelIndex& AIndex) {
-        if (!TCollectionStatusTreeModel::isPlaceholder(AIndex) && !IsCtrlPressed() && !IsShiftPressed())
-            acnStatusEdit->trigger();
-    });
-    connect(dbgStatus->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& ACurrent) { statusFocusChanged(ACurrent); });
-    // Every rebuild of the model (any change of the lists) shows all groups expanded and the
-    // focused row again.
-    connect(tvStatusGroup, &QAbstractItemModel::modelReset, this, [this] { restoreStatusFocus(); });
+    wire(acnAddStatus, &TfrmZentaroCollection::acnAddStatusExecute);
+    wire(acnInsertStatus, &TfrmZentaroCollection::acnInsertStatusExecute);
+    wire(acnAddGroup, &TfrmZentaroCollection::acnAddGroupExecute);
+    wire(acnInsertGroup, &TfrmZentaroCollection::acnInsertGroupExecute);
+    wire(acnStatusEdit, &TfrmZentaroCollection::acnStatusEditExecute);
+    wire(acnStatusDelete, &TfrmZentaroCollection::acnStatusDeleteExecute);
+    wire(acnStatusCustomize, &TfrmZentaroCollection::acnStatusCustomizeExecute);
 
     // The marks of the list views.
     connect(dbgList, &TZentaroCollectionListViews::statusMarkClicked, this, &TfrmZentaroCollection::tvListStatusMarkClicked);
     connect(dbgList, &TZentaroCollectionListViews::statusMarkHovered, this, &TfrmZentaroCollection::tvListStatusMarkHovered);
-
-    if (auto* box = qobject_cast<QBoxLayout*>(tsKeywords->layout())) {
-        box->addWidget(bar);
-        box->addWidget(dbgStatus, 1);
-    }
-    updateStatusActions();
-}
-
-void TfrmZentaroCollection::retranslateStatusTab()
-{
-    if (!acnAddStatus)
-        return;
-    acnAddStatus->setText(tr("Add Status"));
-    acnInsertStatus->setText(tr("Insert Status"));
-    acnAddGroup->setText(tr("Add Group"));
-    acnInsertGroup->setText(tr("Insert Group"));
-    acnStatusEdit->setText(tr("Edit"));
-    acnStatusDelete->setText(tr("Delete"));
-    acnStatusCustomize->setText(tr("Customize..."));
-    // The placeholder row of empty groups.
-    tvStatusGroup->rebuild();
 }
 
 TfrmZentaroCollection::TStatusFocus TfrmZentaroCollection::StatusFocus() const
 {
-    TStatusFocus focus;
-    if (!dbgStatus)
-        return focus;
-    const QModelIndex current = dbgStatus->currentIndex();
-    if (!current.isValid())
-        return focus;
-    focus.group = TCollectionStatusTreeModel::isGroup(current) || TCollectionStatusTreeModel::isPlaceholder(current);
-    focus.groupId = tvStatusGroup->groupIdOf(current);
-    focus.id = focus.group ? focus.groupId : TCollectionStatusTreeModel::idOf(current);
-    return focus;
+    return FStatusTab ? FStatusTab->StatusFocus() : TStatusFocus();
 }
 
 void TfrmZentaroCollection::FocusStatusRow(bool AGroup, qint64 AId)
 {
-    if (!dbgStatus)
-        return;
-    const QModelIndex index = AGroup ? tvStatusGroup->groupIndex(AId) : tvStatusGroup->statusIndex(AId);
-    if (index.isValid())
-        dbgStatus->setCurrentIndex(index);
-}
-
-void TfrmZentaroCollection::statusFocusChanged(const QModelIndex& ACurrent)
-{
-    if (FStatusFocusRestoring)
-        return;
-    FStatusFocus = StatusFocus();
-    // The page's lists follow the focus: the group (for a status, its group) and the status.
-    if (ACurrent.isValid()) {
-        if (FStatusFocus.groupId != 0 && tabStatusGroup->active())
-            tabStatusGroup->locate(kID, QVariant(FStatusFocus.groupId));
-        if (!FStatusFocus.group && FStatusFocus.id != 0 && tabStatusList->active())
-            tabStatusList->locate(kID, QVariant(FStatusFocus.id));
-    }
-    updateStatusActions();
-}
-
-void TfrmZentaroCollection::restoreStatusFocus()
-{
-    FStatusFocusRestoring = true;
-    dbgStatus->expandAll();
-    QModelIndex index;
-    if (FStatusFocus.id != 0)
-        index = FStatusFocus.group ? tvStatusGroup->groupIndex(FStatusFocus.id) : tvStatusGroup->statusIndex(FStatusFocus.id);
-    if (!index.isValid() && FStatusFocus.groupId != 0)
-        index = tvStatusGroup->groupIndex(FStatusFocus.groupId);
-    if (index.isValid())
-        dbgStatus->setCurrentIndex(index);
-    FStatusFocusRestoring = false;
-    FStatusFocus = StatusFocus();
-    updateStatusActions();
-}
-
-void TfrmZentaroCollection::updateStatusActions()
-{
-    if (!acnAddStatus)
-        return;
-    const bool open = tabStatusGroup->active() && tabStatusList->active();
-    const TStatusFocus focus = StatusFocus();
-    const bool any = open && focus.id != 0;
-    acnAddStatus->setEnabled(open && !tabStatusGroup->isEmpty());
-    acnInsertStatus->setEnabled(any && !focus.group);
-    acnAddGroup->setEnabled(open);
-    acnInsertGroup->setEnabled(any);
-    acnStatusEdit->setEnabled(any);
-    acnStatusDelete->setEnabled(any);
-    acnStatusCustomize->setEnabled(ZentaroDatabaseOpen());
+    if (FStatusTab)
+        FStatusTab->FocusStatusRow(AGroup, AId);
 }
 
 // After a status command changed statuses that items may show.

@@ -6,6 +6,7 @@
 
 #include "platform/ui/CheckCombo.h"
 #include "collection/ZentaroCollectionListViews.h"
+#include "collection/ZentaroCollectionQuickFilterPane.h"
 #include "data/DataModuleZentaro.h"
 #include "data/ZentaroStatusLists.h"
 #include "framework/HvxFunctions.h"
@@ -15,12 +16,9 @@
 
 #include <QApplication>
 #include <QTimer>
-#include <QTreeWidget>
 #include <functional>
 
 namespace {
-
-constexpr int IdRole = Qt::UserRole + 1;
 
 // Hourglass and the dataset's controls disabled for the lifetime of the guard.
 class DataSetWork
@@ -174,48 +172,7 @@ bool TfrmZentaroCollection::SetViewByStatusGrid(bool ALocate)
 
 void TfrmZentaroCollection::fillStatusTree()
 {
-    FFillingStatusTree = true;
-    dbgViewByStatus->clear();
-    if (tabViewByStatusGroup->active() && tabViewByStatusList->active()) {
-        const int gId = tabViewByStatusGroup->fieldIndex(QStringLiteral("ID"));
-        const int gName = tabViewByStatusGroup->fieldIndex(QStringLiteral("NAME"));
-        const int sId = tabViewByStatusList->fieldIndex(QStringLiteral("ID"));
-        const int sGroup = tabViewByStatusList->fieldIndex(QStringLiteral("GROUP_ID"));
-        const int sShow = tabViewByStatusList->fieldIndex(QStringLiteral("NAME_SHOW"));
-        const int sChecked = tabViewByStatusList->fieldIndex(QStringLiteral("CHECKED"));
-        QHash<qint64, QTreeWidgetItem*> groups;
-        for (int row = 0; row < tabViewByStatusGroup->recordCount(); ++row) {
-            auto* item = new QTreeWidgetItem(dbgViewByStatus);
-            item->setText(0, tabViewByStatusGroup->valueAt(row, gName).toString());
-            item->setFlags(Qt::ItemIsEnabled);
-            groups.insert(tabViewByStatusGroup->valueAt(row, gId).toLongLong(), item);
-        }
-        for (int row = 0; row < tabViewByStatusList->recordCount(); ++row) {
-            QTreeWidgetItem* group = groups.value(tabViewByStatusList->valueAt(row, sGroup).toLongLong());
-            if (!group)
-                continue;
-            auto* item = new QTreeWidgetItem(group);
-            item->setText(0, tabViewByStatusList->valueAt(row, sShow).toString());
-            item->setData(0, IdRole, tabViewByStatusList->valueAt(row, sId).toLongLong());
-            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-            item->setCheckState(0, tabViewByStatusList->valueAt(row, sChecked).toInt() == 1 ? Qt::Checked : Qt::Unchecked);
-        }
-        // The "System" group holds "all" and "undefined" and comes first.
-        if (QTreeWidgetItem* system = groups.value(0)) {
-            const int index = dbgViewByStatus->indexOfTopLevelItem(system);
-            dbgViewByStatus->insertTopLevelItem(0, dbgViewByStatus->takeTopLevelItem(index));
-        }
-    }
-    dbgViewByStatus->expandAll();
-    FFillingStatusTree = false;
-}
-
-void TfrmZentaroCollection::viewByStatusItemChanged(QTreeWidgetItem* AItem, int AColumn)
-{
-    if (FFillingStatusTree || AColumn != 0 || !AItem || !AItem->data(0, IdRole).isValid())
-        return;
-    tvViewByStatusListCHECKEDPropertiesEditValueChanged(AItem->data(0, IdRole).toLongLong(),
-                                                         AItem->checkState(0) == Qt::Checked);
+    FQuickFilterPane->fillStatusTree(*tabViewByStatusGroup, *tabViewByStatusList);
 }
 
 void TfrmZentaroCollection::tvViewByStatusListCHECKEDPropertiesEditValueChanged(qint64 AID, bool AChecked)

@@ -11,8 +11,8 @@
 #include "framework/HvxCatalogServer.h"
 #include "framework/HvxFunctions.h"
 #include "framework/HvxFunctionsUi.h"
-#include "framework/HvxQAPI.h"
 #include "framework/HvxInteraction.h"
+#include "framework/HvxQAPI.h"
 #include "framework/HvxSettings.h"
 #include "framework/ZentaroOpenUrl.h"
 #include "platform/firebird/Firebird.h"
@@ -20,7 +20,6 @@
 #include "platform/ui/ColorScheme.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Ribbon.h"
-#include "platform/ui/ScrollbarMode.h"
 #include "databasewindows/FormZentaroBackupRestore.h"
 #include "databasewindows/FormZentaroDatabaseManage.h"
 #include "lists/FormZentaroCollectionEditDropdownFields.h"
@@ -35,11 +34,14 @@
 #include "shell/FormZentaroDlgFirstStart.h"
 #include "shell/FormZentaroMainIcons.h"
 #include "shell/FormZentaroSettingsMain.h"
+#include "shell/ZentaroMainBackstage.h"
+#include "shell/ZentaroMainDatabasePickers.h"
+#include "shell/ZentaroMainProgressStrip.h"
+#include "shell/ZentaroMainRibbon.h"
 #include "shell/ZentaroRegistrations.h"
 #include "shell/ZentaroStart.h"
 #include "shell/ZentaroUpdateCheck.h"
 
-#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -47,23 +49,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QFutureWatcher>
-#include <QtConcurrent/QtConcurrentRun>
-#include <QUrl>
-#include <QFormLayout>
-#include <QGroupBox>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
-#include <QVBoxLayout>
+#include <QUrl>
 #include <QWindow>
 
 #include <algorithm>
@@ -73,7 +68,7 @@ TfrmZentaroMain* frmZentaroMain = nullptr;
 std::function<void(TfrmZentaroMain&, int)> TfrmZentaroMain::UserSettingsHandler;
 std::function<int(QDialog&)> TfrmZentaroMain::ExecModal = [](QDialog& d) { return d.exec(); };
 TfrmZentaroMain::TCatalogSearchHooks TfrmZentaroMain::CatalogSearch;
-std::function<void()> TfrmZentaroMain::SynchroQuestionStarting;
+std::function<void()>& TfrmZentaroMain::SynchroQuestionStarting = TZentaroMainSynchro::QuestionStarting;
 
 namespace {
 
@@ -95,50 +90,18 @@ public:
     HourGlass& operator=(const HourGlass&) = delete;
 };
 
-// The window's own commands: object name, English caption, shortcut.
-struct ActionDef
-{
-    const char* name;
-    const char* caption;
-    const char* shortcut;
-};
-
-// Ribbon items bound to the actions of a module page, by name. A page that lacks an action
-// simply gets no button for it.
-enum class ItemKind { Large, Small, Split, SubMenu };
-struct PageItem
-{
-    const char* group;
-    ItemKind kind;
-    const char* name;  // the action (Large, Small, Split) or the sub-menu button's name
-    const char* caption;  // sub-menus only
-    QList<const char*> items;  // drop-down actions of a split button or a sub-menu
-};
+const char* const ModuleActionNames[] = {"acnModuleHome", "acnModuleCollection", "acnModuleStatistics"};
 
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
-// Tab sheets
-
-TZentaroTabSheet::TZentaroTabSheet(QWidget* parent) : QWidget(parent)
-{
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-}
-
-QWidget* TZentaroTabSheet::form() const
-{
-    for (QObject* child : children())
-        if (auto* w = qobject_cast<QWidget*>(child))
-            return w;
-    return nullptr;
-}
-
-// ---------------------------------------------------------------------------------------------
 // Creation
 
-TfrmZentaroMain::TfrmZentaroMain(QWidget* parent) : QMainWindow(parent), ui(new Ui::TfrmZentaroMain)
+TfrmZentaroMain::TfrmZentaroMain(QWidget* parent)
+    : QMainWindow(parent),
+      m_synchro(new TZentaroMainSynchro(this)),
+      FSynchroNeeded(m_synchro->needed),
+      ui(new Ui::TfrmZentaroMain)
 {
     if (!AnyZentaroModulePageRegistered())
         RegisterZentaroModulePages();
@@ -146,14 +109,28 @@ TfrmZentaroMain::TfrmZentaroMain(QWidget* parent) : QMainWindow(parent), ui(new 
     setObjectName(QStringLiteral("frmZentaroMain"));
     NavBar = ui->NavBar;
     pcForms = ui->pcForms;
-    panQAPIProgress = ui->panQAPIProgress;
+    m_progress = ui->panQAPIProgress;
+    panQAPIProgress = m_progress;
+    imgProgress = m_progress->images();
 
-    createActions();
-    createRibbon();
-    createBackstage();
+    // The parts: the pickers first, as the ribbon and the backstage hold two of them.
+    m_pickers = new TZentaroMainDatabasePickers(this);
+    m_ribbon = new TZentaroMainRibbon(this, m_pickers->ribbonBox());
+    Ribbon = m_ribbon->ribbon();
+    cbDatabaseList = m_pickers->ribbonPicker();
+    labRibbonDatabaseID = m_pickers->ribbonDatabaseId();
+    m_backstage = new TZentaroMainBackstage(this, Ribbon, [this](const QString& name) { return action(name); });
+    BackstageView = m_backstage->view();
+    cbEditDatabaseList = m_backstage->databasePicker();
+    labAboutDatabaseName = m_backstage->databaseName();
+    labAboutDatabasePath = m_backstage->databasePath();
+    labAboutDatabaseID = m_backstage->databaseId();
+    labAboutApp = m_backstage->aboutApp();
+    labVersion1 = m_backstage->version1();
+    labVersion2 = m_backstage->version2();
+    m_dock = new TZentaroMainPageDock(pcForms, NavBar, this);
     createNavigation();
     createStatusBar();
-    createProgressStrip();
     connectCommands();
     // The synchronisation button follows the data module's notices of committed writes.
     if (DMZentaro)
@@ -177,10 +154,9 @@ TfrmZentaroMain::TfrmZentaroMain(QWidget* parent) : QMainWindow(parent), ui(new 
     });
 
     // A module whose page is not part of the program cannot be chosen.
-    static const char* const moduleActions[] = {"acnModuleHome", "acnModuleCollection", "acnModuleStatistics"};
     for (int i = 0; i < ZentaroModuleCount; ++i) {
         const bool available = ZentaroModulePageClass(TZentaroModule(i)).isValid();
-        action(QString::fromLatin1(moduleActions[i]))->setEnabled(available);
+        action(QString::fromLatin1(ModuleActionNames[i]))->setEnabled(available);
         if (QToolButton* b = NavBar->groupButton(groupName(TZentaroModule(i))))
             b->setEnabled(available);
     }
@@ -216,9 +192,7 @@ void TfrmZentaroMain::FormDestroy()
 {
     emit Destroying();
     // A synchronisation question still running reads the file: it ends first.
-    for (QFutureWatcher<bool>* watcher : std::as_const(m_synchroRuns))
-        watcher->waitForFinished();
-    m_synchroRuns.clear();
+    m_synchro->abandon();
     // A catalog search still running is told to stop; freeing the thread waits for its end.
     if (FQAPISearchThread) {
         FQAPISearchThread->requestInterruption();
@@ -285,322 +259,12 @@ void TfrmZentaroMain::MngUserSettings(TUserSettingsAction AAction)
 
 QAction* TfrmZentaroMain::action(const QString& name) const
 {
-    return m_actions.value(name);
+    return m_ribbon->action(name);
 }
 
 QStringList TfrmZentaroMain::actionNames() const
 {
-    QStringList names = m_actions.keys();
-    names.sort();
-    return names;
-}
-
-void TfrmZentaroMain::createActions()
-{
-    static const ActionDef defs[] = {
-        {"acnSettings", QT_TR_NOOP("Settings"), nullptr},
-        {"acnDataCountry", QT_TR_NOOP("Country"), nullptr},
-        {"acnDataKeywords", QT_TR_NOOP("Keywords"), nullptr},
-        {"acnDataStatus", QT_TR_NOOP("Status"), nullptr},
-        {"acnDataQuantites", QT_TR_NOOP("Quantities"), nullptr},
-        {"acnDataPeople", QT_TR_NOOP("People"), nullptr},
-        {"acnDataCondition", QT_TR_NOOP("Conditions"), nullptr},
-        {"acnDefaultValues", QT_TR_NOOP("Default Values"), nullptr},
-        {"acnEditDropdownValues", QT_TR_NOOP("Edit Drop-Down Values"), nullptr},
-        {"acnDatabaseManage", QT_TR_NOOP("Manage Database"), nullptr},
-        {"acnDatabaseBackup", QT_TR_NOOP("Backup"), nullptr},
-        {"acnDatabaseRestore", QT_TR_NOOP("Restore"), nullptr},
-        {"acnExit", QT_TR_NOOP("Exit"), "Ctrl+Alt+E"},
-        {"acnModuleHome", QT_TR_NOOP("Home"), nullptr},
-        {"acnModuleCollection", QT_TR_NOOP("Collection"), nullptr},
-        {"acnModuleStatistics", QT_TR_NOOP("Statistics"), nullptr},
-        {"acnHelpFile", QT_TR_NOOP("Help"), "F1"},
-        {"acnOnlineSupport", QT_TR_NOOP("Online Support"), nullptr},
-        {"acnContactUs", QT_TR_NOOP("Contact Us"), nullptr},
-        {"acnHomepage", QT_TR_NOOP("Homepage"), nullptr},
-        {"acnAbout", QT_TR_NOOP("About"), nullptr},
-    };
-    for (const ActionDef& d : defs) {
-        auto* a = new QAction(this);
-        a->setObjectName(QString::fromLatin1(d.name));
-        a->setIcon(ZentaroMainIcon(a->objectName()));
-        if (d.shortcut) {
-            a->setShortcut(QKeySequence(QString::fromLatin1(d.shortcut)));
-            a->setShortcutContext(Qt::ApplicationShortcut);
-            addAction(a);
-        }
-        const char* caption = d.caption;
-        m_retranslate.append([this, a, caption] {
-            a->setText(tr(caption));
-            a->setToolTip(tr(caption));
-        });
-        // The commands are connected where they are built; until then they are off.
-        a->setEnabled(false);
-        m_actions.insert(a->objectName(), a);
-    }
-
-    const struct
-    {
-        const char* name;
-        TZentaroModule module;
-    } modules[] = {{"acnModuleHome", TZentaroModule::Home},
-                   {"acnModuleCollection", TZentaroModule::Collection},
-                   {"acnModuleStatistics", TZentaroModule::Statistics}};
-    for (const auto& m : modules) {
-        QAction* a = action(QString::fromLatin1(m.name));
-        a->setEnabled(true);
-        a->setCheckable(true);
-        const TZentaroModule module = m.module;
-        connect(a, &QAction::triggered, this, [this, module] { NavBar->setActiveGroup(groupName(module)); });
-    }
-
-    QAction* exit = action(QStringLiteral("acnExit"));
-    exit->setEnabled(true);
-    connect(exit, &QAction::triggered, this, &QWidget::close);
-
-    // The button "Find And Replace" runs the collection page's command of that name.
-    m_findAndReplace = new QAction(this);
-    m_findAndReplace->setObjectName(QStringLiteral("btnFindAndReplace"));
-    m_findAndReplace->setIcon(ZentaroMainIcon(m_findAndReplace->objectName()));
-    m_findAndReplace->setEnabled(false);
-    m_retranslate.append([this] {
-        m_findAndReplace->setText(tr("Find And Replace"));
-        m_findAndReplace->setToolTip(tr("Find And Replace"));
-    });
-    connect(m_findAndReplace, &QAction::triggered, this, &TfrmZentaroMain::btnFindAndReplaceClick);
-}
-
-void TfrmZentaroMain::createRibbon()
-{
-    Ribbon = new ::Ribbon(this);
-    Ribbon->setObjectName(QStringLiteral("Ribbon"));
-    setMenuWidget(Ribbon);
-
-    m_moduleMenu = new QMenu(this);
-    m_moduleMenu->setObjectName(QStringLiteral("popModules"));
-    for (const char* name : {"acnModuleHome", "acnModuleCollection", "acnModuleStatistics"})
-        m_moduleMenu->addAction(action(QString::fromLatin1(name)));
-
-    const struct
-    {
-        TZentaroModule module;
-        const char* caption;
-        char keyTip;
-        const char* prefix;
-    } moduleTabs[] = {{TZentaroModule::Home, QT_TR_NOOP("Home"), 'H', "rgHome"},
-                      {TZentaroModule::Collection, QT_TR_NOOP("Collection"), 'C', "rgCollection"},
-                      {TZentaroModule::Statistics, QT_TR_NOOP("Statistics"), 'S', "rgStatistics"}};
-    for (const auto& t : moduleTabs) {
-        RibbonTab* tab = Ribbon->addTab(ribbonTabName(t.module), tr(t.caption), QChar::fromLatin1(t.keyTip));
-        const char* caption = t.caption;
-        m_retranslate.append([this, tab, caption] { tab->setCaption(tr(caption)); });
-        RibbonGroup* modules =
-            tab->addGroup(QString::fromLatin1(t.prefix) + QStringLiteral("Modules"), tr("Modules"));
-        m_retranslate.append([this, modules] { modules->setCaption(tr("Modules")); });
-        QToolButton* b = modules->addMenuButton(QString::fromLatin1(t.prefix) + QStringLiteral("ModulesMenu"),
-                                                tr("Home"), ZentaroMainIcon(QStringLiteral("acnModuleHome")),
-                                                m_moduleMenu);
-        m_moduleMenuButtons.append(b);
-    }
-
-    // The page-independent groups of the module tabs; the rest of "Collection" and "Statistics"
-    // arrives with their pages (bindPageActions).
-    auto group = [this](const QString& tabName, const char* name, const char* caption) {
-        RibbonGroup* g = Ribbon->tab(tabName)->addGroup(QString::fromLatin1(name), tr(caption));
-        m_retranslate.append([this, g, caption] { g->setCaption(tr(caption)); });
-        return g;
-    };
-    const QString home = ribbonTabName(TZentaroModule::Home);
-    RibbonGroup* support = group(home, "rgHomeSupport", QT_TR_NOOP("Support"));
-    support->addLargeButton(action(QStringLiteral("acnHelpFile")));
-    support->addLargeButton(action(QStringLiteral("acnOnlineSupport")));
-    RibbonGroup* about = group(home, "rgHomeAbout", QT_TR_NOOP("About"));
-    about->addLargeButton(action(QStringLiteral("acnAbout")));
-    about->addLargeButton(action(QStringLiteral("acnHomepage")));
-    group(home, "rgHomeExit", QT_TR_NOOP("Exit"))->addLargeButton(action(QStringLiteral("acnExit")));
-
-    const QString coll = ribbonTabName(TZentaroModule::Collection);
-    for (const auto& [name, caption] :
-         {std::pair{"rgCollectionEdit", QT_TR_NOOP("Edit")}, std::pair{"rgCollectionPrinting", QT_TR_NOOP("Printing")},
-          std::pair{"rgCollectionFilter", QT_TR_NOOP("Filter and Sort")},
-          std::pair{"rgCollectionView", QT_TR_NOOP("View")},
-          std::pair{"rgCollectionCustomization", QT_TR_NOOP("Customization")},
-          std::pair{"rgCollectionColnect", QT_TR_NOOP("Colnect")}, std::pair{"rgCollectionCloud", QT_TR_NOOP("Cloud")},
-          std::pair{"rgCollectionOnlineSearch", QT_TR_NOOP("Online Search")}})
-        group(coll, name, caption);
-    const QString stat = ribbonTabName(TZentaroModule::Statistics);
-    for (const auto& [name, caption] :
-         {std::pair{"rgStatisticsView", QT_TR_NOOP("View")}, std::pair{"rgStatisticsSearch", QT_TR_NOOP("Search")},
-          std::pair{"rgStatisticsExport", QT_TR_NOOP("Export")}})
-        group(stat, name, caption);
-
-    // "Data": always visible.
-    RibbonTab* data = Ribbon->addTab(QStringLiteral("rtData"), tr("Data"), QChar(u'D'));
-    m_retranslate.append([this, data] { data->setCaption(tr("Data")); });
-    const QString dataName = QStringLiteral("rtData");
-    RibbonGroup* lookup = group(dataName, "rgDataLookup", QT_TR_NOOP("Lookup Data"));
-    for (const char* name : {"acnDataCountry", "acnDataKeywords", "acnDataStatus", "acnDataQuantites", "acnDataPeople",
-                             "acnDataCondition"})
-        lookup->addLargeButton(action(QString::fromLatin1(name)));
-    lookup->addSmallButton(action(QStringLiteral("acnDefaultValues")));
-    lookup->addSmallButton(m_findAndReplace);
-    lookup->addSmallButton(action(QStringLiteral("acnEditDropdownValues")));
-
-    RibbonGroup* exportGroup = group(dataName, "rgDataExport", QT_TR_NOOP("Export"));
-    m_importDataMenu = new QMenu(this);
-    m_importDataMenu->setObjectName(QStringLiteral("popImportData"));
-    m_exportDataMenu = new QMenu(this);
-    m_exportDataMenu->setObjectName(QStringLiteral("popExportData"));
-    QToolButton* importData = exportGroup->addMenuButton(QStringLiteral("btnImportData"), tr("Import Data"),
-                                                         ZentaroMainIcon(QStringLiteral("btnImportData")),
-                                                         m_importDataMenu);
-    QToolButton* exportData = exportGroup->addMenuButton(QStringLiteral("btnExportData"), tr("Export Data"),
-                                                         ZentaroMainIcon(QStringLiteral("btnExportData")),
-                                                         m_exportDataMenu);
-    importData->setEnabled(false);
-    exportData->setEnabled(false);
-    m_retranslate.append([this, importData, exportData] {
-        importData->setText(tr("Import Data"));
-        exportData->setText(tr("Export Data"));
-    });
-
-    RibbonGroup* database = group(dataName, "rgDataDatabase", QT_TR_NOOP("Database"));
-    auto* pickerBox = new QWidget;
-    pickerBox->setObjectName(QStringLiteral("panRibbonDatabase"));
-    auto* pickerLayout = new QVBoxLayout(pickerBox);
-    pickerLayout->setContentsMargins(2, 2, 2, 2);
-    pickerLayout->setSpacing(3);
-    auto* changeCaption = new QLabel;
-    changeCaption->setObjectName(QStringLiteral("labRibbonChangeDatabase"));
-    auto* currentRow = new QHBoxLayout;
-    auto* currentCaption = new QLabel;
-    currentCaption->setObjectName(QStringLiteral("labRibbonCurrent"));
-    cbDatabaseList = new QComboBox;
-    cbDatabaseList->setObjectName(QStringLiteral("cbDatabaseList"));
-    cbDatabaseList->setMinimumWidth(200);
-    cbDatabaseList->setMaximumWidth(260);
-    cbDatabaseList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    currentRow->addWidget(currentCaption);
-    currentRow->addWidget(cbDatabaseList, 1);
-    labRibbonDatabaseID = new QLabel;
-    labRibbonDatabaseID->setObjectName(QStringLiteral("labRibbonDatabaseID"));
-    labRibbonDatabaseID->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    pickerLayout->addWidget(changeCaption);
-    pickerLayout->addLayout(currentRow);
-    pickerLayout->addWidget(labRibbonDatabaseID);
-    database->addWidget(pickerBox);
-    database->addLargeButton(action(QStringLiteral("acnDatabaseManage")));
-    m_retranslate.append([this, changeCaption, currentCaption] {
-        changeCaption->setText(tr("Change Database:"));
-        currentCaption->setText(tr("Current:"));
-    });
-
-    Ribbon->addQuickAccessAction(action(QStringLiteral("acnSettings")));
-    Ribbon->addQuickAccessAction(action(QStringLiteral("acnDatabaseManage")));
-    Ribbon->setHelpAction(action(QStringLiteral("acnHelpFile")));
-    m_retranslate.append([this] { Ribbon->setApplicationButtonText(tr("File")); });
-
-    hideEmptyGroups();
-    Ribbon->setTabVisible(Ribbon->tab(ribbonTabName(TZentaroModule::Collection)), false);
-    Ribbon->setTabVisible(Ribbon->tab(ribbonTabName(TZentaroModule::Statistics)), false);
-    Ribbon->setCurrentTab(Ribbon->tab(home));
-}
-
-void TfrmZentaroMain::createBackstage()
-{
-    BackstageView = new Backstage(this);
-    BackstageView->setObjectName(QStringLiteral("BackstageView"));
-    Ribbon->setBackstage(BackstageView);
-
-    auto heading = [this](const char* text) {
-        auto* l = new QLabel;
-        QFont f = l->font();
-        f.setPointSizeF(f.pointSizeF() * 1.5);
-        l->setFont(f);
-        m_retranslate.append([this, l, text] { l->setText(tr(text)); });
-        return l;
-    };
-    auto caption = [this](const char* text) {
-        auto* l = new QLabel;
-        m_retranslate.append([this, l, text] { l->setText(tr(text)); });
-        return l;
-    };
-    auto value = [](const char* name) {
-        auto* l = new QLabel;
-        l->setObjectName(QString::fromLatin1(name));
-        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        return l;
-    };
-
-    // Page "Database".
-    auto* database = new QWidget;
-    auto* dl = new QVBoxLayout(database);
-    dl->setContentsMargins(24, 16, 24, 16);
-    dl->setSpacing(10);
-    auto* commands = new QHBoxLayout;
-    for (const char* name : {"acnDatabaseManage", "acnDatabaseBackup", "acnDatabaseRestore"})
-        commands->addWidget(BackstageView->makePageButton(action(QString::fromLatin1(name)), database));
-    commands->addStretch(1);
-    dl->addLayout(commands);
-    dl->addSpacing(8);
-    dl->addWidget(heading(QT_TR_NOOP("Change Database")));
-    dl->addWidget(caption(QT_TR_NOOP("Available Databases:")));
-    auto* openRow = new QHBoxLayout;
-    cbEditDatabaseList = new QComboBox;
-    cbEditDatabaseList->setObjectName(QStringLiteral("cbEditDatabaseList"));
-    cbEditDatabaseList->setMinimumWidth(420);
-    auto* btnEditOpen = new QPushButton;
-    btnEditOpen->setObjectName(QStringLiteral("btnEditOpen"));
-    btnEditOpen->setEnabled(false);  // opening a database from here comes with the database commands
-    m_retranslate.append([this, btnEditOpen] { btnEditOpen->setText(tr("Open")); });
-    openRow->addWidget(cbEditDatabaseList);
-    openRow->addWidget(btnEditOpen);
-    openRow->addStretch(1);
-    dl->addLayout(openRow);
-    dl->addSpacing(8);
-    dl->addWidget(heading(QT_TR_NOOP("Currently Opened Database:")));
-    auto* info = new QFormLayout;
-    labAboutDatabaseName = value("labAboutDatabaseName");
-    labAboutDatabasePath = value("labAboutDatabasePath");
-    labAboutDatabaseID = value("labAboutDatabaseID");
-    info->addRow(caption(QT_TR_NOOP("Database Name:")), labAboutDatabaseName);
-    info->addRow(caption(QT_TR_NOOP("Database Path:")), labAboutDatabasePath);
-    info->addRow(caption(QT_TR_NOOP("Database ID:")), labAboutDatabaseID);
-    dl->addLayout(info);
-    dl->addStretch(1);
-    QPushButton* databaseTab = BackstageView->addPage(QStringLiteral("bvtDatabase"), tr("Database"), database);
-
-    // Page "Help".
-    auto* help = new QWidget;
-    auto* hl = new QVBoxLayout(help);
-    hl->setContentsMargins(24, 16, 24, 16);
-    hl->setSpacing(10);
-    hl->addWidget(heading(QT_TR_NOOP("Support")));
-    auto* supportRow = new QHBoxLayout;
-    for (const char* name : {"acnHelpFile", "acnOnlineSupport", "acnContactUs", "acnHomepage"})
-        supportRow->addWidget(BackstageView->makePageButton(action(QString::fromLatin1(name)), help));
-    supportRow->addStretch(1);
-    hl->addLayout(supportRow);
-    hl->addSpacing(8);
-    hl->addWidget(heading(QT_TR_NOOP("About")));
-    labAboutApp = value("labAboutApp");
-    QFont appFont = labAboutApp->font();
-    appFont.setBold(true);
-    labAboutApp->setFont(appFont);
-    labVersion1 = value("labVersion1");
-    labVersion2 = value("labVersion2");
-    hl->addWidget(labAboutApp);
-    hl->addWidget(labVersion1);
-    hl->addWidget(labVersion2);
-    hl->addStretch(1);
-    QPushButton* helpTab = BackstageView->addPage(QStringLiteral("bvtHelp"), tr("Help"), help);
-
-    BackstageView->addCommand(action(QStringLiteral("acnSettings")));
-    BackstageView->addCommand(action(QStringLiteral("acnExit")));
-    m_retranslate.append([this, databaseTab, helpTab] {
-        databaseTab->setText(tr("Database"));
-        helpTab->setText(tr("Help"));
-    });
+    return m_ribbon->actionNames();
 }
 
 void TfrmZentaroMain::createNavigation()
@@ -623,8 +287,6 @@ void TfrmZentaroMain::createNavigation()
     NavBar->setCollapsed(false);
     NavBar->setMinimumWidth(48);
     connect(NavBar, &NavigationBar::activeGroupChanged, this, [this] { NavBarActiveGroupChanged(); });
-    connect(NavBar, &NavigationBar::itemClicked, this,
-            [this](const QString& name) { MaximizeFormFromNavBar(NavBar->item(name)); });
 
     // The splitter never closes the navigation pane.
     QSplitter* splitter = ui->splNavBar;
@@ -638,14 +300,6 @@ void TfrmZentaroMain::createNavigation()
 void TfrmZentaroMain::createStatusBar()
 {
     QStatusBar* bar = ui->StatusBarMain;
-    labCurrentDatabase = new QLabel;
-    labCurrentDatabase->setObjectName(QStringLiteral("labCurrentDatabase"));
-    cbDatabaseListBottom = new QComboBox;
-    cbDatabaseListBottom->setObjectName(QStringLiteral("cbDatabaseListBottom"));
-    cbDatabaseListBottom->setEditable(false);
-    cbDatabaseListBottom->setMaxVisibleItems(12);
-    cbDatabaseListBottom->setMinimumWidth(320);
-    cbDatabaseListBottom->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     // Panels 0 and 1: texts of the pages (the collection page's counts, for one).
     for (int i = 0; i < 2; ++i) {
         auto* panel = new QLabel(bar);
@@ -653,9 +307,10 @@ void TfrmZentaroMain::createStatusBar()
         panel->setMinimumWidth(i == 0 ? 220 : 140);
         bar->insertWidget(i, panel);
     }
-    bar->addPermanentWidget(labCurrentDatabase);
-    bar->addPermanentWidget(cbDatabaseListBottom);
-    m_retranslate.append([this] { labCurrentDatabase->setText(tr("Current Database:")); });
+    // At the right end: "Current Database:" and its picker.
+    m_pickers->addToStatusBar(bar);
+    labCurrentDatabase = m_pickers->statusBarCaption();
+    cbDatabaseListBottom = m_pickers->statusBarPicker();
 }
 
 QLabel* TfrmZentaroMain::StatusBarPanel(int APanel) const
@@ -696,39 +351,6 @@ void TfrmZentaroMain::SetStatusPanelText(int APanel, const QString& AText)
         panel->setText(AText);
 }
 
-void TfrmZentaroMain::createProgressStrip()
-{
-    panQAPIProgress->hide();
-    ui->btnResume->hide();
-    connect(ui->btnQAPISearchShow, &QPushButton::clicked, this, &TfrmZentaroMain::btnQAPISearchShowClick);
-    connect(ui->btnResume, &QPushButton::clicked, this, &TfrmZentaroMain::btnResumeClick);
-    // A double click on the strip or on its two labels shows the progress too.
-    for (QWidget* w : {static_cast<QWidget*>(panQAPIProgress), static_cast<QWidget*>(ui->labDownloading),
-                       static_cast<QWidget*>(ui->labRemainingTime)})
-        w->installEventFilter(this);
-    // The catalog search's preview pictures, hidden until a search shows them.
-    for (int i = 1; i <= 12; ++i) {
-        auto* img = new QLabel(panQAPIProgress);
-        img->setObjectName(QStringLiteral("imgProgress%1").arg(i));
-        img->setFixedSize(32, 32);
-        img->setScaledContents(true);
-        img->hide();
-        // Beside the progress bar, before the remaining time.
-        ui->layQAPIProgress->insertWidget(ui->layQAPIProgress->indexOf(ui->labRemainingTime), img);
-        imgProgress.append(img);
-    }
-}
-
-bool TfrmZentaroMain::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::MouseButtonDblClick
-        && (watched == panQAPIProgress || watched == ui->labDownloading || watched == ui->labRemainingTime)) {
-        btnQAPISearchShowClick();
-        return true;
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
 void TfrmZentaroMain::btnQAPISearchShowClick()
 {
     panQAPIProgress->hide();
@@ -744,7 +366,7 @@ void TfrmZentaroMain::btnQAPISearchShowClick()
 void TfrmZentaroMain::btnResumeClick()
 {
     panQAPIProgress->hide();
-    ui->btnResume->hide();
+    m_progress->resumeButton()->hide();
     if (CatalogSearch.CreateDownloadDialog) {
         FfrmZentaroDlgDownload = CatalogSearch.CreateDownloadDialog(*this);
         if (FfrmZentaroDlgDownload)
@@ -758,13 +380,15 @@ void TfrmZentaroMain::retranslateUi()
 {
     ui->retranslateUi(this);
     setWindowTitle(QGuiApplication::applicationDisplayName());
-    for (const auto& apply : m_retranslate)
+    m_ribbon->retranslate();
+    m_backstage->retranslate();
+    for (const auto& apply : std::as_const(m_retranslate))
         apply();
+    m_pickers->retranslate();
     for (int i = 0; i < ZentaroModuleCount; ++i)
         if (NavBar->activeGroup() == groupName(TZentaroModule(i)))
-            updateModuleMenus(TZentaroModule(i));
+            m_ribbon->updateModuleMenus(TZentaroModule(i));
     SetAboutPanel();
-    SetRibbonDatabaseIdLabel();
 }
 
 void TfrmZentaroMain::changeEvent(QEvent* event)
@@ -853,10 +477,7 @@ void TfrmZentaroMain::ApplySkin()
 
 void TfrmZentaroMain::SetScrollbarMode()
 {
-    const ui::ScrollbarMode mode = GetScrollbarMode();
-    for (QComboBox* combo : {cbEditDatabaseList, cbDatabaseListBottom})
-        if (QAbstractItemView* view = combo->view())
-            ui::applyScrollbarMode(view, mode);
+    m_pickers->SetScrollbarMode();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -892,7 +513,7 @@ void TfrmZentaroMain::tmrOnShowTimer()
     // The periodic update check asks the server in the background and returns at once.
     CheckIfUpdateAvailable(this);
     SetAboutPanel();
-    cbDatabaseList->setToolTip(cbDatabaseList->currentText().trimmed());
+    m_pickers->showCurrentAsHint();
     // The starting tips, until the user ticks "Don't show me again".
     if (Settings->ShowStartingTips) {
         TfrmZentaroDlgFirstStart tips(this);
@@ -924,15 +545,7 @@ QString TfrmZentaroMain::groupName(TZentaroModule AModule)
 
 QString TfrmZentaroMain::ribbonTabName(TZentaroModule AModule)
 {
-    switch (AModule) {
-    case TZentaroModule::Home:
-        return QStringLiteral("rtModulHome");
-    case TZentaroModule::Collection:
-        return QStringLiteral("rtModulCollections");
-    case TZentaroModule::Statistics:
-        return QStringLiteral("rtModulStatistics");
-    }
-    return QString();
+    return TZentaroMainRibbon::tabName(AModule);
 }
 
 QPointer<THvxTDIChildForm>& TfrmZentaroMain::modulePageField(TZentaroModule AModule)
@@ -955,77 +568,12 @@ THvxTDIChildForm* TfrmZentaroMain::modulePage(TZentaroModule AModule) const
 
 void TfrmZentaroMain::OpenChildForm(const QMetaObject* AFormClass, QWidget*& AForm, bool ANewInstance)
 {
-    const HourGlass hourGlass;
-    if (AForm) {
-        auto* child = dynamic_cast<HvxTDIChildForm*>(AForm);
-        if (child) {
-            if (auto* sheet = qobject_cast<QWidget*>(child->GetTabParent())) {
-                if (pcForms->indexOf(sheet) >= 0) {
-                    pcForms->setCurrentWidget(sheet);
-                    return;
-                }
-            }
-        }
-        if (AForm->isVisible())
-            AForm->hide();
-    } else {
-        if (!AFormClass)
-            return;
-        if (!ANewInstance) {
-            TZentaroTabSheet* found = nullptr;
-            for (int i = 0; i < pcForms->count(); ++i) {
-                auto* sheet = qobject_cast<TZentaroTabSheet*>(pcForms->widget(i));
-                if (!sheet)
-                    continue;
-                for (QObject* c : sheet->children())
-                    if (c->metaObject()->inherits(AFormClass))
-                        found = sheet;
-            }
-            if (found) {
-                pcForms->setCurrentWidget(found);
-                AForm = found->form();
-                return;
-            }
-        }
-        const int module = ZentaroModuleOfClass(AFormClass);
-        if (module >= 0) {
-            AForm = ZentaroModulePageClass(TZentaroModule(module)).create();
-        } else {
-            QObject* created = AFormClass->newInstance();
-            AForm = qobject_cast<QWidget*>(created);
-            if (!AForm)
-                delete created;
-        }
-        if (!AForm)
-            return;
-    }
-
-    // Dock the form in a new tab sheet.
-    auto* sheet = new TZentaroTabSheet;
-    sheet->Tag = AForm->width() * 10000 + AForm->height();
-    if (auto* child = dynamic_cast<HvxTDIChildForm*>(AForm))
-        child->SetTabParent(sheet);
-    AForm->hide();
-    const QString caption = AForm->windowTitle();
-    AForm->setWindowTitle(QString());
-    AForm->setParent(sheet, Qt::Widget);
-    sheet->layout()->addWidget(AForm);
-    const int index = pcForms->addTab(sheet, caption);
-    pcForms->setTabVisible(index, false);
-    if (!AForm->isVisible())
-        AForm->show();
-    pcForms->setTabVisible(index, true);
-    pcForms->setCurrentIndex(index);
+    m_dock->OpenChildForm(AFormClass, AForm, ANewInstance);
 }
 
 void TfrmZentaroMain::SetTabCaption(QObject* ATab, const QString& ACaption)
 {
-    auto* sheet = qobject_cast<TZentaroTabSheet*>(ATab);
-    if (!sheet || ACaption.trimmed().isEmpty())
-        return;
-    const int index = pcForms->indexOf(sheet);
-    if (index >= 0)
-        pcForms->setTabText(index, ACaption);
+    m_dock->SetTabCaption(ATab, ACaption);
 }
 
 TfrmZentaroMain::ChangeScope::ChangeScope(TfrmZentaroMain* w) : m_w(w)
@@ -1078,41 +626,22 @@ void TfrmZentaroMain::NavBarActiveGroupChanged()
             if (mod == TZentaroModule::Collection)
                 modulePage->FRibbon = Ribbon;
             if (isNew && page)
-                bindPageActions(mod, page);
+                m_ribbon->bindPageActions(mod, page);
             activateModulePage(form, false);
         }
     }
-    updateModuleMenus(mod);
+    m_ribbon->updateModuleMenus(mod);
 
     const bool collection = mod == TZentaroModule::Collection;
-    m_findAndReplace->setEnabled(collection && FfrmZentaroCollection);
-    if (QToolButton* b = Ribbon->button(QStringLiteral("btnImportData")))
-        b->setEnabled(collection);
-    if (QToolButton* b = Ribbon->button(QStringLiteral("btnExportData")))
-        b->setEnabled(collection);
+    m_ribbon->enableCollectionCommands(collection && FfrmZentaroCollection, collection);
 
     pcFormsChange();
-}
-
-void TfrmZentaroMain::updateModuleMenus(TZentaroModule AModule)
-{
-    static const char* const names[] = {"acnModuleHome", "acnModuleCollection", "acnModuleStatistics"};
-    for (int i = 0; i < ZentaroModuleCount; ++i)
-        action(QString::fromLatin1(names[i]))->setChecked(i == int(AModule));
-    QAction* current = action(QString::fromLatin1(names[int(AModule)]));
-    for (QToolButton* b : std::as_const(m_moduleMenuButtons)) {
-        b->setText(current->text());
-        b->setIcon(current->icon());
-    }
 }
 
 void TfrmZentaroMain::pcFormsChange()
 {
     const ChangeScope scope(this);
-    auto* sheet = qobject_cast<TZentaroTabSheet*>(pcForms->currentWidget());
-    if (!sheet)
-        return;
-    if (QWidget* form = sheet->form())
+    if (QWidget* form = m_dock->currentForm())
         SetActiveGroup(form);
 }
 
@@ -1121,8 +650,7 @@ void TfrmZentaroMain::SetActiveGroup(QWidget* AForm)
     if (!AForm)
         return;
     if (FRibbonChange)
-        for (int i = 0; i < ZentaroModuleCount; ++i)
-            Ribbon->setTabVisible(Ribbon->tab(ribbonTabName(TZentaroModule(i))), false);
+        m_ribbon->hideModuleTabs();
 
     const int module = ZentaroModuleOfClass(AForm->metaObject());
     TZentaroModule tabModule = TZentaroModule::Home;
@@ -1141,57 +669,22 @@ void TfrmZentaroMain::SetActiveGroup(QWidget* AForm)
     }
 
     if (FRibbonChange)
-        showModuleRibbonTab(tabModule);
-}
-
-void TfrmZentaroMain::showModuleRibbonTab(TZentaroModule AModule)
-{
-    for (int i = 0; i < ZentaroModuleCount; ++i)
-        if (i != int(AModule))
-            Ribbon->setTabVisible(Ribbon->tab(ribbonTabName(TZentaroModule(i))), false);
-    RibbonTab* tab = Ribbon->tab(ribbonTabName(AModule));
-    Ribbon->setTabVisible(tab, true);
-    Ribbon->setCurrentTab(tab);
-    // The tab row takes the width of the tabs now shown.
-    if (auto* bar = Ribbon->findChild<QTabBar*>(QStringLiteral("ribbonTabBar"))) {
-        bar->updateGeometry();
-        bar->adjustSize();
-    }
+        m_ribbon->showModuleTab(tabModule);
 }
 
 void TfrmZentaroMain::HideActiveGroupControls(const QString& AGroup)
 {
-    QWidget* control = AGroup.isEmpty() ? nullptr : NavBar->groupControl(AGroup);
-    if (!control)
-        return;
-    for (QObject* child : control->children()) {
-        auto* w = qobject_cast<QWidget*>(child);
-        if (!w || w->property("Tag").toInt() == 0)
-            continue;
-        w->hide();
-        if (control->layout())
-            control->layout()->removeWidget(w);
-    }
+    m_dock->HideActiveGroupControls(AGroup);
 }
 
 void TfrmZentaroMain::ShowActiveGroupControl(const QString& AGroup, QWidget* AControl)
 {
-    QWidget* control = AGroup.isEmpty() ? nullptr : NavBar->groupControl(AGroup);
-    if (!control || !AControl || !AControl->parentWidget())
-        return;
-    if (AControl->parentWidget() != control)
-        AControl->setParent(control);
-    if (control->height() < AControl->minimumHeight())
-        control->setMinimumHeight(AControl->minimumHeight());
-    if (control->layout() && control->layout()->indexOf(AControl) < 0)
-        control->layout()->addWidget(AControl);
-    AControl->show();
+    m_dock->ShowActiveGroupControl(AGroup, AControl);
 }
 
 void TfrmZentaroMain::RefreshActiveForm()
 {
-    auto* sheet = qobject_cast<TZentaroTabSheet*>(pcForms->currentWidget());
-    QWidget* form = sheet ? sheet->form() : nullptr;
+    QWidget* form = m_dock->currentForm();
     if (!form || ZentaroModuleOfClass(form->metaObject()) < 0)
         return;
     activateModulePage(form, true);
@@ -1199,44 +692,17 @@ void TfrmZentaroMain::RefreshActiveForm()
 
 void TfrmZentaroMain::HandleMinimize(QWidget* AForm)
 {
-    if (!AForm)
-        return;
-    AForm->hide();
-    QString group = NavBar->activeGroup();
-    if (group.isEmpty())
-        group = groupName(TZentaroModule::Home);
-    const QString name = QStringLiteral("nbiMinimized%1").arg(++m_minimizedItems);
-    QToolButton* item = NavBar->addItem(group, name, AForm->windowTitle(), ZentaroMainIcon(QStringLiteral("minimized")));
-    if (!item)
-        return;
-    item->setToolTip(AForm->windowTitle());
-    item->setVisible(true);
-    if (auto* child = dynamic_cast<HvxTDIChildForm*>(AForm))
-        child->SetMinimizedParent(item);
+    m_dock->HandleMinimize(AForm, groupName(TZentaroModule::Home));
 }
 
 void TfrmZentaroMain::HandleMaximize(QWidget* AForm)
 {
-    auto* child = dynamic_cast<HvxTDIChildForm*>(AForm);
-    if (!child)
-        return;
-    auto* item = qobject_cast<QToolButton*>(child->GetMinimizedParent());
-    if (!item || NavBar->item(item->objectName()) != item)
-        return;
-    NavBar->removeItem(item);
-    child->SetMinimizedParent(nullptr);
+    m_dock->HandleMaximize(AForm);
 }
 
 void TfrmZentaroMain::MaximizeFormFromNavBar(QObject* Sender)
 {
-    if (!Sender)
-        return;
-    const QList<QWidget*> widgets = QApplication::allWidgets();
-    for (QWidget* w : widgets) {
-        auto* child = dynamic_cast<HvxTDIChildForm*>(w);
-        if (child && child->GetMinimizedParent() == Sender)
-            child->ActivateEx();
-    }
+    m_dock->MaximizeFormFromNavBar(Sender);
 }
 
 void TfrmZentaroMain::btnFindAndReplaceClick()
@@ -1247,186 +713,17 @@ void TfrmZentaroMain::btnFindAndReplaceClick()
         a->trigger();
 }
 
-void TfrmZentaroMain::bindPageActions(TZentaroModule AModule, QWidget* APage)
-{
-    static const QList<PageItem> collection = {
-        {"rgCollectionEdit", ItemKind::Split, "acnAddWebSearch", nullptr, {"acnAddWebSearch", "acnUpdateRecordsWeb"}},
-        {"rgCollectionEdit", ItemKind::Split, "acnAddSingle", nullptr, {"acnAddSingle", "acnAddSingleClone"}},
-        {"rgCollectionEdit",
-         ItemKind::Split,
-         "acnEditSingle",
-         nullptr,
-         {"acnEditSingle", "acnEditKeywords", "acnEditStatus", "acnEditMulti", "acnEditMultiTable"}},
-        {"rgCollectionEdit", ItemKind::Large, "acnDelete", nullptr, {}},
-        {"rgCollectionPrinting", ItemKind::Large, "acnPrintPreview", nullptr, {}},
-        {"rgCollectionFilter", ItemKind::Large, "acnAdvancedSearch", nullptr, {}},
-        {"rgCollectionFilter", ItemKind::Small, "acnClearSearch", nullptr, {}},
-        {"rgCollectionFilter", ItemKind::Small, "acnFilterBuilder", nullptr, {}},
-        {"rgCollectionFilter", ItemKind::Small, "acnAdvancedSort", nullptr, {}},
-        {"rgCollectionView",
-         ItemKind::SubMenu,
-         "btnCollectionTableView",
-         QT_TR_NOOP("Table View"),
-         {"btnCollectionGridViewDetail", "btnCollectionGridViewDetailPicture", "btnCollectionGridViewCardDetailPicture",
-          "btnCollectionGridViewCardPicture"}},
-        {"rgCollectionView",
-         ItemKind::SubMenu,
-         "btnCollectionImageSize",
-         QT_TR_NOOP("Image Size"),
-         {"acnGridPictureSmall", "acnGridPictureMedium", "acnGridPictureLarge", "acnGridPictureQualitySmall",
-          "acnGridPictureQualityLarge"}},
-        {"rgCollectionView",
-         ItemKind::Split,
-         "acnPrintCurrentView",
-         nullptr,
-         {"acnPrintCurrentView", "acnPrintCurrentViewCumulative"}},
-        {"rgCollectionView",
-         ItemKind::SubMenu,
-         "btnCollectionExportView",
-         QT_TR_NOOP("Export View"),
-         {"acnExportViewXLSX", "acnExportViewXML", "acnExportViewHTML", "acnExportViewJPG", "acnExportViewBMP"}},
-        {"rgCollectionCustomization",
-         ItemKind::SubMenu,
-         "btnCollectionCustomizeTable",
-         QT_TR_NOOP("Customize Table"),
-         {"acnGridViewColumnCustomization", "acnShowGridLines", "acnShowIndicator", "acnGridShowFooter",
-          "acnAutoWidth", "acnGridRestoreDefaults"}},
-        {"rgCollectionCustomization",
-         ItemKind::SubMenu,
-         "btnCollectionDetailsView",
-         QT_TR_NOOP("Details View"),
-         {"acnShowDetail", "acnShowDetailsBottom"}},
-        {"rgCollectionColnect",
-         ItemKind::SubMenu,
-         "btnCollectionColnect",
-         QT_TR_NOOP("Colnect"),
-         {"acnGoToColnect", "acnImportFromColnectAccount", "acnColnectDataSend"}},
-        {"rgCollectionCloud",
-         ItemKind::Split,
-         "acnSynchro",
-         nullptr,
-         {"acnSynchro", "acnSynchroTemp", "acnSynchroSettings", "acnSynchroManage"}},
-        {"rgCollectionOnlineSearch", ItemKind::Large, "acnAuctions", nullptr, {}},
-    };
-    static const QList<PageItem> statistics = {
-        {"rgStatisticsView", ItemKind::Large, "acnViewBar", nullptr, {}},
-        {"rgStatisticsView", ItemKind::Large, "acnViewColumn", nullptr, {}},
-        {"rgStatisticsView", ItemKind::Large, "acnViewLine", nullptr, {}},
-        {"rgStatisticsView", ItemKind::Large, "acnViewPie", nullptr, {}},
-        {"rgStatisticsSearch", ItemKind::Large, "acnAdvancedFilter", nullptr, {}},
-        {"rgStatisticsSearch", ItemKind::Small, "acnClearFilter", nullptr, {}},
-        {"rgStatisticsExport", ItemKind::Large, "acnExportViewXLSX", nullptr, {}},
-        {"rgStatisticsExport", ItemKind::Large, "acnExportViewXML", nullptr, {}},
-        {"rgStatisticsExport", ItemKind::Large, "acnExportViewHTML", nullptr, {}},
-    };
-
-    auto find = [APage](const char* name) { return APage->findChild<QAction*>(QString::fromLatin1(name)); };
-    auto fillMenu = [&](QMenu* menu, const QList<const char*>& names) {
-        for (const char* n : names)
-            if (QAction* a = find(n))
-                menu->addAction(a);
-        return !menu->isEmpty();
-    };
-
-    if (AModule == TZentaroModule::Collection) {
-        // The Data tab's import and export menus hold collection commands.
-        fillMenu(m_importDataMenu, {"acnImportDataFromTXT", "acnImportDataFromDatabase", "acnImportFromColnectAccount"});
-        fillMenu(m_exportDataMenu, {"acnExportDataToTXT", "acnExportDataToHTML", "acnExportImages"});
-    }
-    const QList<PageItem>* items = AModule == TZentaroModule::Collection   ? &collection
-                                   : AModule == TZentaroModule::Statistics ? &statistics
-                                                                           : nullptr;
-    if (!items)
-        return;
-    for (const PageItem& item : *items) {
-        RibbonGroup* group = Ribbon->group(QString::fromLatin1(item.group));
-        if (!group)
-            continue;
-        switch (item.kind) {
-        case ItemKind::Large:
-        case ItemKind::Small:
-            if (QAction* a = find(item.name))
-                item.kind == ItemKind::Large ? group->addLargeButton(a) : group->addSmallButton(a);
-            break;
-        case ItemKind::Split: {
-            QAction* a = find(item.name);
-            if (!a)
-                break;
-            auto* menu = new QMenu(this);
-            fillMenu(menu, item.items);
-            QToolButton* b = group->addSplitButton(a, menu);
-            if (qstrcmp(item.name, "acnSynchro") == 0)
-                b->setObjectName(QStringLiteral("btnCollectionSynchro"));
-            break;
-        }
-        case ItemKind::SubMenu: {
-            auto* menu = new QMenu(this);
-            if (!fillMenu(menu, item.items)) {
-                delete menu;
-                break;
-            }
-            QAction* first = menu->actions().constFirst();
-            QToolButton* b = group->addMenuButton(QString::fromLatin1(item.name), tr(item.caption), first->icon(), menu);
-            const char* caption = item.caption;
-            m_retranslate.append([this, b, caption] { b->setText(tr(caption)); });
-            break;
-        }
-        }
-    }
-    hideEmptyGroups();
-}
-
-void TfrmZentaroMain::hideEmptyGroups()
-{
-    for (RibbonTab* tab : Ribbon->tabs())
-        for (RibbonGroup* group : tab->groups())
-            group->setVisible(!group->buttons().isEmpty() || group->findChild<QComboBox*>());
-}
-
 // ---------------------------------------------------------------------------------------------
 // Database pickers and about texts
 
 void TfrmZentaroMain::SetRibbonDatabaseIdLabel()
 {
-    const bool open = ZentaroDatabaseOpen();
-    labRibbonDatabaseID->setText(open ? tr("Database ID:") + QLatin1Char(' ') + DMZentaro->FDatabaseID
-                                      : tr("Database ID:"));
+    m_pickers->SetRibbonDatabaseIdLabel();
 }
 
 void TfrmZentaroMain::FillDatabaseLists()
 {
-    // Each entry keeps its full path as item data: the text cannot be cut back into a path
-    // when the file name holds an apostrophe.
-    QStringList paths;
-    QStringList candidates = KnownDatabasePaths();
-    candidates.prepend(MainDatabaseFromList());
-    for (const QString& p : candidates) {
-        const QString path = p.trimmed();
-        if (path.isEmpty())
-            continue;
-        bool listed = false;
-        for (const QString& q : paths)
-            listed = listed || SameDatabasePath(q, path);
-        if (!listed)
-            paths << path;
-    }
-    for (QComboBox* combo : {cbDatabaseList, cbDatabaseListBottom, cbEditDatabaseList}) {
-        const QSignalBlocker block(combo);
-        combo->clear();
-        for (const QString& path : paths)
-            combo->addItem(DatabaseListItem(path), path);
-        combo->setCurrentIndex(paths.isEmpty() ? -1 : 0);
-    }
-    SetRibbonDatabaseIdLabel();
-    if (ZentaroDatabaseOpen()) {
-        labAboutDatabaseName->setText(DMZentaro->FDatabaseName);
-        labAboutDatabasePath->setText(DMZentaro->FDatabasePath);
-        labAboutDatabaseID->setText(DMZentaro->FDatabaseID);
-    } else {
-        labAboutDatabaseName->clear();
-        labAboutDatabasePath->clear();
-        labAboutDatabaseID->clear();
-    }
+    m_pickers->FillDatabaseLists();
 }
 
 void TfrmZentaroMain::DatabaseChanged()
@@ -1451,11 +748,9 @@ bool TfrmZentaroMain::Downloading(bool AShowMessage)
 
 void TfrmZentaroMain::SetAboutPanel()
 {
-    if (!labAboutApp)
+    if (!m_backstage)
         return;
-    labAboutApp->setText(QGuiApplication::applicationDisplayName());
-    labVersion1->setText(Settings->AppVersionShow);
-    labVersion2->setText(tr("Zentaro") + QLatin1Char(' ') + Settings->AppVersionShow);
+    m_backstage->SetAboutPanel();
 }
 
 void TfrmZentaroMain::LanguageChanged()
@@ -1511,15 +806,20 @@ void TfrmZentaroMain::connectCommands()
     link("acnContactUs", [] { return QUrl(QStringLiteral("mailto:") + Settings->SupportMailAddress.trimmed()); });
 
     // The pickers: a chosen entry opens its database.
-    for (QComboBox* picker : {cbDatabaseList, cbDatabaseListBottom})
-        connect(picker, &QComboBox::activated, this, [this, picker] { DatabasePickerChosen(picker); });
-    if (auto* open = findChild<QPushButton*>(QStringLiteral("btnEditOpen"))) {
-        open->setEnabled(true);
-        connect(open, &QPushButton::clicked, this, [this] {
-            if (!Downloading(true))
-                OpenDatabaseFromList(cbEditDatabaseList->currentData().toString());
-        });
-    }
+    m_pickers->setBackstage(cbEditDatabaseList, m_backstage->openButton(), labAboutDatabaseName, labAboutDatabasePath,
+                            labAboutDatabaseID);
+    m_pickers->Downloading = [this](bool AShowMessage) { return Downloading(AShowMessage); };
+    m_pickers->Open = [this](const QString& APath) { OpenDatabaseFromList(APath); };
+
+    // Choosing a module, leaving, "Find And Replace" and the progress strip's buttons.
+    const TZentaroModule modules[] = {TZentaroModule::Home, TZentaroModule::Collection, TZentaroModule::Statistics};
+    for (const TZentaroModule module : modules)
+        connect(action(QString::fromLatin1(ModuleActionNames[int(module)])), &QAction::triggered, this,
+                [this, module] { NavBar->setActiveGroup(groupName(module)); });
+    connect(action(QStringLiteral("acnExit")), &QAction::triggered, this, &QWidget::close);
+    connect(m_ribbon->findAndReplace(), &QAction::triggered, this, &TfrmZentaroMain::btnFindAndReplaceClick);
+    connect(m_progress, &TZentaroMainProgressStrip::showRequested, this, &TfrmZentaroMain::btnQAPISearchShowClick);
+    connect(m_progress, &TZentaroMainProgressStrip::resumeRequested, this, &TfrmZentaroMain::btnResumeClick);
 }
 
 int TfrmZentaroMain::execModalEditor(QDialog& ADialog)
@@ -1693,15 +993,7 @@ void TfrmZentaroMain::acnAboutExecute()
 
 void TfrmZentaroMain::DatabasePickerChosen(QComboBox* APicker)
 {
-    if (Downloading(true)) {
-        // Back to the entry of the open database (the first one).
-        const QSignalBlocker block(APicker);
-        APicker->setCurrentIndex(APicker->count() > 0 ? 0 : -1);
-        return;
-    }
-    const QString path = APicker->currentData().toString();
-    APicker->setToolTip(APicker->currentText().trimmed());
-    OpenDatabaseFromList(path);
+    m_pickers->DatabasePickerChosen(APicker);
 }
 
 void TfrmZentaroMain::OpenDatabaseFromList(const QString& APath)
@@ -1728,13 +1020,6 @@ void TfrmZentaroMain::OpenDatabaseFromList(const QString& APath)
     }
 }
 
-bool HasSynchroLookupChanges()
-{
-    if (!ZentaroDatabaseOpen())
-        return false;
-    return SynchroLookupRowsWaiting(DMZentaro->FDConnection1->attachment());
-}
-
 void TfrmZentaroMain::DataTablesChanged(const QStringList& ATables)
 {
     if (m_synchroRecheck
@@ -1756,62 +1041,17 @@ void TfrmZentaroMain::DataTablesChanged(const QStringList& ATables)
 
 bool TfrmZentaroMain::GetSynchroStatus()
 {
-    if (!DMZentaro || !DMZentaro->FSynchroActive || Settings->SynchroDisableNotifications)
-        return false;
-    try {
-        if (HasSynchroLookupChanges())
-            return true;
-        if (!ZentaroDatabaseOpen())
-            return false;
-        return SynchroRowsWaiting(DMZentaro->FDConnection1->attachment(), DMZentaro->FSynchroParExportAddImages);
-    } catch (const std::exception& e) {
-        qWarning("Synchronisation state unknown: %s", e.what());
-        return false;
-    }
+    return m_synchro->GetSynchroStatus();
 }
 
 void TfrmZentaroMain::RefreshSynchroButton()
 {
-    const int asked = ++m_synchroAsked;
-    if (!DMZentaro || !DMZentaro->FSynchroActive || Settings->SynchroDisableNotifications || !ZentaroDatabaseOpen()) {
-        SetSynchroButton(false);
-        return;
-    }
-    const QString path = DMZentaro->FDatabasePath + DMZentaro->FDatabaseName;
-    const bool addImages = DMZentaro->FSynchroParExportAddImages;
-    auto* watcher = new QFutureWatcher<bool>(this);
-    watcher->setProperty("asked", asked);
-    watcher->setProperty("path", path);
-    connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher] { SynchroAnswered(watcher); });
-    m_synchroRuns.append(watcher);
-    watcher->setFuture(QtConcurrent::run([path, addImages, starting = SynchroQuestionStarting] {
-        if (starting)
-            starting();
-        try {
-            const std::unique_ptr<fb::Attachment> att = fb::Attachment::attach(TDMZentaro::ConnectParamsFor(path));
-            return SynchroRowsWaiting(*att, addImages);
-        } catch (const std::exception& e) {
-            qWarning("Synchronisation state unknown: %s", e.what());
-            return false;
-        }
-    }));
-}
-
-void TfrmZentaroMain::SynchroAnswered(QFutureWatcher<bool>* AWatcher)
-{
-    if (!m_synchroRuns.removeOne(AWatcher))
-        return;
-    AWatcher->deleteLater();
-    // An answer overtaken by a newer question, or about a database no longer open, is dropped.
-    if (AWatcher->property("asked").toInt() != m_synchroAsked || !ZentaroDatabaseOpen()
-        || !SameDatabasePath(AWatcher->property("path").toString(), DMZentaro->FDatabasePath + DMZentaro->FDatabaseName))
-        return;
-    SetSynchroButton(AWatcher->result());
+    m_synchro->RefreshSynchroButton();
 }
 
 bool TfrmZentaroMain::SynchroQuestionPending() const
 {
-    return !m_synchroRuns.isEmpty();
+    return m_synchro->pending();
 }
 
 void TfrmZentaroMain::WaitForSynchroButton()
@@ -1821,21 +1061,12 @@ void TfrmZentaroMain::WaitForSynchroButton()
         m_synchroRecheck = false;
         RefreshSynchroButton();
     }
-    while (!m_synchroRuns.isEmpty()) {
-        QFutureWatcher<bool>* watcher = m_synchroRuns.constFirst();
-        watcher->waitForFinished();
-        SynchroAnswered(watcher);
-    }
+    m_synchro->WaitForSynchroButton();
 }
 
 void TfrmZentaroMain::SetSynchroButton(bool AActive)
 {
-    const bool on = AActive && DMZentaro && DMZentaro->FSynchroActive && !Settings->SynchroDisableNotifications;
-    if (auto* b = findChild<QToolButton*>(QStringLiteral("btnCollectionSynchro"))) {
-        b->setCheckable(on);
-        b->setChecked(on);
-    }
-    FSynchroNeeded = on;
+    m_synchro->SetSynchroButton(AActive);
 }
 
 void TfrmZentaroMain::closeEvent(QCloseEvent* event)

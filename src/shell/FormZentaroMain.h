@@ -18,16 +18,23 @@
 // Creation: the constructor builds the window and runs the creation sequence (settings,
 // placement, colour scheme); the caller then shows it. The program has one instance, kept in
 // frmZentaroMain.
+//
+// The window is assembled from parts that keep their own state: the ribbon with its commands
+// (TZentaroMainRibbon), the backstage view (TZentaroMainBackstage), the database pickers
+// (TZentaroMainDatabasePickers), the synchronisation state (TZentaroMainSynchro), the page
+// tabs and parked pages (TZentaroMainPageDock) and the catalog search's progress strip
+// (TZentaroMainProgressStrip). The window wires them together, runs the program's commands
+// and keeps the names other windows and the tests use, handing the work to the parts.
 
 #include "framework/HvxTDI.h"
 #include "framework/HvxTypes.h"
-#include "shell/FormZentaroMainPlacement.h"
 #include "framework/ZentaroModulePages.h"
 #include "framework/ZentaroPageHost.h"
+#include "shell/FormZentaroMainPlacement.h"
+#include "shell/ZentaroMainPageDock.h"
+#include "shell/ZentaroMainSynchro.h"
 
 #include <QDialog>
-#include <QFutureWatcher>
-#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QSet>
@@ -42,31 +49,19 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QUrl;
-class QMenu;
 class QTabWidget;
 class QTimer;
-class QToolButton;
 class Ribbon;
-class RibbonGroup;
-class RibbonTab;
 class TfrmZentaroCollectionAddSingle;
 class TfrmZentaroImportDataFromWeb;
+class TZentaroMainBackstage;
+class TZentaroMainDatabasePickers;
+class TZentaroMainProgressStrip;
+class TZentaroMainRibbon;
 
 namespace Ui {
 class TfrmZentaroMain;
 }
-
-// A tab sheet of the module tab control: holds exactly one page form. Tag: the page's width
-// times 10000 plus its height when it was docked.
-class TZentaroTabSheet : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit TZentaroTabSheet(QWidget* parent = nullptr);
-    int Tag = 0;
-    // The first form on the sheet, or null.
-    QWidget* form() const;
-};
 
 class TfrmZentaroMain : public QMainWindow, public HvxTDIMainForm, public TZentaroPageHost
 {
@@ -77,6 +72,11 @@ public:
     explicit TfrmZentaroMain(QWidget* parent = nullptr);
     ~TfrmZentaroMain() override;
 
+private:
+    // Made first: FSynchroNeeded is its state.
+    TZentaroMainSynchro* m_synchro;
+
+public:
     // ---- Public fields, read and written by other windows
     bool bCollectionAddSingel = false;
     bool bCollectionAddAutomatic = false;
@@ -99,7 +99,8 @@ public:
     QPointer<THvxTDIChildForm> FfrmZentaroStatistics;
     TfrmZentaroCollectionAddSingle* FfrmZentaroCollectionAddSingle = nullptr;
     TfrmZentaroImportDataFromWeb* FfrmZentaroImportDataFromWeb = nullptr;
-    bool FSynchroNeeded = false;
+    // Rows wait for the cloud synchronisation (what the synchronisation button shows).
+    bool& FSynchroNeeded;
     bool FSetDropboxHTTPServer = true;
     bool FShowModalActive = false;
 
@@ -191,7 +192,7 @@ public:
     // Whether an answer of RefreshSynchroButton is still to come.
     bool SynchroQuestionPending() const;
     // Called on the worker thread before it asks (tests hold the worker here).
-    static std::function<void()> SynchroQuestionStarting;
+    static std::function<void()>& SynchroQuestionStarting;
     // Waits for the pending answers and shows the last one (closing reads FSynchroNeeded).
     void WaitForSynchroButton();
     // The data module's change notice: a committed write to a table the question reads asks
@@ -270,7 +271,6 @@ signals:
     void Destroying();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -286,46 +286,26 @@ private:
     void ResetStateFlags();
     void tmrOnShowTimer();
 
-    void createActions();
-    void createRibbon();
-    void createBackstage();
     void createNavigation();
     void createStatusBar();
-    void createProgressStrip();
     void retranslateUi();
-    void fillModuleMenus();
-    void updateModuleMenus(TZentaroModule AModule);
     void activateModulePage(QWidget* AForm, bool AForceRefresh);
     QPointer<THvxTDIChildForm>& modulePageField(TZentaroModule AModule);
     void btnFindAndReplaceClick();
     void connectCommands();
     // Runs a modal editor of the window with FShowModalActive set around it.
     int execModalEditor(QDialog& ADialog);
-    // Puts a module page's commands on its ribbon tab (and the Data tab's import and export
-    // menus), found by their object names.
-    void bindPageActions(TZentaroModule AModule, QWidget* APage);
-    // Groups of a module tab stay hidden until a page gives them a command.
-    void hideEmptyGroups();
-    // Shows the module's ribbon tab alone beside "Data" and makes it current.
-    void showModuleRibbonTab(TZentaroModule AModule);
-
-    void SynchroAnswered(QFutureWatcher<bool>* AWatcher);
 
     Ui::TfrmZentaroMain* ui;
-    int m_synchroAsked = 0;
-    QList<QFutureWatcher<bool>*> m_synchroRuns;
+    TZentaroMainDatabasePickers* m_pickers = nullptr;
+    TZentaroMainRibbon* m_ribbon = nullptr;
+    TZentaroMainBackstage* m_backstage = nullptr;
+    TZentaroMainPageDock* m_dock = nullptr;
+    TZentaroMainProgressStrip* m_progress = nullptr;
     bool m_synchroRecheck = false;  // a change notice asked for the question again
     bool FRibbonChange = true;
     bool FForceClose = false;
-
-    QHash<QString, QAction*> m_actions;
-    QList<std::function<void()>> m_retranslate;  // re-applies each translatable text
-    QList<QToolButton*> m_moduleMenuButtons;        // the "Modules" sub-menu of each module tab
-    QMenu* m_moduleMenu = nullptr;
-    QMenu* m_importDataMenu = nullptr;
-    QMenu* m_exportDataMenu = nullptr;
-    QAction* m_findAndReplace = nullptr;
-    int m_minimizedItems = 0;
+    QList<std::function<void()>> m_retranslate;  // re-applies each translatable text of the window
     bool m_shown = false;
 
     // A group change activates its page once: repeated non-forced activations of one page
@@ -344,10 +324,6 @@ private:
         TfrmZentaroMain* m_w;
     };
 };
-
-// Whether one of the synchronised lookup lists (countries, keywords, conditions, people,
-// statuses) has rows to export. False without an open database.
-bool HasSynchroLookupChanges();
 
 // The one main window (null before the program start created it).
 extern TfrmZentaroMain* frmZentaroMain;

@@ -493,18 +493,24 @@ QString shippedLanguageFile()
     return QDir(QStringLiteral(ZENTARO_TEST_SOURCE_DIR)).absoluteFilePath("../../translations/zentaro.sil");
 }
 
-// Records every text the main window asks to have translated.
+// The translation contexts of the main window's texts: the window's own and those of the .ui
+// files of its parts.
+const QSet<QByteArray> MainWindowContexts = {"TfrmZentaroMain", "TZentaroRibbonDatabasePicker",
+                                              "TZentaroBackstageDatabasePage", "TZentaroBackstageHelpPage",
+                                              "TZentaroMainProgressStrip"};
+
+// Records every text the main window asks to have translated, with its context.
 class RecordingTranslator : public QTranslator
 {
 public:
     QString translate(const char* context, const char* source, const char*, int) const override
     {
-        if (context && source && QByteArray(context) == "TfrmZentaroMain")
-            asked.insert(QString::fromUtf8(source));
+        if (context && source && MainWindowContexts.contains(QByteArray(context)))
+            asked.insert({QString::fromLatin1(context), QString::fromUtf8(source)});
         return QString();
     }
     bool isEmpty() const override { return false; }
-    mutable QSet<QString> asked;
+    mutable QSet<std::pair<QString, QString>> asked;
 };
 
 } // namespace
@@ -521,8 +527,12 @@ TEST_F(MainWindowTest, SwitchingToGermanRetranslatesTheWindowAndEveryTextHasGerm
     ASSERT_GE(recorder.asked.size(), 50);
     text::LanguageFile file;
     ASSERT_TRUE(file.load(shippedLanguageFile()));
-    for (const QString& source : std::as_const(recorder.asked))
-        EXPECT_TRUE(file.contains(10, "TfrmZentaroMain", source)) << source.toStdString();
+    QSet<QString> contexts;
+    for (const auto& [context, source] : std::as_const(recorder.asked)) {
+        contexts.insert(context);
+        EXPECT_TRUE(file.contains(10, context, source)) << context.toStdString() << ": " << source.toStdString();
+    }
+    EXPECT_EQ(contexts.size(), MainWindowContexts.size());
 
     text::LanguageDispatcher dispatcher;
     ASSERT_TRUE(dispatcher.loadAllFromFile(shippedLanguageFile()));
@@ -535,6 +545,9 @@ TEST_F(MainWindowTest, SwitchingToGermanRetranslatesTheWindowAndEveryTextHasGerm
     EXPECT_EQ(w->Ribbon->group("rgDataLookup")->caption(), "Stammdaten");
     EXPECT_EQ(w->NavBar->groupCaption("nbgCollections"), "Sammlung");
     EXPECT_EQ(w->labCurrentDatabase->text(), "Aktuelle Datenbank:");
+    EXPECT_EQ(w->findChild<QLabel*>("labRibbonCurrent")->text(), "Aktuell:");
+    EXPECT_EQ(w->findChild<QPushButton*>("btnEditOpen")->text(), "Öffnen");
+    EXPECT_EQ(w->findChild<QPushButton*>("btnQAPISearchShow")->text(), "Fortschritt anzeigen");
     EXPECT_TRUE(w->labRibbonDatabaseID->text().startsWith("Datenbank-ID:")) << w->labRibbonDatabaseID->text().toStdString();
     EXPECT_EQ(w->Ribbon->button("rgHomeModulesMenu")->text(), "Sammlung");
     EXPECT_EQ(w->Ribbon->button("btnCollectionTableView")->text(), "Tabellenansicht");

@@ -1,0 +1,66 @@
+#include "collection/ZentaroCollectionBottomPane.h"
+
+#include "collection/ZentaroCollectionPaneSupport.h"
+#include "ui_ZentaroCollectionBottomPane.h"
+
+#include <QSplitter>
+#include <QStyle>
+#include <QToolButton>
+
+TZentaroCollectionBottomPane::TZentaroCollectionBottomPane(QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::TZentaroCollectionBottomPane>())
+{
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("panBottomDetail"));
+    setMinimumHeight(26);
+    PC2 = ui->PC2;
+    tsSeries = ui->tsSeries;
+    tsQuantites = ui->tsQuantites;
+    tsPurchases = ui->tsPurchases;
+    tsSales = ui->tsSales;
+    tsCumulative = ui->tsCumulative;
+    imgbtnBottomDetails = new QToolButton(PC2);
+    imgbtnBottomDetails->setObjectName(QStringLiteral("imgbtnBottomDetails"));
+    imgbtnBottomDetails->setAutoRaise(true);
+    PC2->setCornerWidget(imgbtnBottomDetails, Qt::TopRightCorner);
+    connect(imgbtnBottomDetails, &QToolButton::clicked, this,
+            [this] { Q_EMIT collapseRequested(imgbtnBottomDetails->property("Tag").toInt() == 0); });
+}
+
+TZentaroCollectionBottomPane::~TZentaroCollectionBottomPane() = default;
+
+void TZentaroCollectionBottomPane::retranslate()
+{
+    PC2->setTabText(PC2->indexOf(tsSeries), CollectionTr("Linked Series"));
+    PC2->setTabText(PC2->indexOf(tsQuantites), CollectionTr("Quantities"));
+    PC2->setTabText(PC2->indexOf(tsPurchases), CollectionTr("Purchases"));
+    PC2->setTabText(PC2->indexOf(tsSales), CollectionTr("Sales"));
+    PC2->setTabText(PC2->indexOf(tsCumulative), CollectionTr("Cumulative Overview - Sums"));
+}
+
+void TZentaroCollectionBottomPane::setCollapsed(QSplitter* ASplitter, bool ACollapsed)
+{
+    if (!ACollapsed)
+        setMaximumHeight(QWIDGETSIZE_MAX);
+    QList<int> sizes = ASplitter->sizes();
+    if (sizes.size() == 2) {
+        const int total = sizes[0] + sizes[1];
+        if (ACollapsed && height() > 26)
+            FBottomOpenHeight = height();
+        const int bottom = ACollapsed ? 26 : qMax(FBottomOpenHeight, 120);
+        ASplitter->setSizes({qMax(0, total - bottom), bottom});
+    }
+    if (ACollapsed)
+        setMaximumHeight(26);
+}
+
+bool TZentaroCollectionBottomPane::isCollapsed() const
+{
+    return maximumHeight() == 26 || height() == 26;
+}
+
+void TZentaroCollectionBottomPane::showCollapsed(bool ACollapsed)
+{
+    imgbtnBottomDetails->setProperty("Tag", ACollapsed ? 1 : 0);
+    imgbtnBottomDetails->setIcon(style()->standardIcon(ACollapsed ? QStyle::SP_ArrowUp : QStyle::SP_ArrowDown));
+}

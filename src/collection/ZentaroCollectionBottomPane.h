@@ -1,0 +1,52 @@
+#pragma once
+
+// The collection page's bottom pane panBottomDetail under the list: the tabs PC2 (Linked
+// Series, Quantities, Purchases, Sales, Cumulative Overview - Sums) with the arrow
+// imgbtnBottomDetails in their corner, which collapses the pane to its tab row (26 high) and
+// opens it again at the height it had.
+
+#include <QWidget>
+
+#include <memory>
+
+namespace Ui {
+class TZentaroCollectionBottomPane;
+}
+class QSplitter;
+class QTabWidget;
+class QToolButton;
+
+class TZentaroCollectionBottomPane : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TZentaroCollectionBottomPane(QWidget* parent = nullptr);
+    ~TZentaroCollectionBottomPane() override;
+
+    // ---- controls (object names are the component names)
+    QTabWidget* PC2 = nullptr;
+    QToolButton* imgbtnBottomDetails = nullptr;
+    QWidget* tsSeries = nullptr;
+    QWidget* tsQuantites = nullptr;
+    QWidget* tsPurchases = nullptr;
+    QWidget* tsSales = nullptr;
+    QWidget* tsCumulative = nullptr;
+
+    void retranslate();
+    // The height the pane opens at.
+    int openHeight() const { return FBottomOpenHeight; }
+    // Collapses the pane in ASplitter (the list above takes the room) or opens it again.
+    void setCollapsed(QSplitter* ASplitter, bool ACollapsed);
+    bool isCollapsed() const;
+    // The arrow follows the pane's state.
+    void showCollapsed(bool ACollapsed);
+
+Q_SIGNALS:
+    // The arrow: ACollapse true to collapse the pane, false to open it.
+    void collapseRequested(bool ACollapse);
+
+private:
+    std::unique_ptr<Ui::TZentaroCollectionBottomPane> ui;
+    int FBottomOpenHeight = 180;
+};

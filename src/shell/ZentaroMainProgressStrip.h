@@ -1,0 +1,45 @@
+#pragma once
+
+// The strip below the module pages that shows a running catalog search: "Downloading:", the
+// progress bar, up to twelve preview pictures of the coins found, the remaining time, "Show
+// Progress" and, for an interrupted search, "Resume". Hidden while no search runs. A double
+// click on the strip or on its two labels asks for the progress too. Its layout is
+// ZentaroMainProgressStrip.ui; the main window places it (panQAPIProgress) and answers its
+// requests.
+
+#include <QFrame>
+#include <QList>
+
+class QLabel;
+class QPushButton;
+
+namespace Ui {
+class TZentaroMainProgressStrip;
+}
+
+class TZentaroMainProgressStrip : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit TZentaroMainProgressStrip(QWidget* parent = nullptr);
+    ~TZentaroMainProgressStrip() override;
+
+    // The preview pictures imgProgress1 .. imgProgress12, hidden until a search shows them.
+    const QList<QLabel*>& images() const { return m_images; }
+    QPushButton* resumeButton() const;
+
+signals:
+    // "Show Progress", or a double click on the strip or its labels.
+    void showRequested();
+    // "Resume".
+    void resumeRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    Ui::TZentaroMainProgressStrip* ui;
+    QList<QLabel*> m_images;
+};
