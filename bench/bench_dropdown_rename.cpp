@@ -12,8 +12,8 @@
 // back; the figure is the best of the runs (default 3). Last, one clear of the value.
 
 #include "data/DataModuleZentaro.h"
+#include "data/ZentaroDropdownFields.h"
 #include "framework/HvxSettings.h"
-#include "lists/ZentaroDropdownFields.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

@@ -47,18 +47,17 @@ namespace {
 class LoadScope
 {
 public:
-    explicit LoadScope(TfrmZentaroCollection& page) : m_page(page)
+    explicit LoadScope(TfrmZentaroCollection& page) : m_page(page), m_frozen(*page.tabCollectionList)
     {
         m_page.FInProgress = true;
         m_page.dbgList->setUpdatesEnabled(false);
-        m_page.tabCollectionList->disableControls();
         m_scroll = m_page.tabCollectionList->afterScroll;
         m_page.tabCollectionList->afterScroll = nullptr;
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
     ~LoadScope()
     {
-        m_page.tabCollectionList->enableControls();
+        m_frozen.release();
         m_page.tabCollectionList->afterScroll = m_scroll;
         if (m_scroll && m_page.tabCollectionList->active())
             m_scroll(*m_page.tabCollectionList);
@@ -72,6 +71,7 @@ public:
 
 private:
     TfrmZentaroCollection& m_page;
+    DataSet::ControlsDisabled m_frozen;
     DataSet::Event m_scroll;
 };
 
@@ -302,7 +302,7 @@ void TfrmZentaroCollection::tmrFormShowTimer()
     {
         ReloadScope scope(*this);
         try {
-            if (DMZentaro && DMZentaro->FDConnection1->connected()) {
+            if (ZentaroDatabaseOpen()) {
                 SetStatusGrid();
                 SetStatusCustom();
                 SetStatusFilter();
@@ -330,7 +330,7 @@ void TfrmZentaroCollection::FormActivate(bool AForceRefresh)
         return;
     if (FNavBar)
         imgbtnNavBar->setIcon(style()->standardIcon(FNavBar->isCollapsed() ? QStyle::SP_ArrowRight : QStyle::SP_ArrowLeft));
-    const bool connected = DMZentaro && DMZentaro->FDConnection1->connected();
+    const bool connected = ZentaroDatabaseOpen();
     const QString openDatabase = DMZentaro ? DMZentaro->FDatabaseName : QString();
     if ((!tabCollectionList->active() && connected) || FDatabaseName != openDatabase || AForceRefresh) {
         {
@@ -492,7 +492,7 @@ QString TfrmZentaroCollection::BuildOrderByClause() const
 
 void TfrmZentaroCollection::SetDataSetMain(bool ARecCountRefresh, int ARecCount)
 {
-    if (!DMZentaro || !DMZentaro->FDConnection1->connected())
+    if (!ZentaroDatabaseOpen())
         return;
     std::unique_ptr<TStopWatch> whole, step;
     if (Settings->IsDebugged) {
@@ -529,12 +529,7 @@ void TfrmZentaroCollection::loadMainList(bool ARecCountRefresh, int ARecCount, T
         qDebug("%s%lld", qPrintable(text), watch->ElapsedMilliseconds());
     };
     Query* tabTemp = DMZentaro->tabTemp;
-    tabTemp->disableControls();
-    struct TempControls
-    {
-        Query* q;
-        ~TempControls() { q->enableControls(); }
-    } tempControls{tabTemp};
+    DataSet::ControlsDisabled tempFrozen(*tabTemp);
 
     const QString where = BuildWhereClause();
     if (ARecCountRefresh) {

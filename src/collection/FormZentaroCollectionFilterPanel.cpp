@@ -334,7 +334,7 @@ void TfrmZentaroCollection::ClearViewByChecks()
         const int checked = list->fieldIndex(QStringLiteral("CHECKED"));
         if (id < 0 || checked < 0)
             continue;
-        list->disableControls();
+        DataSet::ControlsDisabled frozen(*list);
         const DataSet::Bookmark mark = list->bookmark();
         for (list->first(); !list->eof(); list->next()) {
             const QVariant rowId = list->field(id).value();
@@ -346,7 +346,6 @@ void TfrmZentaroCollection::ClearViewByChecks()
             }
         }
         list->gotoBookmark(mark);
-        list->enableControls();
     }
     fillStatusTree();
 }
@@ -466,7 +465,7 @@ void TfrmZentaroCollection::FillFilterParameterCheckList(TCollectionCheckCombo* 
     const QString own = cbParFilter[i]->currentData(ParameterRole).toString();
     Query* list = parameterList(own);
     const QString field = parameterListField(own);
-    if (!list || field.isEmpty() || !DMZentaro || !DMZentaro->FDConnection1->connected())
+    if (!list || field.isEmpty() || !ZentaroDatabaseOpen())
         return;
     THourglass hourglass;
     // A closed list is defined and opened by its own routine.

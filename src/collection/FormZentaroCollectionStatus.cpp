@@ -3,16 +3,16 @@
 // status grid dbgStatus with its groups and statuses, Add Status, Insert Status, Add Group,
 // Insert Group, Edit, Delete and Customize...
 //
-// The database work is collection/ZentaroCollectionStatus.h; this unit asks the user, keeps
-// the grid's focus and the page's datasets in step and refreshes what depends on statuses.
+// The database work is data/ZentaroStatusLists.h; this unit asks the user, keeps the grid's
+// focus and the page's datasets in step and refreshes what depends on statuses.
 
 #include "collection/FormZentaroCollection.h"
 
 #include "collection/ZentaroCollectionListViews.h"
-#include "collection/ZentaroCollectionStatus.h"
 #include "collection/ZentaroCollectionStatusTree.h"
 #include "data/DataModuleZentaro.h"
 #include "data/ZentaroSave.h"
+#include "data/ZentaroStatusLists.h"
 #include "framework/HvxFunctions.h"
 #include "framework/HvxInteraction.h"
 #include "framework/HvxSettings.h"
@@ -40,11 +40,6 @@ std::function<int(QDialog&)> TfrmZentaroCollection::ExecStatusDialog = [](QDialo
 namespace {
 
 const QString kID = QStringLiteral("ID");
-
-bool databaseOpen()
-{
-    return DMZentaro && DMZentaro->FDConnection1 && DMZentaro->FDConnection1->connected();
-}
 
 void lightSynchroButton()
 {
@@ -218,7 +213,7 @@ void TfrmZentaroCollection::updateStatusActions()
     acnInsertGroup->setEnabled(any);
     acnStatusEdit->setEnabled(any);
     acnStatusDelete->setEnabled(any);
-    acnStatusCustomize->setEnabled(databaseOpen());
+    acnStatusCustomize->setEnabled(ZentaroDatabaseOpen());
 }
 
 // After a status command changed statuses that items may show.
@@ -406,10 +401,10 @@ void TfrmZentaroCollection::postStatusTexts(const QString& AIdField, const QStri
     {
         TfrmZentaroCollection& page;
         bool events;
-        explicit Scope(TfrmZentaroCollection& p) : page(p), events(p.GridEventsEnabled())
+        DataSet::ControlsDisabled frozen;
+        explicit Scope(TfrmZentaroCollection& p) : page(p), events(p.GridEventsEnabled()), frozen(*p.tabCollectionList)
         {
             page.MngGridEvents(false);
-            page.tabCollectionList->disableControls();
             page.dbgList->setUpdatesEnabled(false);
             page.FStatusChange = true;
         }
@@ -417,7 +412,7 @@ void TfrmZentaroCollection::postStatusTexts(const QString& AIdField, const QStri
         {
             page.FStatusChange = false;
             page.MngGridEvents(events);
-            page.tabCollectionList->enableControls();
+            frozen.release();
             page.dbgList->setUpdatesEnabled(true);
         }
     } scope(*this);
@@ -485,7 +480,7 @@ void TfrmZentaroCollection::tvListStatusMarkClicked(int ARow, bool ACustom, int 
 {
     Q_UNUSED(ARow)
     Q_UNUSED(AGlobal)
-    if (!Settings->MainDataStatusEdit || IsShiftPressed() || IsCtrlPressed() || !databaseOpen())
+    if (!Settings->MainDataStatusEdit || IsShiftPressed() || IsCtrlPressed() || !ZentaroDatabaseOpen())
         return;
     try {
         if (FDetailsEdit || FMainGridEdit)

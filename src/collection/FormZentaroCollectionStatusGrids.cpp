@@ -7,6 +7,7 @@
 #include "platform/ui/CheckCombo.h"
 #include "collection/ZentaroCollectionListViews.h"
 #include "data/DataModuleZentaro.h"
+#include "data/ZentaroStatusLists.h"
 #include "framework/HvxFunctions.h"
 #include "framework/HvxInteraction.h"
 #include "framework/HvxSettings.h"
@@ -25,34 +26,16 @@ constexpr int IdRole = Qt::UserRole + 1;
 class DataSetWork
 {
 public:
-    explicit DataSetWork(DataSet& ds) : m_ds(ds)
-    {
-        m_ds.disableControls();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
+    explicit DataSetWork(DataSet& ds) : m_frozen(ds) { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~DataSetWork()
     {
-        m_ds.enableControls();
+        m_frozen.release();
         QApplication::restoreOverrideCursor();
     }
 
 private:
-    DataSet& m_ds;
+    DataSet::ControlsDisabled m_frozen;
 };
-
-void prepareStatusQuery(Query& q, const QString& sql, bool AGenerator = false)
-{
-    q.close();
-    q.setConnection(DMZentaro->FDConnection1);
-    q.setUpdateTable(QStringLiteral("CON_STATUS"));
-    q.setKeyFields(QStringLiteral("ID"));
-    // Only the lists that take new statuses fetch keys; the tree's own rows take none.
-    if (AGenerator)
-        q.setGenerator(QStringLiteral("ID"), QStringLiteral("CON_STATUS_ID_GEN"));
-    else
-        q.setGenerator(QString(), QString());
-    q.setSQL(sql);
-}
 
 // Appends a row that stays in memory: never saved.
 void appendLocalRow(Query& q, const QList<QPair<QString, QVariant>>& values)
@@ -64,28 +47,21 @@ void appendLocalRow(Query& q, const QList<QPair<QString, QVariant>>& values)
     q.post();
 }
 
-bool connected()
-{
-    return DMZentaro && DMZentaro->FDConnection1 && DMZentaro->FDConnection1->connected();
-}
-
 } // namespace
 
 void TfrmZentaroCollection::SetStatusGrid()
 {
-    if (!connected())
+    if (!ZentaroDatabaseOpen())
         return;
     {
         DataSetWork work(*tabStatusGroup);
-        prepareStatusQuery(*tabStatusGroup,
-                           QStringLiteral("SELECT   * FROM   CON_STATUS WHERE   (IS_GROUP = 1) ORDER BY   POS"), true);
+        TZentaroStatusLists::DefineGroups(*DMZentaro, *tabStatusGroup);
         tabStatusGroup->open();
         tabStatusGroup->setIndexFieldNames(QStringLiteral("POS"));
     }
     {
         DataSetWork work(*tabStatusList);
-        prepareStatusQuery(*tabStatusList, QStringLiteral("SELECT   STAT.* FROM   CON_STATUS AS STAT WHERE   "
-                                                          "(STAT.IS_GROUP = 0)ORDER BY   STAT.GROUP_ID, STAT.POS, STAT.ID "), true);
+        TZentaroStatusLists::DefineStatuses(*DMZentaro, *tabStatusList);
         tabStatusList->open();
         tabStatusList->setIndexFieldNames(QStringLiteral("GROUP_ID;POS"));
     }
@@ -93,12 +69,10 @@ void TfrmZentaroCollection::SetStatusGrid()
 
 void TfrmZentaroCollection::SetStatusCustom()
 {
-    if (!connected())
+    if (!ZentaroDatabaseOpen())
         return;
     DataSetWork work(*tabStatusListCustom);
-    prepareStatusQuery(*tabStatusListCustom,
-                       QStringLiteral("SELECT   * FROM   CON_STATUS WHERE   (IS_GROUP = 0) AND (COLOR_INDEX <> -1) "
-                                      "ORDER BY   GROUP_ID, POS, ID"));
+    TZentaroStatusLists::DefineColouredStatuses(*DMZentaro, *tabStatusListCustom);
     tabStatusListCustom->open();
     // The list views draw the coloured marks in this order.
     QList<TCustomStatusEntry> marks;
@@ -113,7 +87,7 @@ void TfrmZentaroCollection::SetStatusCustom()
 
 bool TfrmZentaroCollection::SetViewByStatusGrid(bool ALocate)
 {
-    if (!connected())
+    if (!ZentaroDatabaseOpen())
         return true;
     bool result = true;
     QVariant currentId;
@@ -134,28 +108,13 @@ bool TfrmZentaroCollection::SetViewByStatusGrid(bool ALocate)
     try {
         DataSetWork groupWork(*tabViewByStatusGroup);
         DataSetWork listWork(*tabViewByStatusList);
-        prepareStatusQuery(*tabViewByStatusGroup,
-                           QStringLiteral("SELECT   * FROM   CON_STATUS WHERE   (IS_GROUP = 1) AND   (ID IN (SELECT "
-                                          "GROUP_ID FROM CON_STATUS WHERE (IS_GROUP = 0) AND (ID IN (SELECT STA_ID FROM "
-                                          "CON_COL_STA_LINK)))) ORDER BY   POS"));
+        TZentaroStatusLists::DefineUsedGroups(*DMZentaro, *tabViewByStatusGroup);
         tabViewByStatusGroup->open();
         appendLocalRow(*tabViewByStatusGroup,
                        {{QStringLiteral("ID"), 0}, {QStringLiteral("NAME"), tr("System")}, {QStringLiteral("POS"), 0}});
 
         // Arabic reads name, " ... ", count.
-        const bool arabic = Settings->ApplicationLanguage == 11;
-        const QString nameShow = arabic
-            ? QStringLiteral("STAT.NAME || ' ... ' || CAST(COUNT(LNK.ID) AS VARCHAR(10))")
-            : QStringLiteral("STAT.NAME || ' (' || CAST(COUNT(LNK.ID) AS VARCHAR(10)) || ')'");
-        prepareStatusQuery(*tabViewByStatusList,
-                           QStringLiteral("SELECT   STAT.ID,   STAT.NAME,   STAT.GROUP_ID,   STAT.POS,   STAT.COLOR_INDEX,   "
-                                          "STAT.CHECKED,   COUNT(LNK.ID) AS REC_COUNT,   ")
-                               + nameShow
-                               + QStringLiteral(" AS NAME_SHOW FROM   CON_STATUS STAT   LEFT OUTER JOIN CON_COL_STA_LINK "
-                                                "LNK ON (STAT.ID = LNK.STA_ID) WHERE   (STAT.IS_GROUP = 0) GROUP BY   "
-                                                "STAT.ID,   STAT.NAME,   STAT.GROUP_ID,   STAT.POS,   STAT.COLOR_INDEX,   "
-                                                "STAT.CHECKED HAVING   COUNT(LNK.ID) > 0 ORDER BY   STAT.GROUP_ID,   "
-                                                "STAT.POS,   STAT.ID"));
+        TZentaroStatusLists::DefineUsedStatuses(*DMZentaro, *tabViewByStatusList, Settings->ApplicationLanguage == 11);
         tabViewByStatusList->open();
         for (int i = 0; i < tabViewByStatusList->fieldCount(); ++i)
             tabViewByStatusList->field(i).setReadOnly(false);
@@ -273,38 +232,25 @@ void TfrmZentaroCollection::tvViewByStatusListCHECKEDPropertiesEditValueChanged(
 
 void TfrmZentaroCollection::SetStatusFilter()
 {
-    if (!connected())
+    if (!ZentaroDatabaseOpen())
         return;
     QList<qint64> ticked;
     if (!dbeFilterParStatus->checkedText().trimmed().isEmpty())
         ticked = dbeFilterParStatus->checkedTags();
-    Query* tabTemp = DMZentaro->tabTemp;
-    DataSetWork work(*tabTemp);
-    tabTemp->close();
-    tabTemp->setUpdateTable(QString());
-    tabTemp->setKeyFields(QString());
-    tabTemp->setGenerator(QString(), QString());
-    tabTemp->setConnection(DMZentaro->FDConnection1);
-    tabTemp->setSQL(QStringLiteral(
-        "SELECT   S.NAME,   S.ID FROM   CON_STATUS S   INNER JOIN (SELECT ID, POS FROM CON_STATUS WHERE IS_GROUP = 1) G "
-        "ON (S.GROUP_ID = G.ID)   INNER JOIN CON_COL_STA_LINK L ON (L.STA_ID = S.ID) GROUP BY   S.ID,   S.NAME,   "
-        "G.POS,   S.POS ORDER BY   G.POS,   S.POS"));
-    tabTemp->open();
+    const THourglass hourglass;
+    const QList<TStatusChoice> choices = TZentaroStatusLists::UsedStatusChoices(*DMZentaro->FDConnection1);
     {
         const QSignalBlocker block(dbeFilterParStatus);
         dbeFilterParStatus->clearItems();
-        const int name = tabTemp->fieldIndex(QStringLiteral("NAME"));
-        const int id = tabTemp->fieldIndex(QStringLiteral("ID"));
-        for (int row = 0; row < tabTemp->recordCount(); ++row) {
-            const QString text = tabTemp->valueAt(row, name).toString();
-            const qint64 tag = tabTemp->valueAt(row, id).toLongLong();
+        for (const TStatusChoice& choice : choices) {
+            const QString& text = choice.name;
+            const qint64 tag = choice.id;
             const QString shortText = text.size() <= 13 ? text : TrimAndCut(text, 10) + QStringLiteral("...");
             dbeFilterParStatus->addCheckItem(text, shortText, tag);
             if (ticked.contains(tag))
                 dbeFilterParStatus->setChecked(dbeFilterParStatus->itemCount() - 1, true);
         }
     }
-    tabTemp->close();
     dbeFilterParStatus->update();
 }
 

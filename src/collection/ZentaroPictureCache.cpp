@@ -1,6 +1,7 @@
 #include "collection/ZentaroPictureCache.h"
 
 #include "data/DataModuleZentaro.h"
+#include "data/ZentaroItemPictures.h"
 #include "platform/data/Connection.h"
 #include "platform/ui/ThumbnailLoader.h"
 
@@ -11,9 +12,6 @@
 
 namespace {
 
-const char* const kPictureFields[] = {"IMAGE_FRONT_SMALL", "IMAGE_BACK_SMALL", "IMAGE_FRONT_LARGE", "IMAGE_BACK_LARGE"};
-
-constexpr int kIdsPerStatement = 50;
 constexpr size_t kIdleAttachments = 2;
 
 } // namespace
@@ -136,10 +134,7 @@ QString TZentaroPictureCache::key(qint64 id, const QString& field)
 
 bool TZentaroPictureCache::isPictureField(const QString& field)
 {
-    for (const char* f : kPictureFields)
-        if (field == QLatin1String(f))
-            return true;
-    return false;
+    return IsItemPictureField(field);
 }
 
 QHash<QString, QByteArray> TZentaroPictureCache::readPictures(fb::Attachment& att, const QStringList& keys)
@@ -164,24 +159,9 @@ QHash<QString, QByteArray> TZentaroPictureCache::readPictures(fb::Attachment& at
         return answer;
     auto tx = att.startTransaction(fb::TxMode::ReadOnly);
     for (auto it = byField.cbegin(); it != byField.cend(); ++it) {
-        const QList<qint64>& ids = it.value();
-        for (int from = 0; from < ids.size(); from += kIdsPerStatement) {
-            const int n = qMin(kIdsPerStatement, int(ids.size()) - from);
-            QVariantList params;
-            QStringList marks;
-            for (int i = 0; i < n; ++i) {
-                params << ids[from + i];
-                marks << QStringLiteral("?");
-            }
-            const QString sql = QStringLiteral("SELECT ID, %1 FROM CON_COLLECTION WHERE ID IN (%2)")
-                                    .arg(it.key(), marks.join(QLatin1Char(',')));
-            const QVector<QVariantList> rows = att.queryRows(sql, params, tx.get());
-            for (const QVariantList& row : rows) {
-                const QByteArray bytes = row.value(1).toByteArray();
-                if (!bytes.isEmpty())
-                    answer.insert(key(row.value(0).toLongLong(), it.key()), bytes);
-            }
-        }
+        const QHash<qint64, QByteArray> pictures = ReadPictureColumn(att, *tx, it.key(), it.value());
+        for (auto p = pictures.cbegin(); p != pictures.cend(); ++p)
+            answer.insert(key(p.key(), it.key()), p.value());
     }
     tx->commit();
     return answer;

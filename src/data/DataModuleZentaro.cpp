@@ -36,6 +36,11 @@ QString ExceptionMessage(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
+bool ZentaroDatabaseOpen()
+{
+    return DMZentaro && DMZentaro->DatabaseOpen();
+}
+
 QString UpdateKindName(DataSet::UpdateStatus AKind)
 {
     switch (AKind) {
@@ -188,7 +193,7 @@ bool TDMZentaro::SetConnection(const QString& ADatabase)
 
     const QString trimmed = path.trimmed();
     if (trimmed.isEmpty() || !QFileInfo(trimmed).isFile())
-        return FDConnection1->connected();
+        return DatabaseOpen();
 
     const QFileInfo info(trimmed);
     FDatabaseName = info.fileName();
@@ -213,11 +218,11 @@ bool TDMZentaro::SetConnection(const QString& ADatabase)
         ShowError(tr("Error at Opening Database.") + kCrLf + tr("Error Message: ") + e.message());
     } catch (const std::exception& e) {
         // The second connection never stays on another file than the main one.
-        if (!FDConnection1->connected())
+        if (!DatabaseOpen())
             FDConnection2->close();
         ShowError(tr("Error at Opening Database.") + kCrLf + tr("Error Message: ") + ExceptionMessage(e));
     }
-    return FDConnection1->connected();
+    return DatabaseOpen();
 }
 
 void TDMZentaro::FDConnection1AfterConnect()
@@ -247,7 +252,7 @@ void TDMZentaro::RefreshIndexStatistics()
 
 void TDMZentaro::UpgradeDatabaseToCurrentVersion()
 {
-    if (!FDConnection1->connected())
+    if (!DatabaseOpen())
         return;
     // A file that cannot reach the current version is not opened for work.
     try {
@@ -296,6 +301,11 @@ void TDMZentaro::DefineDataSet(Query& ADataSet, const QString& AUpdateTable, con
     ADataSet.onReconcileError = reconcileHandler();
     ADataSet.setConnection(AConnection ? AConnection : FDConnection1);
     ADataSet.setSQL(ASQL);
+}
+
+bool TDMZentaro::DatabaseOpen() const
+{
+    return FDConnection1 && FDConnection1->connected();
 }
 
 void TDMZentaro::ApplyOwnUpdates(Query& ADataSet, const QString& AFormName)

@@ -133,6 +133,10 @@ public:
     std::function<void()> AfterDatabaseOpened;
 
     // ---- operations
+    // Whether a collection database is open: the main connection is attached. The one test
+    // of it; ZentaroDatabaseOpen() asks it of DMZentaro.
+    bool DatabaseOpen() const;
+
     void SetValuesDefault();
     // Opens both connections on a database file; an empty ADatabase means the main database of
     // Database.ini. A missing path or file changes nothing. Returns whether the main connection
@@ -200,6 +204,9 @@ public:
 
 // The single database module (null before the program block created it).
 extern TDMZentaro* DMZentaro;
+
+// Whether the program has a collection database open: DMZentaro exists and has one open.
+bool ZentaroDatabaseOpen();
 
 // The kind of an update as the reconcile lines name it: "rsInserted", "rsModified", "rsDeleted".
 QString UpdateKindName(DataSet::UpdateStatus AKind);

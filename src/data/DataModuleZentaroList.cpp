@@ -2,6 +2,7 @@
 
 #include "data/DataModuleZentaro.h"
 #include "data/ZentaroDataBaseScripts.h"
+#include "data/ZentaroSave.h"
 #include "framework/HvxCatalogServer.h"
 #include "framework/HvxFunctions.h"
 #include "framework/HvxQAPI.h"
@@ -20,6 +21,8 @@ TDMZentaroList* DMZentaroList = nullptr;
 namespace {
 
 const QString kId = QStringLiteral("ID");
+// The items keep their country's name beside its ID.
+const QString kCountryNameToItems = QStringLiteral("UPDATE CON_COLLECTION SET COU_NAME = ? WHERE COU_ID = ?");
 
 TDMZentaro& database()
 {
@@ -27,19 +30,6 @@ TDMZentaro& database()
         throw DataSetError(QStringLiteral("The database module does not exist."));
     return *DMZentaro;
 }
-
-// Views of a dataset held still for the lifetime of the guard.
-class ControlsGuard
-{
-public:
-    explicit ControlsGuard(DataSet& ds) : m_ds(ds) { m_ds.disableControls(); }
-    ~ControlsGuard() { m_ds.enableControls(); }
-    ControlsGuard(const ControlsGuard&) = delete;
-    ControlsGuard& operator=(const ControlsGuard&) = delete;
-
-private:
-    DataSet& m_ds;
-};
 
 // Runs body, then fin, also when body raised (fin's own failure does not hide body's).
 template <typename Body, typename Fin>
@@ -133,7 +123,8 @@ LookupReply requestLookupLists(const QString& ACode)
 
 // English pass over one system list: new rows are inserted, rows whose English name changed
 // are renamed (their display name too while the lookup language is English). True when any
-// row changed.
+// row changed. The catalog's names are stored as far as they fit their columns, here and in
+// the language pass.
 bool mergeEnglishNames(Query& ASys, const QVector<LookupRecord>& ARecords, bool ALookupIsEnglish)
 {
     QHash<qint64, DataSet::Bookmark> rows = rowsByNumber(ASys);
@@ -144,16 +135,16 @@ bool mergeEnglishNames(Query& ASys, const QVector<LookupRecord>& ARecords, bool 
             if (ASys.fieldByName(QStringLiteral("NAME_EN")).asString() == record.name)
                 continue;
             ASys.edit();
-            ASys.fieldByName(QStringLiteral("NAME_EN")).setAsString(record.name);
+            ASys.fieldByName(QStringLiteral("NAME_EN")).setAsStringCut(record.name);
             if (ALookupIsEnglish)
-                ASys.fieldByName(QStringLiteral("NAME")).setAsString(record.name);
+                ASys.fieldByName(QStringLiteral("NAME")).setAsStringCut(record.name);
             ASys.fieldByName(QStringLiteral("SYS")).setAsInteger(1);
             ASys.post();
         } else {
             ASys.append();
             ASys.fieldByName(QStringLiteral("UNIQUE_NUMBER")).setAsLargeInt(record.number);
-            ASys.fieldByName(QStringLiteral("NAME")).setAsString(record.name);
-            ASys.fieldByName(QStringLiteral("NAME_EN")).setAsString(record.name);
+            ASys.fieldByName(QStringLiteral("NAME")).setAsStringCut(record.name);
+            ASys.fieldByName(QStringLiteral("NAME_EN")).setAsStringCut(record.name);
             ASys.fieldByName(QStringLiteral("UNIQUE_GUID")).setAsString(NewGuidText());
             ASys.fieldByName(QStringLiteral("SYS")).setAsInteger(1);
             ASys.post();
@@ -177,7 +168,7 @@ bool mergeLanguageNames(Query& ASys, Query& ATranslations, const QVector<LookupR
         if (sys != sysRows.cend() && ASys.gotoBookmark(sys.value())
             && ASys.fieldByName(QStringLiteral("NAME")).asString() != record.name) {
             ASys.edit();
-            ASys.fieldByName(QStringLiteral("NAME")).setAsString(record.name);
+            ASys.fieldByName(QStringLiteral("NAME")).setAsStringCut(record.name);
             ASys.fieldByName(QStringLiteral("SYS")).setAsInteger(1);
             ASys.post();
             changed = true;
@@ -187,12 +178,12 @@ bool mergeLanguageNames(Query& ASys, Query& ATranslations, const QVector<LookupR
             if (ATranslations.fieldByName(QStringLiteral("NAME")).asString() == record.name)
                 continue;
             ATranslations.edit();
-            ATranslations.fieldByName(QStringLiteral("NAME")).setAsString(record.name);
+            ATranslations.fieldByName(QStringLiteral("NAME")).setAsStringCut(record.name);
             ATranslations.post();
         } else {
             ATranslations.append();
             ATranslations.fieldByName(QStringLiteral("UNIQUE_NUMBER")).setAsLargeInt(record.number);
-            ATranslations.fieldByName(QStringLiteral("NAME")).setAsString(record.name);
+            ATranslations.fieldByName(QStringLiteral("NAME")).setAsStringCut(record.name);
             ATranslations.fieldByName(QStringLiteral("LANGUAGE")).setAsString(ALanguage);
             ATranslations.post();
             translations.insert(record.number, ATranslations.bookmark());
@@ -295,7 +286,7 @@ void TDMZentaroList::defineList(Query& AList, const QString& AUpdateTable, const
                                 const QString& AGenerator, bool AReconcile, const QString& ASQL, bool AOpen,
                                 const QVariantList& AParams)
 {
-    ControlsGuard controls(AList);
+    DataSet::ControlsDisabled frozen(AList);
     AList.close();
     AList.setUpdateTable(AUpdateTable);
     AList.setKeyFields(AKeyField);
@@ -511,7 +502,7 @@ void TDMZentaroList::SetDataSetCustom3(bool AOpen)
 
 void TDMZentaroList::SetDataSetApplicationStart()
 {
-    if (!DMZentaro || !DMZentaro->FDConnection1->connected())
+    if (!ZentaroDatabaseOpen())
         return;
     SetDataSetCountry(true);
     SetDataSetKeywords(true);
@@ -656,7 +647,7 @@ void TDMZentaroList::openDistinctFromOnePass(const QString& ATable, const QList<
         for (const QString& value : std::as_const(values))
             result.rows.append(QVariantList{value});
         Query& list = *ALists[i].first;
-        ControlsGuard controls(list);
+        DataSet::ControlsDisabled frozen(list);
         list.openWithResult(std::move(result));
     }
 }
@@ -743,7 +734,7 @@ void TDMZentaroList::updateNamesFromReference(const QString& ASelect, const QStr
 
 void TDMZentaroList::UpdateCountryInCollection()
 {
-    if (!DMZentaro || !DMZentaro->FDConnection1->connected())
+    if (!ZentaroDatabaseOpen())
         return;
     Connection& conn = *DMZentaro->FDConnection1;
     try {
@@ -752,7 +743,7 @@ void TDMZentaroList::UpdateCountryInCollection()
             QStringLiteral("SELECT CO.ID, CO.NAME FROM CON_COUNTRY CO JOIN CON_COLLECTION C ON C.COU_ID = CO.ID "
                            "WHERE C.COU_NAME COLLATE UTF8 IS DISTINCT FROM CO.NAME COLLATE UTF8 "
                            "GROUP BY CO.ID, CO.NAME"),
-            QStringLiteral("UPDATE CON_COLLECTION SET COU_NAME = ? WHERE COU_ID = ?"));
+            kCountryNameToItems);
         conn.commit();
     } catch (...) {
         try {
@@ -764,9 +755,21 @@ void TDMZentaroList::UpdateCountryInCollection()
     }
 }
 
+void TDMZentaroList::CopyCountryNameToItems(TZentaroSave& ASave, int ACountryId, const QVariant& AName)
+{
+    ASave.exec(kCountryNameToItems, {AName, ACountryId});
+}
+
+void TDMZentaroList::DefineQuantityTemplate(TDMZentaro& ADM, Query& AList)
+{
+    ADM.DefineDataSet(AList, QStringLiteral("CON_QUANTITES"), QStringLiteral("CON_QUANTITES_ID_GEN"),
+                      QStringLiteral("SELECT * FROM CON_QUANTITES ORDER BY POS"));
+    setRowEvents(AList);
+}
+
 void TDMZentaroList::UpdateConditionsInQuantities()
 {
-    if (!DMZentaro || !DMZentaro->FDConnection1->connected())
+    if (!ZentaroDatabaseOpen())
         return;
     Connection& conn = *DMZentaro->FDConnection1;
     try {
@@ -812,7 +815,7 @@ void TDMZentaroList::updateSysLanguage(const QString& ATable, const QString& ALa
     tabTemp2->close();
 
     {
-        ControlsGuard controls(*tabTemp);
+        DataSet::ControlsDisabled frozen(*tabTemp);
         Field& name = tabTemp->fieldByName(QStringLiteral("NAME"));
         const Field& english = tabTemp->fieldByName(QStringLiteral("NAME_EN"));
         const Field& number = tabTemp->fieldByName(QStringLiteral("UNIQUE_NUMBER"));
@@ -837,7 +840,7 @@ void TDMZentaroList::updateSysLanguage(const QString& ATable, const QString& ALa
 void TDMZentaroList::UpdateLanguage()
 {
     TDMZentaro& dm = database();
-    if (!dm.FDConnection1->connected())
+    if (!dm.DatabaseOpen())
         return;
     const QString code = GetLanguageCode(Settings->ApplicationLanguage);
 
@@ -848,7 +851,7 @@ void TDMZentaroList::UpdateLanguage()
             defineList(*tabTemp, QStringLiteral("CON_STATUS"), kId, QString(), false,
                        QStringLiteral("SELECT * FROM CON_STATUS WHERE SYS = 1"), true);
             {
-                ControlsGuard controls(*tabTemp);
+                DataSet::ControlsDisabled frozen(*tabTemp);
                 Field& name = tabTemp->fieldByName(QStringLiteral("NAME"));
                 const Field& index = tabTemp->fieldByName(QStringLiteral("SYS_INDEX"));
                 for (tabTemp->first(); !tabTemp->eof(); tabTemp->next()) {
@@ -856,7 +859,7 @@ void TDMZentaroList::UpdateLanguage()
                         continue;
                     if (name.asString() != names[size_t(index.asInteger())]) {
                         tabTemp->edit();
-                        name.setAsString(names[size_t(index.asInteger())]);
+                        name.setAsStringCut(names[size_t(index.asInteger())]);  // a language file's text
                         tabTemp->post();
                     }
                 }
@@ -900,7 +903,7 @@ void TDMZentaroList::UpdateLanguage()
 void TDMZentaroList::QAPIUpdateLookupData(bool AForcedUpdate)
 {
     TDMZentaro& dm = database();
-    if (!dm.FDConnection1->connected())
+    if (!dm.DatabaseOpen())
         return;
     if (!IsInternetConnection())
         return;
@@ -925,8 +928,7 @@ void TDMZentaroList::QAPIUpdateLookupData(bool AForcedUpdate)
 
     bool countriesChanged = false;
     bool keywordsChanged = false;
-    ControlsGuard countryControls(*tabCountrySys);
-    ControlsGuard keywordControls(*tabKeywordsSys);
+    DataSet::ControlsDisabled frozen{tabCountrySys, tabKeywordsSys};
     try {
         // 4. English names; new rows.
         const LookupReply en = requestLookupLists(QStringLiteral("en"));

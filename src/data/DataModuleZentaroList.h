@@ -31,6 +31,9 @@
 #include <QObject>
 #include <QString>
 
+class TDMZentaro;
+class TZentaroSave;
+
 class TDMZentaroList : public QObject
 {
     Q_OBJECT
@@ -167,6 +170,12 @@ public:
 
     // Copies changed country names into COU_NAME of the items. Failures are rolled back silently.
     void UpdateCountryInCollection();
+    // Inside a save: the items of the country ACountryId take its name AName.
+    static void CopyCountryNameToItems(TZentaroSave& ASave, int ACountryId, const QVariant& AName);
+    // Defines the quantity columns' template (CON_QUANTITES by POS) on the main connection of
+    // ADM: cached updates, ID from the table's generator, a new row's UNIQUE_GUID at insert and
+    // SYNC = 1 at post. Does not open.
+    static void DefineQuantityTemplate(TDMZentaro& ADM, Query& AList);
     // Copies changed condition names into the holdings and the quantity-column rows. Failures
     // are rolled back silently.
     void UpdateConditionsInQuantities();
@@ -191,7 +200,7 @@ private:
     bool anyRow(const QString& ASQL, int AID);
     void updateNamesFromReference(const QString& ASelect, const QString& AUpdate);
     void updateSysLanguage(const QString& ATable, const QString& ALanguageTable, const QString& ACode);
-    void setRowEvents(Query& AList);
+    static void setRowEvents(Query& AList);
     // The table and column of a distinct-value list opened by OpenValueListsTogether; false for
     // other lists.
     bool valueListColumn(const Query* AList, QString& ATable, QString& AColumn) const;

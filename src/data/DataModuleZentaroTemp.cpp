@@ -173,26 +173,21 @@ const ColumnDef kImportCoinData[] = {
     {"NAME_EN", DataType::String, 200},
 };
 
+// The captions come from the language file and are kept as far as they fit the list.
 template <size_t N>
 void fillList(MemDataSet& list, const ListRow (&rows)[N])
 {
-    list.disableControls();
-    try {
-        list.emptyDataSet();
-        const bool hasType = list.findField(QStringLiteral("ParameterType")) != nullptr;
-        for (const ListRow& row : rows) {
-            list.append();
-            list.field(0).setAsString(QCoreApplication::translate(kContext, row.caption));
-            list.field(1).setAsString(QString::fromLatin1(row.column));
-            if (hasType && row.type != 0)
-                list.fieldByName(QStringLiteral("ParameterType")).setAsInteger(row.type);
-            list.post();
-        }
-    } catch (...) {
-        list.enableControls();
-        throw;
+    DataSet::ControlsDisabled frozen(list);
+    list.emptyDataSet();
+    const bool hasType = list.findField(QStringLiteral("ParameterType")) != nullptr;
+    for (const ListRow& row : rows) {
+        list.append();
+        list.field(0).setAsStringCut(QCoreApplication::translate(kContext, row.caption));
+        list.field(1).setAsString(QString::fromLatin1(row.column));
+        if (hasType && row.type != 0)
+            list.fieldByName(QStringLiteral("ParameterType")).setAsInteger(row.type);
+        list.post();
     }
-    list.enableControls();
 }
 
 void clearSortBeforeClose(DataSet& ds) { ClearDataSetSort(&ds); }

@@ -1,6 +1,7 @@
 #include "data/ZentaroCollectionFilter.h"
 
 #include "data/ZentaroDataBaseScripts.h"
+#include "data/ZentaroSqlIdList.h"
 
 #include <QHash>
 #include <QLocale>
@@ -204,25 +205,37 @@ QString parameterCondition(const TCollectionParameterFilter& f, bool catalogCont
     }
 
     // Checked values: ids (numbers only) or quoted values.
-    const bool byId = CollectionParameterByID(p);
-    QStringList values;
-    for (const QString& value : f.checkedValues) {
-        if (byId) {
+    if (CollectionParameterByID(p)) {
+        QList<qint64> ids;
+        for (const QString& value : f.checkedValues) {
             qint64 id = 0;
             if (isInteger(value, &id))
-                values << number(id);
-        } else {
-            values << CollectionQuotedStr(value);
+                ids << id;
         }
+        if (ids.isEmpty())
+            return {};
+        const auto in = [&ids](const char* column) { return SqlIdList::InCondition(QString::fromLatin1(column), ids); };
+        if (p == QLatin1String("Country"))
+            return QStringLiteral(" (") + in("COL.COU_ID") + QStringLiteral(") ");
+        if (p == QLatin1String("Keyword"))
+            return QStringLiteral(" (COL.ID IN (SELECT    COL_ID FROM    CON_COL_KEY_LINK K_LINK  WHERE    (") + in("KEY_ID")
+                + QStringLiteral(")) )");
+        if (p == QLatin1String("Purchased From"))
+            return QStringLiteral(" (COL.ID IN (SELECT    COL_ID FROM    CON_COLLECTION_PURCHASES WHERE    (") + in("PEO_ID")
+                + QStringLiteral(")) )");
+        if (p == QLatin1String("Sold To"))
+            return QStringLiteral(" (COL.ID IN (SELECT    COL_ID FROM    CON_COLLECTION_SALES WHERE    (") + in("PEO_ID")
+                + QStringLiteral(")) )");
+        return QStringLiteral(" (COL.ID IN   (SELECT COL_ID FROM     (SELECT COL_ID FROM CON_COLLECTION_PURCHASES WHERE (")
+            + in("PEO_ID") + QStringLiteral(")      UNION      SELECT COL_ID FROM CON_COLLECTION_SALES WHERE (") + in("PEO_ID")
+            + QStringLiteral("))      GROUP BY COL_ID) )");
     }
+    QStringList values;
+    for (const QString& value : f.checkedValues)
+        values << CollectionQuotedStr(value);
     if (values.isEmpty())
         return {};
     const QString v = values.join(QLatin1Char(','));
-    if (p == QLatin1String("Country"))
-        return QStringLiteral(" (COL.COU_ID IN (") + v + QStringLiteral(")) ");
-    if (p == QLatin1String("Keyword"))
-        return QStringLiteral(" (COL.ID IN (SELECT    COL_ID FROM    CON_COL_KEY_LINK K_LINK  WHERE    (KEY_ID IN (") + v
-            + QStringLiteral("))) )");
     const QString qcol = p == QLatin1String("Album")      ? QStringLiteral("LOCATION_ALBUM")
                          : p == QLatin1String("Location")  ? QStringLiteral("LOCATION1")
                          : p == QLatin1String("Condition") ? QStringLiteral("CONDITION")
@@ -231,16 +244,6 @@ QString parameterCondition(const TCollectionParameterFilter& f, bool catalogCont
     if (!qcol.isEmpty())
         return QStringLiteral(" (COL.ID IN (SELECT    COL_ID FROM    CON_COLLECTION_QUANTITES WHERE  (") + qcol
             + QStringLiteral(" IN (") + v + QStringLiteral("))) )");
-    if (p == QLatin1String("Purchased From"))
-        return QStringLiteral(" (COL.ID IN (SELECT    COL_ID FROM    CON_COLLECTION_PURCHASES WHERE    (PEO_ID IN (") + v
-            + QStringLiteral("))) )");
-    if (p == QLatin1String("Sold To"))
-        return QStringLiteral(" (COL.ID IN (SELECT    COL_ID FROM    CON_COLLECTION_SALES WHERE    (PEO_ID IN (") + v
-            + QStringLiteral("))) )");
-    if (p == QLatin1String("People"))
-        return QStringLiteral(" (COL.ID IN   (SELECT COL_ID FROM     (SELECT COL_ID FROM CON_COLLECTION_PURCHASES WHERE (PEO_ID IN (")
-            + v + QStringLiteral("))      UNION      SELECT COL_ID FROM CON_COLLECTION_SALES WHERE (PEO_ID IN (") + v
-            + QStringLiteral(")))      GROUP BY COL_ID) )");
     if (field.isEmpty())
         return {};
     return QStringLiteral(" (") + field + QStringLiteral(" IN (") + v + QStringLiteral(")) ");
@@ -302,7 +305,7 @@ QString CollectionStatusCondition(const TCollectionFilterState& AState)
 {
     if (!AState.statusListOpen)
         return {};
-    QStringList ids;
+    QList<qint64> ids;
     bool undefined = false;
     for (qint64 id : AState.statusChecked) {
         if (id == -1)
@@ -310,11 +313,11 @@ QString CollectionStatusCondition(const TCollectionFilterState& AState)
         if (id == -2)
             undefined = true;
         else
-            ids << number(id);
+            ids << id;
     }
     if (!ids.isEmpty()) {
-        const QString t = QStringLiteral(" (COL.ID IN (SELECT COL_ID FROM CON_COL_STA_LINK WHERE STA_ID IN (")
-            + ids.join(QLatin1Char(',')) + QStringLiteral("))) ");
+        const QString t = QStringLiteral(" (COL.ID IN (SELECT COL_ID FROM CON_COL_STA_LINK WHERE ")
+            + SqlIdList::InCondition(QStringLiteral("STA_ID"), ids) + QStringLiteral(")) ");
         if (!undefined)
             return t;
         return QStringLiteral(" (") + t + QStringLiteral(" OR (NOT(COL.ID IN (SELECT COL_ID FROM CON_COL_STA_LINK)))) ");
@@ -362,8 +365,9 @@ QString CollectionViewByCondition(const TCollectionFilterState& AState)
         return undefined ? QStringLiteral(" (") + t0 + tail : t0;
     };
 
-    if (dim == 0)
-        return QStringLiteral(" (COALESCE(COL.COU_ID, -1) IN (") + list + QStringLiteral(")) ");
+    if (dim == 0)  // country ids only, -1 for none
+        return QStringLiteral(" (") + SqlIdList::InCondition(QStringLiteral("COALESCE(COL.COU_ID, -1)"), SqlIdList::WholeNumbers(values))
+            + QStringLiteral(") ");
     if (dim == 5) {
         if (list.isEmpty())
             list = QStringLiteral("-1");
@@ -488,13 +492,10 @@ QString CollectionPanelConditions(const TCollectionFilterState& s)
 
 QString CollectionPanelStatusCondition(const TCollectionFilterState& AState)
 {
-    QStringList ids;
-    for (qint64 id : AState.panelStatusIds)
-        ids << number(id);
-    if (ids.isEmpty())
+    if (AState.panelStatusIds.isEmpty())
         return {};
-    return QStringLiteral(" (COL.ID IN (SELECT COL_ID FROM CON_COL_STA_LINK WHERE STA_ID IN (") + ids.join(QLatin1Char(','))
-        + QStringLiteral("))) ");
+    return QStringLiteral(" (COL.ID IN (SELECT COL_ID FROM CON_COL_STA_LINK WHERE ")
+        + SqlIdList::InCondition(QStringLiteral("STA_ID"), AState.panelStatusIds) + QStringLiteral(")) ");
 }
 
 QString CollectionSearchCondition(const TCollectionFilterState& s)

@@ -70,7 +70,7 @@ QString pathFromText(const QString& APath)
 QString pathFromDialog()
 {
     TDMZentaro* dm = DMZentaro;
-    const QString start = dm && dm->FDConnection1->connected() && !dm->FDatabasePath.isEmpty()
+    const QString start = dm && dm->DatabaseOpen() && !dm->FDatabasePath.isEmpty()
         ? dm->FDatabasePath
         : DefaultNewDatabaseFolder();
     const QString chosen = TrimText(FileDialogs().getSaveFileName(tr("Create New Database"), start,
@@ -130,7 +130,7 @@ void restoreSecondConnection(TDMZentaro& dm, bool AWasConnected)
 {
     try {
         dm.FDConnection2->close();
-        if (!dm.FDConnection1->connected())
+        if (!dm.DatabaseOpen())
             return;
         dm.FDConnection2->setParams(dm.FDConnection1->params());
         if (AWasConnected)
@@ -172,7 +172,7 @@ bool CreateNewDatabase(const QString& APath, bool ASamples, const QString& ASeed
 
     // 3. An existing file: never the open database; others only when the user agrees.
     if (QFileInfo::exists(path)) {
-        if (dm.FDConnection1->connected() && SameDatabasePath(dm.FDatabasePath + dm.FDatabaseName, path)) {
+        if (dm.DatabaseOpen() && SameDatabasePath(dm.FDatabasePath + dm.FDatabaseName, path)) {
             ShowInformation(cannotReplaceText());
             return false;
         }

@@ -1,5 +1,6 @@
 #include "data/ZentaroDataBaseManagment.h"
 
+#include "data/ZentaroStatusLinks.h"
 #include "framework/HvxFunctions.h"
 
 #include <QCoreApplication>
@@ -277,8 +278,7 @@ int ImportSampleData(fb::Attachment& AConnection, const QString& fileName)
             "SELECT ID FROM CON_KEYWORDS WHERE UNIQUE_NUMBER = ? ORDER BY ID"), tx.get());
         fb::Statement insertKeyLink(AConnection, QStringLiteral(
             "INSERT INTO CON_COL_KEY_LINK (UNIQUE_GUID, KEY_ID, COL_ID) VALUES (?, ?, ?)"), tx.get());
-        fb::Statement insertStatusLink(AConnection, QStringLiteral(
-            "INSERT INTO CON_COL_STA_LINK (UNIQUE_GUID, STA_ID, COL_ID) VALUES (?, ?, ?)"), tx.get());
+        StatusLinks::TBulkInsert insertStatusLink(AConnection, *tx);
 
         struct Link { QVariant key; qint64 item; };
         QVector<Link> keyLinks, statusLinks;
@@ -370,10 +370,8 @@ int ImportSampleData(fb::Attachment& AConnection, const QString& fileName)
             insertKeyLink.execute(*tx);
         }
         step = QStringLiteral("CON_COL_STA_LINK");
-        for (const Link& link : statusLinks) {
-            insertStatusLink.bindAll({NewGuidText(), link.key, link.item});
-            insertStatusLink.execute(*tx);
-        }
+        for (const Link& link : statusLinks)
+            insertStatusLink.insert(link.item, link.key);
         step = QStringLiteral("CON_STATISTICS");
         AConnection.execute(QStringLiteral("UPDATE CON_STATISTICS SET COUNTRY_COUNT = 7 "
                                            "WHERE ID = (SELECT MIN(ID) FROM CON_STATISTICS)"),

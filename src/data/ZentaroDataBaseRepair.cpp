@@ -195,7 +195,7 @@ RepairResult RepairDatabaseStructure(fb::Attachment& att, const RepairOptions& o
 
 void RepairDatabaseStructure(int AHoldMilliseconds)
 {
-    if (!DMZentaro || !DMZentaro->FDConnection1->connected())
+    if (!ZentaroDatabaseOpen())
         return;
     RepairOptions options;
     options.upgrade = DatabaseUpgradeOptions::fromSettings();

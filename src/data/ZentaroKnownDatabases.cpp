@@ -192,7 +192,7 @@ bool OpenDatabase(const QString& APath)
     TDMZentaro& dm = *DMZentaro;
     const QString caption = tr("Open Database");
     const QString filter = tr("Zentaro Database (*.fdb)");
-    const QString startFolder = dm.FDConnection1->connected() ? dm.FDatabasePath : DefaultDatabaseFolder();
+    const QString startFolder = dm.DatabaseOpen() ? dm.FDatabasePath : DefaultDatabaseFolder();
 
     QString path = APath;
     const QString trimmed = APath.trimmed();
@@ -243,7 +243,7 @@ bool OpenDatabase(const QString& APath)
         }
     }
 
-    if (dm.FDConnection1->connected()) {
+    if (dm.DatabaseOpen()) {
         try {
             dm.UpgradeDatabaseToCurrentVersion();
             if (dm.tabDatabaseInfo->active())

@@ -18,7 +18,7 @@ QString tr(const char* text)
 
 void UpdateQuantityConditionIds()
 {
-    if (!DMZentaro || !DMZentaro->FDConnection1->connected())
+    if (!ZentaroDatabaseOpen())
         return;
     Query& q = *DMZentaro->tabTemp;
     q.close();
@@ -80,7 +80,7 @@ void UpdateDatabaseLastRun()
 
 void MngDatabaseDeleteTriggers(bool AActive)
 {
-    if (!DMZentaro || !DMZentaro->FDConnection1->connected())
+    if (!ZentaroDatabaseOpen())
         return;
     Query& q = *DMZentaro->tabSynchroParameters;
     if (!q.active() || q.isEmpty())

@@ -21,11 +21,6 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-bool databaseOpen()
-{
-    return DMZentaro && DMZentaro->FDConnection1->connected();
-}
-
 QString openDatabaseFile()
 {
     return DMZentaro ? DMZentaro->FDatabasePath + DMZentaro->FDatabaseName : QString();
@@ -115,7 +110,7 @@ void TfrmZentaroDatabaseBackupRestore::FormShow()
         panRestore->setVisible(true);
     }
     ApplyTexts();
-    btnAction->setEnabled(databaseOpen());
+    btnAction->setEnabled(ZentaroDatabaseOpen());
 }
 
 void TfrmZentaroDatabaseBackupRestore::ApplyTexts()
@@ -134,7 +129,7 @@ void TfrmZentaroDatabaseBackupRestore::SetBusy(bool ABusy)
                        static_cast<QWidget*>(dbeSourceFile)})
         w->setEnabled(!ABusy);
     if (!ABusy)
-        btnAction->setEnabled(databaseOpen());
+        btnAction->setEnabled(ZentaroDatabaseOpen());
 }
 
 void TfrmZentaroDatabaseBackupRestore::ShowMemo()
@@ -173,7 +168,7 @@ void TfrmZentaroDatabaseBackupRestore::btnSourceFileClick()
 
 void TfrmZentaroDatabaseBackupRestore::btnActionClick()
 {
-    if (m_busy || !databaseOpen())
+    if (m_busy || !ZentaroDatabaseOpen())
         return;
     if (FFormType == 1)
         Backup();

@@ -159,7 +159,7 @@ void TfrmZentaroDatabaseManage::FillDatabaseList()
 
 void TfrmZentaroDatabaseManage::FillDatabaseLabels()
 {
-    const bool open = DMZentaro && DMZentaro->FDConnection1->connected();
+    const bool open = ZentaroDatabaseOpen();
     labDatabaseName->setText(open ? DMZentaro->FDatabaseName : QString());
     labDatabasePath->setText(open ? QDir::toNativeSeparators(DMZentaro->FDatabasePath) : QString());
     labDatabaseID->setText(open ? DMZentaro->FDatabaseID : QString());
@@ -168,7 +168,7 @@ void TfrmZentaroDatabaseManage::FillDatabaseLabels()
 
 void TfrmZentaroDatabaseManage::UpdateActions()
 {
-    const bool open = DMZentaro && DMZentaro->FDConnection1->connected();
+    const bool open = ZentaroDatabaseOpen();
     for (QAction* a : {acnDatabaseBackup, acnDatabaseRestore, acnDatabaseShrink})
         a->setEnabled(open && !m_busy);
     acnDatabaseOpen->setEnabled(!m_busy);
@@ -324,7 +324,7 @@ bool TfrmZentaroDatabaseManage::ReopenDatabase(const QString& APath)
 
 void TfrmZentaroDatabaseManage::acnDatabaseBackupExecute()
 {
-    if (!DMZentaro || !DMZentaro->FDConnection1->connected())
+    if (!ZentaroDatabaseOpen())
         return;
     const QString start = folderExists(Settings->BackupFolder) ? Settings->BackupFolder : DMZentaro->FDatabasePath;
     const QString chosen = chooseBackupFolder ? chooseBackupFolder(start) : QString();
@@ -365,7 +365,7 @@ void TfrmZentaroDatabaseManage::acnDatabaseBackupExecute()
 
 void TfrmZentaroDatabaseManage::acnDatabaseRestoreExecute()
 {
-    if (!DMZentaro || !DMZentaro->FDConnection1->connected())
+    if (!ZentaroDatabaseOpen())
         return;
     const QString chosen = FileDialogs().getOpenFileName(tr("Restore"), Settings->BackupFolder,
                                                          tr("Zentaro Backup (*.fbk *.brwbk)"));
@@ -426,7 +426,7 @@ void TfrmZentaroDatabaseManage::acnDatabaseRestoreExecute()
 
 void TfrmZentaroDatabaseManage::acnDatabaseCheckExecute()
 {
-    if (!DMZentaro || !DMZentaro->FDConnection1->connected())
+    if (!ZentaroDatabaseOpen())
         return;
     RepairResult result;
     try {
@@ -459,7 +459,7 @@ void TfrmZentaroDatabaseManage::acnDatabaseCheckExecute()
 
 void TfrmZentaroDatabaseManage::acnDatabaseShrinkExecute()
 {
-    if (!DMZentaro || !DMZentaro->FDConnection1->connected())
+    if (!ZentaroDatabaseOpen())
         return;
     bDatabaseChange = true;
     dbeMemo->clear();

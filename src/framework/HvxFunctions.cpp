@@ -607,20 +607,16 @@ QStringList countriesByName(const QStringList& fields)
 class KeepPlace
 {
 public:
-    explicit KeepPlace(DataSet& ds) : m_ds(ds)
-    {
-        m_ds.disableControls();
-        m_mark = m_ds.active() ? m_ds.bookmark() : -1;
-    }
+    explicit KeepPlace(DataSet& ds) : m_ds(ds), m_frozen(ds), m_mark(ds.active() ? ds.bookmark() : -1) {}
     ~KeepPlace()
     {
         if (m_mark >= 0 && m_ds.bookmarkValid(m_mark))
             m_ds.gotoBookmark(m_mark);
-        m_ds.enableControls();
     }
 
 private:
     DataSet& m_ds;
+    DataSet::ControlsDisabled m_frozen;  // enabled after the row is found again
     DataSet::Bookmark m_mark;
 };
 

@@ -1,10 +1,10 @@
 #include "lists/FormZentaroCollectionEditDropdownFields.h"
 
 #include "data/DataModuleZentaro.h"
+#include "data/ZentaroDropdownFields.h"
 #include "framework/HvxFunctions.h"
 #include "framework/HvxFunctionsUi.h"
 #include "framework/HvxInteraction.h"
-#include "lists/ZentaroDropdownFields.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/Query.h"
 #include "platform/ui/ScrollbarMode.h"

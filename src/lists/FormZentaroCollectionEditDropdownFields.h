@@ -2,7 +2,7 @@
 
 // "Edit Drop-Down Fields": lists the distinct values of one free-text item column (series,
 // denomination, currency, mint ...) and renames a value, or clears it, in every item of the
-// collection at once (lists/ZentaroDropdownFields.h). Each rename or clear is committed on its
+// collection at once (data/ZentaroDropdownFields.h). Each rename or clear is committed on its
 // own; closing the window undoes nothing.
 //
 //   TfrmZentaroCollectionEditDropdownFields dlg(mainWindow);

@@ -8,7 +8,7 @@
 //   TfrmZentaroDefaultValues dlg(mainWindow);  // lists of DMZentaroList
 //   dlg.exec();
 
-#include "lists/ZentaroDefaultValues.h"
+#include "data/ZentaroDefaultValues.h"
 
 #include <QDialog>
 #include <QHash>

@@ -1,8 +1,8 @@
 #include "lists/FormZentaroListCountry.h"
 
+#include "data/DataModuleZentaroList.h"
+#include "data/ZentaroDefaultValues.h"
 #include "lists/ZentaroListSources.h"
-
-#include "lists/ZentaroDefaultValues.h"
 
 TfrmZentaroListCountry::TfrmZentaroListCountry(const TZentaroListSource& ASource, QWidget* parent)
     : TZentaroNameListEditor(ASource, parent)
@@ -19,7 +19,7 @@ void TfrmZentaroListCountry::saveSteps(TZentaroSave& ASave)
         const QVariant name = list()->lookup(QStringLiteral("ID"), id.toInt(), QStringLiteral("NAME"));
         if (!name.isValid())
             continue;
-        ASave.exec(QStringLiteral("UPDATE CON_COLLECTION SET COU_NAME = ? WHERE COU_ID = ?"), {name, id.toInt()});
+        TDMZentaroList::CopyCountryNameToItems(ASave, id.toInt(), name);
     }
 }
 

@@ -178,17 +178,13 @@ void TfrmZentaroListPeople::OpenPeopleList()
     Query* l = list();
     if (!l || !m_source.reopen)
         return;
-    l->disableControls();
-    try {
+    {
+        DataSet::ControlsDisabled frozen(*l);
         m_source.reopen(FFilterString);
         l->setIndexFieldNames(QStringLiteral("NAME"));
         if (l->active())
             l->first();
-    } catch (...) {
-        l->enableControls();
-        throw;
     }
-    l->enableControls();
     applyCaptions();
 }
 
@@ -246,12 +242,7 @@ void TfrmZentaroListPeople::editInDialog()
             l.cancel();
         return;
     }
-    l.disableControls();
-    struct Enable
-    {
-        Query& l;
-        ~Enable() { l.enableControls(); }
-    } enable{l};
+    DataSet::ControlsDisabled frozen(l);
     if (PostRecord(objectName(), l, true))
         saveNow();
 }
@@ -283,12 +274,7 @@ void TfrmZentaroListPeople::acnDeleteExecute()
     if (AskConfirmation(tr("Are you sure that you want to delete the selected record?")) != TMsgDlgBtn::mbYes)
         return;
     Query& l = *list();
-    l.disableControls();
-    struct Enable
-    {
-        Query& l;
-        ~Enable() { l.enableControls(); }
-    } enable{l};
+    DataSet::ControlsDisabled frozen(l);
     l.deleteRecord();
     saveNow();
 }

@@ -24,17 +24,7 @@ TZentaroListSource QuantitySource(Query* AQuery)
     TZentaroListSource source;
     source.list = AQuery;
     source.reopen = [AQuery](const QString&) {
-        AQuery->close();
-        AQuery->setUpdateTable(QStringLiteral("CON_QUANTITES"));
-        AQuery->setKeyFields(QStringLiteral("ID"));
-        AQuery->setGenerator(QStringLiteral("ID"), QStringLiteral("CON_QUANTITES_ID_GEN"));
-        AQuery->onReconcileError = DMZentaro->reconcileHandler();
-        AQuery->setConnection(DMZentaro->FDConnection1);
-        AQuery->setSQL(QStringLiteral("SELECT * FROM CON_QUANTITES ORDER BY POS"));
-        AQuery->afterInsert = [](DataSet& ds) {
-            ds.fieldByName(QStringLiteral("UNIQUE_GUID")).setAsString(NewGuidText());
-        };
-        AQuery->beforePost = [](DataSet& ds) { ds.fieldByName(QStringLiteral("SYNC")).setAsInteger(1); };
+        TDMZentaroList::DefineQuantityTemplate(*DMZentaro, *AQuery);
         AQuery->open();
     };
     return source;

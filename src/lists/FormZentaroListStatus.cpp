@@ -2,6 +2,7 @@
 
 #include "data/DataModuleZentaro.h"
 #include "data/DataModuleZentaroList.h"
+#include "data/ZentaroStatusLists.h"
 #include "framework/HvxFunctions.h"
 #include "framework/HvxFunctionsUi.h"
 #include "framework/HvxInteraction.h"
@@ -37,27 +38,12 @@ constexpr int KindGroup = 1;
 constexpr int KindStatus = 2;
 constexpr int KindPlaceholder = 3;
 
-// Keeps both lists' views frozen for the life of a command.
-struct ControlsOff
+// Whether a command changed the lists. A failed one has shown its message and dropped its
+// half-made row; what earlier commands changed stays pending.
+bool changed(TZentaroStatusLists::Result AResult)
 {
-    ControlsOff(DataSet& A, DataSet& B) : a(A), b(B)
-    {
-        a.disableControls();
-        b.disableControls();
-    }
-    ~ControlsOff()
-    {
-        b.enableControls();
-        a.enableControls();
-    }
-    ControlsOff(const ControlsOff&) = delete;
-    ControlsOff& operator=(const ControlsOff&) = delete;
-    DataSet& a;
-    DataSet& b;
-};
-
-// Firebird takes at most 1,500 values in one IN list; the links go in parts well below it.
-constexpr int kIdsPerStatement = 500;
+    return AResult == TZentaroStatusLists::Result::Changed;
+}
 
 // The editor's base works on the statuses; the groups are the editor's own second list.
 TZentaroListSource StatusListSource(Query* AList)
@@ -198,17 +184,9 @@ void TfrmZentaroListStatus::changeEvent(QEvent* event)
 
 // ---- lists
 
-void TfrmZentaroListStatus::defineQuery(Query& AQuery, const QString& ASQL, const QString& AIndexFields)
+void TfrmZentaroListStatus::openList(Query& AQuery, const QString& AIndexFields)
 {
-    AQuery.close();
-    AQuery.setConnection(DMZentaro->FDConnection1);
-    AQuery.setUpdateTable(QStringLiteral("CON_STATUS"));
-    AQuery.setKeyFields(kID);
-    AQuery.setGenerator(kID, QStringLiteral("CON_STATUS_ID_GEN"));
-    AQuery.onReconcileError = DMZentaro->reconcileHandler();
-    AQuery.setSQL(ASQL);
-    AQuery.afterInsert = [](DataSet& ds) { ds.fieldByName(QStringLiteral("UNIQUE_GUID")).setAsString(NewGuidText()); };
-    AQuery.beforePost = [](DataSet& ds) { ds.fieldByName(QStringLiteral("SYNC")).setAsInteger(1); };
+    TZentaroStatusLists::InstallRowEvents(AQuery);
     AQuery.open();
     if (AQuery.hasIndex(kSortIndex))
         AQuery.deleteIndex(kSortIndex);
@@ -220,10 +198,10 @@ void TfrmZentaroListStatus::defineQuery(Query& AQuery, const QString& ASQL, cons
 void TfrmZentaroListStatus::OpenStatusLists()
 {
     THourglass hourglass;
-    defineQuery(*tabStatusGroup, QStringLiteral("SELECT * FROM CON_STATUS WHERE IS_GROUP = 1 ORDER BY POS"), kPos);
-    defineQuery(*tabStatusList,
-                QStringLiteral("SELECT * FROM CON_STATUS WHERE IS_GROUP = 0 ORDER BY GROUP_ID, POS, ID"),
-                QStringLiteral("GROUP_ID;POS"));
+    TZentaroStatusLists::DefineGroups(*DMZentaro, *tabStatusGroup);
+    openList(*tabStatusGroup, kPos);
+    TZentaroStatusLists::DefineStatuses(*DMZentaro, *tabStatusList);
+    openList(*tabStatusList, QStringLiteral("GROUP_ID;POS"));
     FbColorsSet = false;
     const int sysCol = tabStatusList->fieldIndex(QStringLiteral("SYS"));
     const int colorCol = tabStatusList->fieldIndex(kColorIndex);
@@ -233,44 +211,15 @@ void TfrmZentaroListStatus::OpenStatusLists()
         if ((sys.isNull() || sys.toInt() != 1) && !color.isNull() && color.toInt() >= 0)
             FbColorsSet = true;
     }
+    // What was pending goes with the lists it was pending in.
+    m_lists = std::make_unique<TZentaroStatusLists>(*tabStatusGroup, *tabStatusList, objectName(),
+                                                    TZentaroStatusLists::Writing::Pending);
     FDeleteIDs.clear();
     FbCheckCustomStatus = false;
     FbShowStatusCustomFields = false;
     m_focusKind = tabStatusGroup->isEmpty() ? Kind::None : Kind::Group;
     m_focusId = tabStatusGroup->isEmpty() ? 0 : tabStatusGroup->fieldByName(kID).asInteger();
     FillTree();
-}
-
-TZentaroOrderedList TfrmZentaroListStatus::statusesOf(int AGroupID) const
-{
-    return TZentaroOrderedList(*tabStatusList, TZentaroOrderedList::Append::AfterLast, [AGroupID](DataSet& ds) {
-        const Field& group = ds.fieldByName(kGroupId);
-        return !group.isNull() && group.asInteger() == AGroupID;
-    });
-}
-
-TZentaroOrderedList TfrmZentaroListStatus::groups() const
-{
-    return TZentaroOrderedList(*tabStatusGroup, TZentaroOrderedList::Append::AfterLast);
-}
-
-bool TfrmZentaroListStatus::IsSystem(const DataSet& ADataSet)
-{
-    const Field* sys = ADataSet.findField(QStringLiteral("SYS"));
-    return sys && !sys->isNull() && sys->asInteger() == 1;
-}
-
-bool TfrmZentaroListStatus::groupHasSystemStatus(int AGroupID) const
-{
-    const int groupCol = tabStatusList->fieldIndex(kGroupId);
-    const int sysCol = tabStatusList->fieldIndex(QStringLiteral("SYS"));
-    for (int row = 0; row < tabStatusList->recordCount(); ++row) {
-        const QVariant group = tabStatusList->valueAt(row, groupCol);
-        const QVariant sys = tabStatusList->valueAt(row, sysCol);
-        if (!group.isNull() && group.toInt() == AGroupID && !sys.isNull() && sys.toInt() == 1)
-            return true;
-    }
-    return false;
 }
 
 // ---- the tree
@@ -432,17 +381,10 @@ void TfrmZentaroListStatus::btnAddGroupClick()
     dlg.labName->setText(tr("Group Name"));
     if (ShowGroupDialog(dlg) != QDialog::Accepted)
         return;
-    guarded([&] {
-        ControlsOff off(*tabStatusGroup, *tabStatusList);
-        const int pos = groups().appendPosition();
-        tabStatusGroup->append();
-        tabStatusGroup->fieldByName(kName).setAsString(dlg.dbeName->text());
-        tabStatusGroup->fieldByName(QStringLiteral("IS_GROUP")).setAsInteger(1);
-        tabStatusGroup->fieldByName(kPos).setAsInteger(pos);
-        tabStatusGroup->post();
+    if (changed(m_lists->AddGroup(dlg.dbeName->text()))) {
         m_focusKind = Kind::Group;
         m_focusId = tabStatusGroup->fieldByName(kID).asInteger();
-    });
+    }
     FillTree();
 }
 
@@ -457,21 +399,12 @@ void TfrmZentaroListStatus::btnAddStatusClick()
     dlg.setGroupDataSet(tabStatusGroup);
     if (ShowStatusDialog(dlg) != QDialog::Accepted || tabStatusGroup->isEmpty())
         return;
-    guarded([&] {
-        // The dialog moved the group list to the group chosen.
-        const int groupId = tabStatusGroup->fieldByName(kID).asInteger();
-        ControlsOff off(*tabStatusGroup, *tabStatusList);
-        const int pos = statusesOf(groupId).appendPosition();
-        tabStatusList->append();
-        tabStatusList->fieldByName(kName).setAsString(dlg.dbeName->text());
-        tabStatusList->fieldByName(kGroupId).setAsInteger(groupId);
-        tabStatusList->fieldByName(QStringLiteral("IS_GROUP")).setAsInteger(0);
-        tabStatusList->fieldByName(kColorIndex).setAsInteger(dlg.colorIndex());
-        tabStatusList->fieldByName(kPos).setAsInteger(pos);
-        tabStatusList->post();
+    // The dialog moved the group list to the group chosen.
+    const qint64 groupId = tabStatusGroup->fieldByName(kID).asLargeInt();
+    if (changed(m_lists->AddStatus(groupId, dlg.dbeName->text(), dlg.colorIndex()))) {
         m_focusKind = Kind::Status;
         m_focusId = tabStatusList->fieldByName(kID).asInteger();
-    });
+    }
     FillTree();
 }
 
@@ -479,8 +412,6 @@ void TfrmZentaroListStatus::acnInsertStatusExecute()
 {
     if (m_focusKind != Kind::Status || !locateFocus())
         return;
-    const int groupId = tabStatusGroup->fieldByName(kID).asInteger();
-    const int at = tabStatusList->fieldByName(kPos).asInteger();
     TfrmZentaroListStatusAddStatus dlg(this);
     dlg.setWindowTitle(tr("Insert Status"));
     dlg.labGroup->setText(tr("Insert into Group"));
@@ -488,18 +419,8 @@ void TfrmZentaroListStatus::acnInsertStatusExecute()
     dlg.lcbGroup->setReadOnly(true);
     if (ShowStatusDialog(dlg) != QDialog::Accepted)
         return;
-    guarded([&] {
-        ControlsOff off(*tabStatusGroup, *tabStatusList);
-        statusesOf(groupId).makeRoomAt(at);
-        tabStatusList->append();
-        tabStatusList->fieldByName(kName).setAsString(dlg.dbeName->text());
-        tabStatusList->fieldByName(kGroupId).setAsInteger(groupId);
-        tabStatusList->fieldByName(QStringLiteral("IS_GROUP")).setAsInteger(0);
-        tabStatusList->fieldByName(kColorIndex).setAsInteger(dlg.colorIndex());
-        tabStatusList->fieldByName(kPos).setAsInteger(at);
-        tabStatusList->post();
+    if (changed(m_lists->InsertStatus(m_focusId, dlg.dbeName->text(), dlg.colorIndex())))
         m_focusId = tabStatusList->fieldByName(kID).asInteger();
-    });
     FillTree();
 }
 
@@ -507,7 +428,7 @@ void TfrmZentaroListStatus::btnEditClick()
 {
     if (!locateFocus())
         return;
-    if (m_focusKind == Kind::Status && IsSystem(*tabStatusList)) {
+    if (m_focusKind == Kind::Status && m_lists->IsSystemStatus(m_focusId)) {
         ShowInformation(tr("You cannot edit system statuses."));
         return;
     }
@@ -518,12 +439,7 @@ void TfrmZentaroListStatus::btnEditClick()
         dlg.dbeName->setText(tabStatusGroup->fieldByName(kName).asString());
         if (ShowGroupDialog(dlg) != QDialog::Accepted)
             return;
-        guarded([&] {
-            ControlsOff off(*tabStatusGroup, *tabStatusList);
-            tabStatusGroup->edit();
-            tabStatusGroup->fieldByName(kName).setAsString(dlg.dbeName->text());
-            tabStatusGroup->post();
-        });
+        changed(m_lists->RenameGroup(m_focusId, dlg.dbeName->text()));
     } else {
         TfrmZentaroListStatusAddStatus dlg(this);
         dlg.setWindowTitle(tr("Edit Status"));
@@ -534,13 +450,7 @@ void TfrmZentaroListStatus::btnEditClick()
         dlg.setColorIndex(color.isNull() ? StatusColors::None : color.asInteger());
         if (ShowStatusDialog(dlg) != QDialog::Accepted)
             return;
-        guarded([&] {
-            ControlsOff off(*tabStatusGroup, *tabStatusList);
-            tabStatusList->edit();
-            tabStatusList->fieldByName(kName).setAsString(dlg.dbeName->text());
-            tabStatusList->fieldByName(kColorIndex).setAsInteger(dlg.colorIndex());
-            tabStatusList->post();
-        });
+        changed(m_lists->RenameStatus(m_focusId, dlg.dbeName->text(), dlg.colorIndex()));
     }
     FillTree();
 }
@@ -555,33 +465,29 @@ void TfrmZentaroListStatus::btnDeleteClick()
         deleteStatus();
 }
 
-void TfrmZentaroListStatus::addToDeleteIDs(int AID)
+void TfrmZentaroListStatus::takeDeletedIds()
 {
-    if (!FDeleteIDs.isEmpty())
-        FDeleteIDs += QLatin1Char(',');
-    FDeleteIDs += QString::number(AID);
+    QStringList ids;
+    for (qint64 id : m_lists->DeletedStatusIds())
+        ids << QString::number(id);
+    FDeleteIDs = ids.join(QLatin1Char(','));
 }
 
 void TfrmZentaroListStatus::deleteGroup()
 {
     const int groupId = m_focusId;
-    if (groupHasSystemStatus(groupId)) {
+    if (m_lists->GroupHoldsSystemStatuses(groupId)) {
         ShowInformation(tr("You cannot delete system statuses."));
         return;
     }
     if (AskConfirmation(tr("Are you sure that you want to delete the selected group?")) != TMsgDlgBtn::mbYes)
         return;
-    int pos = 0;
-    guarded([&] {
-        ControlsOff off(*tabStatusGroup, *tabStatusList);
-        while (tabStatusList->locate(kGroupId, groupId)) {
-            addToDeleteIDs(tabStatusList->fieldByName(kID).asInteger());
-            tabStatusList->deleteRecord();
-        }
-        if (!tabStatusGroup->locate(kID, groupId))
-            return;
-        pos = groups().deleteCurrent();
-    });
+    const int pos = tabStatusGroup->lookup(kID, groupId, kPos).toInt();
+    if (!changed(m_lists->DeleteGroup(groupId))) {
+        FillTree();
+        return;
+    }
+    takeDeletedIds();
     // The focus goes to the group that took the deleted one's place, else the last one.
     m_focusKind = Kind::None;
     for (int row = 0; row < tabStatusGroup->recordCount(); ++row) {
@@ -595,19 +501,19 @@ void TfrmZentaroListStatus::deleteGroup()
 
 void TfrmZentaroListStatus::deleteStatus()
 {
-    if (IsSystem(*tabStatusList)) {
+    if (m_lists->IsSystemStatus(m_focusId)) {
         ShowInformation(tr("You cannot delete system statuses."));
         return;
     }
     if (AskConfirmation(tr("Are you sure that you want to delete the selected status?")) != TMsgDlgBtn::mbYes)
         return;
     const int groupId = tabStatusGroup->fieldByName(kID).asInteger();
-    int pos = 0;
-    guarded([&] {
-        ControlsOff off(*tabStatusGroup, *tabStatusList);
-        addToDeleteIDs(m_focusId);
-        pos = statusesOf(groupId).deleteCurrent();
-    });
+    const int pos = tabStatusList->fieldByName(kPos).asInteger();
+    if (!changed(m_lists->DeleteStatus(m_focusId))) {
+        FillTree();
+        return;
+    }
+    takeDeletedIds();
     // The focus goes to the status that took the deleted one's place, else the one before it,
     // else the group.
     m_focusKind = Kind::Group;
@@ -630,13 +536,7 @@ void TfrmZentaroListStatus::MoveStatus(ListPositions::Move AMove)
 {
     if (!locateFocus())
         return;
-    guarded([&] {
-        ControlsOff off(*tabStatusGroup, *tabStatusList);
-        if (m_focusKind == Kind::Group)
-            groups().moveCurrent(AMove);
-        else
-            statusesOf(tabStatusGroup->fieldByName(kID).asInteger()).moveCurrent(AMove);
-    });
+    changed(m_focusKind == Kind::Group ? m_lists->MoveGroup(m_focusId, AMove) : m_lists->MoveStatus(m_focusId, AMove));
     FillTree();
 }
 
@@ -664,30 +564,10 @@ void TfrmZentaroListStatus::btnMoveLastClick()
 
 bool TfrmZentaroListStatus::SaveStatusLists()
 {
-    QVariantList ids;
-    for (const QString& part : FDeleteIDs.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const int id = part.trimmed().toInt(&ok);
-        if (ok)
-            ids << id;
-    }
-    TZentaroSave save(objectName(), {tabStatusGroup, tabStatusList});
-    save.reopenLookups = [] {
+    return m_lists->WriteChanges([] {
         // The system statuses the rest of the program finds by SYS_INDEX may have a new name.
         if (DMZentaroList && DMZentaroList->tabStatusSys && DMZentaroList->tabStatusSys->active())
             DMZentaroList->SetDataSetStatusSys(true);
-    };
-    return save.run([&](TZentaroSave& s) {
-        // The items lose their links to the deleted statuses before the statuses go.
-        for (qsizetype from = 0; from < ids.size(); from += kIdsPerStatement) {
-            const QVariantList part = ids.mid(from, kIdsPerStatement);
-            QStringList marks;
-            marks.fill(QStringLiteral("?"), part.size());
-            s.exec(QStringLiteral("DELETE FROM CON_COL_STA_LINK WHERE STA_ID IN (%1)").arg(marks.join(QLatin1Char(','))),
-                   part);
-        }
-        s.apply(*tabStatusGroup);
-        s.apply(*tabStatusList);
     });
 }
 

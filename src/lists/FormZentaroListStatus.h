@@ -4,7 +4,8 @@
 // of CON_STATUS. Groups are ordered by POS, the statuses of a group by POS within it. Every
 // change stays in the two cached datasets until "Save and close" writes them in one
 // transaction, after the item links of the deleted statuses (CON_COL_STA_LINK) are deleted in
-// the same transaction; "Cancel" writes nothing.
+// the same transaction; "Cancel" writes nothing. The lists and their commands are
+// data/ZentaroStatusLists.h, which the collection page's status commands use as well.
 //
 // The system rows (SYS = 1: the group "Status" and its statuses "Have", "Wish", "Trade",
 // "Sell") stay: a system status can be neither edited nor deleted, and a group that holds one
@@ -33,6 +34,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TfrmZentaroListStatusAddGroup;
 class TfrmZentaroListStatusAddStatus;
+class TZentaroStatusLists;
 
 class TfrmZentaroListStatus : public TZentaroListEditor
 {
@@ -119,7 +121,8 @@ private:
 
     TfrmZentaroListStatus(std::unique_ptr<Query> AGroups, std::unique_ptr<Query> AList, QWidget* parent);
     void retranslate();
-    void defineQuery(Query& AQuery, const QString& ASQL, const QString& AIndexFields);
+    // Installs the row events, opens, and orders by the client index "SortFields".
+    static void openList(Query& AQuery, const QString& AIndexFields);
     // Rebuilds the tree from the two lists and marks the focused row again.
     void FillTree();
     // Follows the tree's current row: the lists' current rows and the focus.
@@ -127,18 +130,15 @@ private:
     // Moves both lists to the focused row (the status's group for a status).
     bool locateFocus();
     void MoveStatus(ListPositions::Move AMove);
-    // The statuses of group AGroupID as an ordered list.
-    TZentaroOrderedList statusesOf(int AGroupID) const;
-    TZentaroOrderedList groups() const;
-    bool groupHasSystemStatus(int AGroupID) const;
     void deleteGroup();
     void deleteStatus();
-    void addToDeleteIDs(int AID);
+    // FDeleteIDs from the statuses deleted so far.
+    void takeDeletedIds();
     // The statement part of the save: the links of the deleted statuses, then both lists.
     bool SaveStatusLists();
-    static bool IsSystem(const DataSet& ADataSet);
 
     std::unique_ptr<Ui::TfrmZentaroListStatus> ui;
+    std::unique_ptr<TZentaroStatusLists> m_lists;
     Kind m_focusKind = Kind::None;
     int m_focusId = 0;
     bool m_filling = false;

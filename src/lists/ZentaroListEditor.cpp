@@ -307,16 +307,6 @@ bool TZentaroOrderedList::moveCurrent(ListPositions::Move AMove) const
 
 namespace {
 
-// Keeps a dataset's views frozen for the life of a command.
-struct ControlsOff
-{
-    explicit ControlsOff(DataSet& ADataSet) : ds(ADataSet) { ds.disableControls(); }
-    ~ControlsOff() { ds.enableControls(); }
-    ControlsOff(const ControlsOff&) = delete;
-    ControlsOff& operator=(const ControlsOff&) = delete;
-    DataSet& ds;
-};
-
 const QString kSortIndex = QStringLiteral("SortFields");
 const QString kPos = QStringLiteral("POS");
 
@@ -431,7 +421,7 @@ void TZentaroOrderedListEditor::runRowCommand(Command ACommand)
     if (!askRow(ACommand, answer))
         return;
     guarded([&] {
-        ControlsOff off(l);
+        DataSet::ControlsDisabled frozen(l);
         const TZentaroOrderedList ordered(l, TZentaroOrderedList::Append::AtCount);
         switch (ACommand) {
         case Command::Add: {
@@ -484,7 +474,7 @@ void TZentaroOrderedListEditor::acnDeleteExecute()
         return;
     guarded([this] {
         Query& l = *list();
-        ControlsOff off(l);
+        DataSet::ControlsDisabled frozen(l);
         TZentaroOrderedList(l, TZentaroOrderedList::Append::AtCount).deleteCurrent();
         saveNow();
     });
@@ -496,7 +486,7 @@ void TZentaroOrderedListEditor::moveRecord(ListPositions::Move AMove)
         return;
     guarded([&] {
         Query& l = *list();
-        ControlsOff off(l);
+        DataSet::ControlsDisabled frozen(l);
         if (TZentaroOrderedList(l, TZentaroOrderedList::Append::AtCount).moveCurrent(AMove))
             saveNow();
     });

@@ -32,7 +32,7 @@
 // so tests and other callers can hand it any query of the same shape.
 
 #include "data/ZentaroSave.h"
-#include "lists/ZentaroListPositions.h"
+#include "data/ZentaroListPositions.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/Query.h"
 

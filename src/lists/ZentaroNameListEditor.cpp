@@ -151,24 +151,24 @@ void TZentaroNameListEditor::acnAddExecute()
         return;
     }
     Query& l = *list();
-    l.disableControls();
+    DataSet::ControlsDisabled frozen(l);
     const bool wasFiltered = l.filtered();
     l.setFiltered(false);
     struct Finally
     {
         TZentaroNameListEditor* self;
+        Query& l;
         bool filtered;
+        DataSet::ControlsDisabled& frozen;
         ~Finally()
         {
             self->dbeName->setFocus();
             self->dbeName->selectAll();
-            if (Query* l = self->list()) {
-                l->setFiltered(filtered);
-                l->enableControls();
-            }
+            l.setFiltered(filtered);
+            frozen.release();
             self->scrollToCurrentRow();
         }
-    } finally{this, wasFiltered};
+    } finally{this, l, wasFiltered, frozen};
 
     if (findIdByName(name).isValid()) {
         ShowInformation(tr("Data Already Exists."));
@@ -216,7 +216,7 @@ void TZentaroNameListEditor::acnRenameExecute()
     }
     Query& l = *list();
     const int id = focusedId();
-    l.disableControls();
+    DataSet::ControlsDisabled frozen(l);
     DataSet::Event hook = l.afterScroll;
     l.afterScroll = nullptr;
     struct Finally
@@ -224,13 +224,14 @@ void TZentaroNameListEditor::acnRenameExecute()
         TZentaroNameListEditor* self;
         Query& l;
         DataSet::Event hook;
+        DataSet::ControlsDisabled& frozen;
         ~Finally()
         {
-            l.enableControls();
+            frozen.release();
             l.afterScroll = hook;
             self->scrollToCurrentRow();
         }
-    } finally{this, l, hook};
+    } finally{this, l, hook, frozen};
 
     // Hidden system rows count too: the name test looks at every row.
     const bool wasFiltered = l.filtered();

@@ -1,12 +1,13 @@
 #include "shell/FormZentaroHome.h"
 
 #include "data/DataModuleZentaro.h"
+#include "data/ZentaroDataBaseFacts.h"
+#include "data/ZentaroItemPictures.h"
 #include "editing/FormZentaroDlgPictureDouble.h"
 #include "framework/HvxFunctions.h"
 #include "framework/HvxFunctionsUi.h"
 #include "framework/HvxInteraction.h"
 #include "framework/HvxSettings.h"
-#include "platform/data/Query.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/ScrollbarMode.h"
 #include "shell/FormZentaroMain.h"
@@ -35,23 +36,8 @@
 
 namespace {
 
-bool Connected()
-{
-    return DMZentaro && DMZentaro->FDConnection1 && DMZentaro->FDConnection1->connected();
-}
-
-// The newest 25 items with a small front picture; NAME_YEAR is "name  (first - last)". The
-// large pictures are read for the one item the user opens, not for all 25. %1: an extra
-// condition on the ID.
-const char* const LatestAddedSQL =
-    "SELECT FIRST 25 COL.ID, COL.UNIQUE_NUMBER, COL.IMAGE_FRONT_SMALL, COL.IMAGE_BACK_SMALL, "
-    "COALESCE(COL.NAME, '') || '  (' || COALESCE(CAST(COL.FIRST_ISSUED_YEAR AS VARCHAR(4)), '') || ' - ' "
-    "|| COALESCE(CAST(COL.LAST_ISSUED_YEAR AS VARCHAR(4)), '') || ')' AS NAME_YEAR "
-    "FROM CON_COLLECTION COL WHERE COL.IMAGE_FRONT_SMALL IS NOT NULL%1 ORDER BY COL.ID DESC";
+// The newest items Home shows.
 constexpr int LatestAddedCount = 25;
-
-const char* const LargePicturesSQL =
-    "SELECT IMAGE_FRONT_LARGE, IMAGE_BACK_LARGE FROM CON_COLLECTION WHERE ID = ?";
 
 constexpr int IdRole = Qt::UserRole;
 constexpr int NumberRole = Qt::UserRole + 1;
@@ -479,7 +465,7 @@ void TfrmZentaroHome::tmrFormActiveTimer()
     ShowCollectionStatistics();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const bool changed = DMZentaro && FDatabaseName != DMZentaro->FDatabaseName;
-    if ((!FLatestOpen && Connected()) || changed || FForceRefresh
+    if ((!FLatestOpen && ZentaroDatabaseOpen()) || changed || FForceRefresh
         || (frmZentaroMain && frmZentaroMain->FbHomeLatestAddedRefresh))
         OpenLatestAdded();
     FForceRefresh = false;
@@ -487,58 +473,28 @@ void TfrmZentaroHome::tmrFormActiveTimer()
 
 void TfrmZentaroHome::OpenLatestAdded()
 {
-    if (!Connected())
+    if (!ZentaroDatabaseOpen())
         return;
     const THourglass hourglass;
     dbgList->setUpdatesEnabled(false);
     dbgList->clear();
     FLatestOpen = false;
     try {
-        // The primary key is ascending, so "newest first" over the whole table reads and sorts
-        // every item. The newest items are looked for among the highest IDs first (the item
-        // generator gives the top), the window growing tenfold until it holds 25 items or
-        // reaches the first ID: the first 25 rows of a window are the first 25 of the table.
-        qint64 top = 0;  // without the generator: the whole table at once
-        try {
-            top = DMZentaro->FDConnection1
-                      ->execSQLScalar(QStringLiteral("SELECT GEN_ID(CON_COLLECTION_ID_GEN, 0) FROM RDB$DATABASE"))
-                      .toLongLong();
-        } catch (const std::exception&) {
-            top = 0;
-        }
-        Query q;
-        q.setConnection(DMZentaro->FDConnection1);
-        q.setLazyBlobs(false);
-        for (qint64 window = 200;; window *= 10) {
-            const qint64 low = top - window;
-            q.close();
-            if (low > 0) {
-                q.setSQL(QString::fromLatin1(LatestAddedSQL).arg(QStringLiteral(" AND COL.ID > ?")));
-                q.setParams({low});
-            } else {
-                q.setSQL(QString::fromLatin1(LatestAddedSQL).arg(QString()));
-                q.setParams({});
-            }
-            q.open();
-            if (low <= 0 || q.recordCount() >= LatestAddedCount)
-                break;
-        }
+        const QList<TLatestItem> latest = ReadLatestAddedItems(*DMZentaro->FDConnection1, LatestAddedCount);
         QFont groupFont = dbgList->font();
         groupFont.setBold(true);
-        for (q.first(); !q.eof(); q.next()) {
-            const QVariant id = q.fieldByName(QStringLiteral("ID")).asVariant();
-            const QVariant number = q.fieldByName(QStringLiteral("UNIQUE_NUMBER")).asVariant();
+        for (const TLatestItem& item : latest) {
             auto* groupRow = new QTreeWidgetItem(dbgList);
-            groupRow->setText(0, q.fieldByName(QStringLiteral("NAME_YEAR")).asString());
+            groupRow->setText(0, item.nameYear);
             groupRow->setFont(0, groupFont);
-            groupRow->setData(0, IdRole, id);
-            groupRow->setData(0, NumberRole, number);
+            groupRow->setData(0, IdRole, item.id);
+            groupRow->setData(0, NumberRole, item.uniqueNumber);
             groupRow->setFirstColumnSpanned(true);
             auto* pictures = new QTreeWidgetItem(groupRow);
-            pictures->setData(0, IdRole, id);
-            pictures->setData(0, NumberRole, number);
-            pictures->setData(0, PictureRole, PictureOf(q.fieldByName(QStringLiteral("IMAGE_FRONT_SMALL")).asBytes()));
-            pictures->setData(1, PictureRole, PictureOf(q.fieldByName(QStringLiteral("IMAGE_BACK_SMALL")).asBytes()));
+            pictures->setData(0, IdRole, item.id);
+            pictures->setData(0, NumberRole, item.uniqueNumber);
+            pictures->setData(0, PictureRole, PictureOf(item.frontSmall));
+            pictures->setData(1, PictureRole, PictureOf(item.backSmall));
             pictures->setSizeHint(0, QSize(PictureRowHeight, PictureRowHeight));
         }
         FLatestOpen = true;
@@ -562,22 +518,16 @@ qint64 TfrmZentaroHome::itemId(const QTreeWidgetItem* AItem)
 void TfrmZentaroHome::ShowLatestAddedPictures()
 {
     QTreeWidgetItem* row = dbgList->currentItem();
-    if (!row || !Connected())
+    if (!row || !ZentaroDatabaseOpen())
         return;
     QTreeWidgetItem* groupRow = row->parent() ? row->parent() : row;
     try {
-        Query q;
-        q.setConnection(DMZentaro->FDConnection1);
-        q.setSQL(QString::fromLatin1(LargePicturesSQL));
-        q.setParams({itemId(groupRow)});
-        q.setLazyBlobs(false);
-        q.open();
-        if (q.eof())
+        const std::optional<TItemLargePictures> large = ReadLargePictures(*DMZentaro->FDConnection1, itemId(groupRow));
+        if (!large)
             return;
         const QString number =
             Settings->AlwaysShowHighQualityImages ? groupRow->data(0, NumberRole).toString() : QString();
-        ShowPictureDouble(q.fieldByName(QStringLiteral("IMAGE_FRONT_LARGE")).asBytes(),
-                          q.fieldByName(QStringLiteral("IMAGE_BACK_LARGE")).asBytes(), groupRow->text(0), this, number);
+        ShowPictureDouble(large->front, large->back, groupRow->text(0), this, number);
     } catch (const std::exception& e) {
         // The viewer's failures are not reported.
         qWarning("Pictures not shown: %s", e.what());
@@ -587,12 +537,11 @@ void TfrmZentaroHome::ShowLatestAddedPictures()
 void TfrmZentaroHome::ShowDatabaseInfo()
 {
     labDatabaseName->setText(DMZentaro ? DMZentaro->FDatabaseName.trimmed() : QString());
-    if (Connected()) {
+    if (ZentaroDatabaseOpen()) {
         labDatabaseSize->setText(FormatByteSize(GetFileSize64(DMZentaro->FDatabasePath + DMZentaro->FDatabaseName)));
         QVariant last;
         try {
-            last = DMZentaro->FDConnection1->execSQLScalar(
-                QStringLiteral("SELECT FIRST 1 DATABASE_LAST_BACKUP FROM COM_DATABASE"));
+            last = ReadLastBackupDate(*DMZentaro->FDConnection1);
         } catch (const std::exception&) {
             last.clear();
         }
@@ -612,19 +561,14 @@ void TfrmZentaroHome::ShowDatabaseInfo()
 
 void TfrmZentaroHome::ShowCollectionStatistics()
 {
-    if (!Connected())
+    if (!ZentaroDatabaseOpen())
         return;
     const THourglass hourglass;
     try {
-        Query q;
-        q.setConnection(DMZentaro->FDConnection1);
-        q.setSQL(QStringLiteral("SELECT FIRST 1 REC_COUNT, COUNTRY_COUNT FROM CON_STATISTICS"));
-        q.open();
-        if (!q.eof())
-            labStatiscticsRecordCount->setText(q.fieldByName(QStringLiteral("REC_COUNT")).asString() + QLatin1Char(' ')
-                                               + tr("records") + QLatin1Char(' ') + tr("from") + QLatin1Char(' ')
-                                               + q.fieldByName(QStringLiteral("COUNTRY_COUNT")).asString()
-                                               + QLatin1Char(' ') + tr("Countries"));
+        if (const std::optional<TCollectionCounts> counts = ReadCollectionCounts(*DMZentaro->FDConnection1))
+            labStatiscticsRecordCount->setText(counts->items + QLatin1Char(' ') + tr("records") + QLatin1Char(' ')
+                                               + tr("from") + QLatin1Char(' ') + counts->countries + QLatin1Char(' ')
+                                               + tr("Countries"));
     } catch (const std::exception& e) {
         qWarning("Collection counts not read: %s", e.what());
     }

@@ -6,6 +6,7 @@
 #include "data/DataModuleZentaroList.h"
 #include "data/DataModuleZentaroTemp.h"
 #include "data/ZentaroKnownDatabases.h"
+#include "data/ZentaroSynchroState.h"
 #include "framework/DataModuleHalvard.h"
 #include "framework/HvxCatalogServer.h"
 #include "framework/HvxFunctions.h"
@@ -1382,7 +1383,7 @@ void TfrmZentaroMain::hideEmptyGroups()
 
 void TfrmZentaroMain::SetRibbonDatabaseIdLabel()
 {
-    const bool open = DMZentaro && DMZentaro->FDConnection1 && DMZentaro->FDConnection1->connected();
+    const bool open = ZentaroDatabaseOpen();
     labRibbonDatabaseID->setText(open ? tr("Database ID:") + QLatin1Char(' ') + DMZentaro->FDatabaseID
                                       : tr("Database ID:"));
 }
@@ -1412,7 +1413,7 @@ void TfrmZentaroMain::FillDatabaseLists()
         combo->setCurrentIndex(paths.isEmpty() ? -1 : 0);
     }
     SetRibbonDatabaseIdLabel();
-    if (DMZentaro && DMZentaro->FDConnection1 && DMZentaro->FDConnection1->connected()) {
+    if (ZentaroDatabaseOpen()) {
         labAboutDatabaseName->setText(DMZentaro->FDatabaseName);
         labAboutDatabasePath->setText(DMZentaro->FDatabasePath);
         labAboutDatabaseID->setText(DMZentaro->FDatabaseID);
@@ -1634,7 +1635,7 @@ void TfrmZentaroMain::acnDatabaseBackupExecute()
 {
     // Nothing of ours reads the file while its windows work on it.
     WaitForSynchroButton();
-    if (Downloading(true) || !DMZentaro || !DMZentaro->FDConnection1 || !DMZentaro->FDConnection1->connected())
+    if (Downloading(true) || !ZentaroDatabaseOpen())
         return;
     TfrmZentaroDatabaseBackupRestore dlg(this);
     dlg.FFormType = 1;
@@ -1646,7 +1647,7 @@ void TfrmZentaroMain::acnDatabaseRestoreExecute()
 {
     // Nothing of ours reads the file while its windows work on it.
     WaitForSynchroButton();
-    if (Downloading(true) || !DMZentaro || !DMZentaro->FDConnection1 || !DMZentaro->FDConnection1->connected())
+    if (Downloading(true) || !ZentaroDatabaseOpen())
         return;
     TfrmZentaroDatabaseBackupRestore dlg(this);
     dlg.FFormType = 2;
@@ -1728,61 +1729,11 @@ void TfrmZentaroMain::OpenDatabaseFromList(const QString& APath)
     }
 }
 
-namespace {
-
-bool LookupRowsWaiting(fb::Attachment& AAttachment)
-{
-    static const char* const counts[] = {
-        "SELECT COUNT(ID) AS REC_COUNT FROM CON_COUNTRY WHERE ((SYS <> 1) AND (SYNC = 1))",
-        "SELECT COUNT(ID) AS REC_COUNT FROM CON_KEYWORDS WHERE ((SYS <> 1) AND (SYNC = 1))",
-        "SELECT COUNT(ID) AS REC_COUNT FROM CON_CONDITIONS WHERE (SYNC = 1)",
-        "SELECT COUNT(ID) AS REC_COUNT FROM CON_PEOPLE WHERE (SYNC = 1)",
-        "SELECT COUNT(ID) AS REC_COUNT FROM CON_STATUS S WHERE ((SYS <> 1) AND (SYNC = 1))",
-    };
-    for (const char* sql : counts)
-        if (AAttachment.queryValue(QString::fromLatin1(sql)).toLongLong() > 0)
-            return true;
-    return false;
-}
-
-// Whether a synchronised lookup row, an item or a row of an item's child tables (with
-// AAddImages also its additional pictures) is marked for the synchronisation.
-bool SynchroRowsWaiting(fb::Attachment& AAttachment, bool AAddImages)
-{
-    if (LookupRowsWaiting(AAttachment))
-        return true;
-    // One short statement per table, stopping at the first marked row: the tables have no
-    // index on SYNC, and one statement testing the child tables per item (C.ID IN (...))
-    // probes five indexes for every item, which takes seconds on a large collection.
-    if (!AAttachment.queryValue(QStringLiteral("SELECT FIRST 1 ID FROM CON_COLLECTION WHERE SYNC = 1")).isNull())
-        return true;
-    QStringList children = {QStringLiteral("CON_COL_STA_LINK"), QStringLiteral("CON_COL_KEY_LINK"),
-                            QStringLiteral("CON_COLLECTION_QUANTITES"), QStringLiteral("CON_COLLECTION_PURCHASES"),
-                            QStringLiteral("CON_COLLECTION_SALES")};
-    if (AAddImages)
-        children << QStringLiteral("CON_IMAGE");
-    for (const QString& table : std::as_const(children))
-        if (!AAttachment
-                 .queryValue(QStringLiteral("SELECT FIRST 1 T.COL_ID FROM %1 T WHERE T.SYNC = 1 AND EXISTS "
-                                            "(SELECT 1 FROM CON_COLLECTION C WHERE C.ID = T.COL_ID)")
-                                 .arg(table))
-                 .isNull())
-            return true;
-    return false;
-}
-
-bool MainConnected()
-{
-    return DMZentaro && DMZentaro->FDConnection1 && DMZentaro->FDConnection1->connected();
-}
-
-} // namespace
-
 bool HasSynchroLookupChanges()
 {
-    if (!MainConnected())
+    if (!ZentaroDatabaseOpen())
         return false;
-    return LookupRowsWaiting(DMZentaro->FDConnection1->attachment());
+    return SynchroLookupRowsWaiting(DMZentaro->FDConnection1->attachment());
 }
 
 bool TfrmZentaroMain::GetSynchroStatus()
@@ -1792,7 +1743,7 @@ bool TfrmZentaroMain::GetSynchroStatus()
     try {
         if (HasSynchroLookupChanges())
             return true;
-        if (!MainConnected())
+        if (!ZentaroDatabaseOpen())
             return false;
         return SynchroRowsWaiting(DMZentaro->FDConnection1->attachment(), DMZentaro->FSynchroParExportAddImages);
     } catch (const std::exception& e) {
@@ -1804,7 +1755,7 @@ bool TfrmZentaroMain::GetSynchroStatus()
 void TfrmZentaroMain::RefreshSynchroButton()
 {
     const int asked = ++m_synchroAsked;
-    if (!DMZentaro || !DMZentaro->FSynchroActive || Settings->SynchroDisableNotifications || !MainConnected()) {
+    if (!DMZentaro || !DMZentaro->FSynchroActive || Settings->SynchroDisableNotifications || !ZentaroDatabaseOpen()) {
         SetSynchroButton(false);
         return;
     }
@@ -1834,7 +1785,7 @@ void TfrmZentaroMain::SynchroAnswered(QFutureWatcher<bool>* AWatcher)
         return;
     AWatcher->deleteLater();
     // An answer overtaken by a newer question, or about a database no longer open, is dropped.
-    if (AWatcher->property("asked").toInt() != m_synchroAsked || !MainConnected()
+    if (AWatcher->property("asked").toInt() != m_synchroAsked || !ZentaroDatabaseOpen()
         || !SameDatabasePath(AWatcher->property("path").toString(), DMZentaro->FDatabasePath + DMZentaro->FDatabaseName))
         return;
     SetSynchroButton(AWatcher->result());

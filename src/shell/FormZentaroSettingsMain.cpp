@@ -64,11 +64,6 @@ QString tx(const char* text)
     return QCoreApplication::translate(kContext, text);
 }
 
-bool Connected()
-{
-    return DMZentaro && DMZentaro->FDConnection1 && DMZentaro->FDConnection1->connected();
-}
-
 TZentaroModulePage* asModulePage(QWidget* page)
 {
     return dynamic_cast<TZentaroModulePage*>(page);
@@ -963,7 +958,7 @@ bool TfrmZentaroSettings::ApplySortOmitWords()
     });
     const QStringList words = listedOmitWords();
     // Without an open collection there are no keys to rewrite: the words simply hold from now.
-    if (!Connected()) {
+    if (!ZentaroDatabaseOpen()) {
         m_keyWords = words;
         return true;
     }

@@ -5,6 +5,7 @@
 #include "databasewindows/FormZentaroWaitBoxes.h"
 #include "data/DataModuleZentaroList.h"
 #include "data/ZentaroDataBaseCreate.h"
+#include "data/ZentaroDataBaseFacts.h"
 #include "data/ZentaroKnownDatabases.h"
 #include "framework/DataModuleHalvard.h"
 #include "framework/HvxFunctions.h"
@@ -108,15 +109,12 @@ bool CreateStartDatabase(const QString& APath, bool ASamples)
 
 void MatchLookupLanguage()
 {
-    if (!DMZentaro || !DMZentaroList || !DMZentaro->FDConnection1->connected())
+    if (!DMZentaroList || !ZentaroDatabaseOpen())
         return;
     const int language = DMHalvard && DMHalvard->siLangDispatcher ? DMHalvard->siLangDispatcher->activeLanguage()
                                                                    : Settings->ApplicationLanguage;
     try {
-        const QString stored = TrimText(DMZentaro->FDConnection1
-                                            ->execSQLScalar(QStringLiteral(
-                                                "SELECT FIRST 1 COLNECT_LOOKUP_LANGUAGE FROM COM_DATABASE"))
-                                            .toString());
+        const QString stored = TrimText(ReadLookupLanguage(*DMZentaro->FDConnection1).toString());
         if (stored.compare(GetLanguageCode(language), Qt::CaseInsensitive) != 0)
             DMZentaroList->UpdateLanguage();
     } catch (const std::exception& e) {
@@ -136,7 +134,7 @@ TStartDatabaseOperations ProgramStartDatabaseOperations()
     };
     ops.AfterDatabaseOpened = MatchLookupLanguage;
     ops.OpenDatabaseFolder = [] {
-        return DMZentaro && DMZentaro->FDConnection1->connected() ? DMZentaro->FDatabasePath : QString();
+        return ZentaroDatabaseOpen() ? DMZentaro->FDatabasePath : QString();
     };
     return ops;
 }
@@ -217,7 +215,7 @@ int RunZentaro(QApplication& app)
     // The user settings file, loaded and saved through the main window.
     TZentaroUserSettings userSettings;
     userSettings.OpenDatabaseFolder = [] {
-        return DMZentaro && DMZentaro->FDConnection1->connected() ? DMZentaro->FDatabasePath : QString();
+        return ZentaroDatabaseOpen() ? DMZentaro->FDatabasePath : QString();
     };
     TfrmZentaroMain::UserSettingsHandler = [&userSettings](TfrmZentaroMain& window, int action) {
         userSettings.ActiveModule = [&window] {

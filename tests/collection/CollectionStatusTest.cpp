@@ -4,8 +4,8 @@
 
 #include "CollectionTestSupport.h"
 
-#include "collection/ZentaroCollectionStatus.h"
 #include "collection/ZentaroCollectionStatusTree.h"
+#include "data/ZentaroStatusLists.h"
 #include "platform/data/Query.h"
 
 #include <QRegularExpression>
@@ -372,6 +372,93 @@ TEST_F(CollectionStatusTest, AFailedSaveLeavesDatabaseAndListsAsTheyWere)
         EXPECT_EQ(messages.shown()[0].type, TMsgDlgType::mtError);
         EXPECT_TRUE(messages.shown()[0].text.contains(QStringLiteral("refused by the test"))) << messages.shown()[0].text.toStdString();
     }
+}
+
+// ---- changes kept until written (the status editor's way)
+
+TEST_F(CollectionStatusTest, PendingChangesAreWrittenTogetherWithTheLinksOfDeletedStatuses)
+{
+    TZentaroStatusLists pending(*groups, *statuses, QStringLiteral("frmZentaroListStatus"),
+                                TZentaroStatusLists::Writing::Pending);
+    const QStringList coloursBefore = stored(colours);
+    EXPECT_EQ(pending.DeleteStatus(8001), Result::Changed);
+    EXPECT_EQ(pending.MoveStatus(8003, ListPositions::Move::First), Result::Changed);
+    EXPECT_EQ(pending.MoveStatus(8003, ListPositions::Move::Up), Result::Unchanged) << "first already";
+    EXPECT_EQ(pending.RenameStatus(8002, QStringLiteral("Blue"), 12), Result::Changed);
+    EXPECT_EQ(pending.MoveGroup(8100, ListPositions::Move::First), Result::Changed);
+    EXPECT_EQ(pending.DeleteStatus(ids.have), Result::Refused);
+    EXPECT_EQ(pending.DeletedStatusIds(), QList<qint64>{8001});
+
+    // Nothing is written before the write.
+    EXPECT_EQ(stored(colours), coloursBefore);
+    EXPECT_EQ(links(2), (QList<qint64>{ids.wish, 8003, 8001}));
+    EXPECT_EQ(applies, 0);
+
+    ASSERT_TRUE(pending.WriteChanges());
+    EXPECT_EQ(stored(colours), (QStringList{"Col 9:1", "Blue:2"}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COLOR_INDEX FROM CON_STATUS WHERE ID = 8002")), 12);
+    EXPECT_EQ(stored(0), (QStringList{"Empty:1", "Status:2", "Custom Tags:3", "Colours:4"}));
+    EXPECT_EQ(inMemory(0), stored(0));
+    EXPECT_EQ(inMemory(colours), stored(colours));
+    EXPECT_EQ(links(2), (QList<qint64>{ids.wish, 8003}));
+    EXPECT_TRUE(pending.DeletedStatusIds().isEmpty());
+    EXPECT_FALSE(groups->updatesPending());
+    EXPECT_FALSE(statuses->updatesPending());
+}
+
+TEST_F(CollectionStatusTest, AFailedWriteOfPendingChangesLeavesDatabaseAndListsAsTheyWere)
+{
+    int n = 0;
+    for (const char* refused : {"DELETE", "UPDATE", "INSERT"}) {
+        SCOPED_TRACE(refused);
+        prepare(QStringLiteral("pending%1.fdb").arg(++n), QString::fromLatin1(refused));
+        const QStringList groupsBefore = stored(0), coloursBefore = stored(colours);
+        const QList<qint64> betaBefore = links(2);
+        const int rowsBefore = statuses->recordCount();
+        TZentaroStatusLists pending(*groups, *statuses, QStringLiteral("frmZentaroListStatus"),
+                                    TZentaroStatusLists::Writing::Pending);
+        ASSERT_EQ(pending.DeleteGroup(colours), Result::Changed);
+        ASSERT_EQ(pending.AddStatus(8100, QStringLiteral("New"), 3), Result::Changed);
+        ASSERT_EQ(pending.RenameGroup(customTags, QStringLiteral("Renamed")), Result::Changed);
+        messages.clear();
+
+        EXPECT_FALSE(pending.WriteChanges());
+        EXPECT_EQ(stored(0), groupsBefore);
+        EXPECT_EQ(stored(colours), coloursBefore);
+        EXPECT_EQ(links(2), betaBefore) << "the link deletes went back with the rest";
+        EXPECT_EQ(inMemory(0), groupsBefore);
+        EXPECT_EQ(inMemory(colours), coloursBefore);
+        EXPECT_EQ(statuses->recordCount(), rowsBefore);
+        EXPECT_FALSE(groups->updatesPending());
+        EXPECT_FALSE(statuses->updatesPending());
+        EXPECT_TRUE(pending.DeletedStatusIds().isEmpty());
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_EQ(messages.shown()[0].type, TMsgDlgType::mtError);
+        EXPECT_TRUE(messages.shown()[0].text.contains(QStringLiteral("refused by the test"))) << messages.shown()[0].text.toStdString();
+    }
+}
+
+// More statuses go at once than one IN list of the engine takes.
+TEST_F(CollectionStatusTest, DeletingAGroupOfManyStatusesRemovesAllTheirLinks)
+{
+    {
+        auto att = attach(path);
+        att->execute(QStringLiteral("INSERT INTO CON_STATUS (ID, NAME, IS_GROUP, POS, SYS) VALUES (9000, 'Many', 1, 5, 0)"));
+        auto tx = att->startTransaction(fb::TxMode::ReadWrite);
+        for (int i = 1; i <= 1600; ++i)
+            att->execute(QStringLiteral("INSERT INTO CON_STATUS (ID, NAME, GROUP_ID, IS_GROUP, COLOR_INDEX, POS, SYS) "
+                                        "VALUES (?, 'Many', 9000, 0, -1, ?, 0)"),
+                         {9000 + i, i}, tx.get());
+        // Beta carries the first and the last of them.
+        for (int id : {9001, 10600})
+            att->execute(QStringLiteral("INSERT INTO CON_COL_STA_LINK (COL_ID, STA_ID) VALUES (2, ?)"), {id}, tx.get());
+        tx->commit();
+    }
+    openLists();
+    ASSERT_EQ(links(2), (QList<qint64>{ids.wish, 8003, 8001, 9001, 10600}));
+    EXPECT_EQ(lists->DeleteGroup(9000), Result::Saved);
+    EXPECT_EQ(links(2), (QList<qint64>{ids.wish, 8003, 8001}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CON_STATUS WHERE ID > 9000")), 0);
 }
 
 // ---- the grid's model

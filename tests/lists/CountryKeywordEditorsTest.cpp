@@ -1,8 +1,8 @@
 #include "ListEditorsTestSupport.h"
 
+#include "data/ZentaroDefaultValues.h"
 #include "lists/FormZentaroListCountry.h"
 #include "lists/FormZentaroListKeywords.h"
-#include "lists/ZentaroDefaultValues.h"
 
 #include <QCheckBox>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "ListEditorsTestSupport.h"
 
+#include "data/ZentaroDefaultValues.h"
 #include "lists/FormZentaroDefaultValues.h"
-#include "lists/ZentaroDefaultValues.h"
 #include "platform/data/MemDataSet.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "data/DataModuleZentaroTestSupport.h"
 
+#include "data/ZentaroDropdownFields.h"
 #include "lists/FormZentaroCollectionEditDropdownFields.h"
-#include "lists/ZentaroDropdownFields.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/Query.h"
 #include "platform/text/Translation.h"

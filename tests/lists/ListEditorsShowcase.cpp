@@ -7,6 +7,7 @@
 #include "data/DataBaseTestSupport.h"
 #include "data/DataModuleZentaroList.h"
 #include "data/DataModuleZentaroTestSupport.h"
+#include "data/ZentaroDefaultValues.h"
 #include "lists/FormZentaroDefaultValues.h"
 #include "lists/FormZentaroListCountry.h"
 #include "lists/FormZentaroListKeywords.h"
@@ -17,7 +18,6 @@
 #include "lists/FormZentaroListStatus.h"
 #include "lists/FormZentaroListStatusAddGroup.h"
 #include "lists/FormZentaroListStatusAddStatus.h"
-#include "lists/ZentaroDefaultValues.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,11 +1,14 @@
 #include "platform/data/DataSetModel.h"
 #include "platform/data/FieldBinding.h"
 #include "platform/data/MemDataSet.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/PropertyGrid.h"
 #include "DataSetTestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -195,4 +198,85 @@ TEST_F(DataSetModelTest, FieldBindingsFollowTheCurrentRowAndEditIt)
     items.fieldByName("COU_ID").setAsInteger(42);  // no such country
     EXPECT_EQ(combo.currentIndex(), -1);
     items.cancel();
+}
+
+// Editors over a 200-character column stop at 200 characters, so the post never meets a text
+// it must refuse: bound line edits and text edits, and the grids' cell editors.
+TEST(DataSetEditorLength, EditorsStopAtTheColumnsLength)
+{
+    MemDataSet people;
+    people.addFieldDef("NAME", DataType::String, 200);
+    people.addFieldDef("ADDRESS", DataType::String, 200);
+    people.addFieldDef("NOTE", DataType::Memo);
+    people.createDataSet();
+    people.appendRecord({"Anna", "Main Street 1", "first"});
+    const QString typed = QString(150, QLatin1Char('a')) + QString(150, QLatin1Char('b'));
+
+    QLineEdit name;
+    QPlainTextEdit address;
+    QPlainTextEdit note;
+    FieldBinding bindName(&people, "NAME", &name);
+    FieldBinding bindAddress(&people, "ADDRESS", &address);
+    FieldBinding bindNote(&people, "NOTE", &note);
+    EXPECT_EQ(bindName.maxLength(), 200);
+    EXPECT_EQ(bindNote.maxLength(), 0);
+
+    name.clear();
+    QTest::keyClicks(&name, typed);
+    EXPECT_EQ(name.text(), typed.left(200));
+    EXPECT_EQ(people.fieldByName("NAME").asString(), typed.left(200));
+
+    address.clear();
+    QTest::keyClicks(&address, typed);
+    EXPECT_EQ(address.toPlainText(), typed.left(200));
+    // A paste where the text is full brings nothing; over a selection, what fits of it.
+    address.moveCursor(QTextCursor::Start);
+    address.insertPlainText(QStringLiteral("xyz"));
+    EXPECT_EQ(address.toPlainText(), typed.left(200));
+    address.selectAll();
+    address.insertPlainText(typed);
+    EXPECT_EQ(address.toPlainText(), typed.left(200));
+    EXPECT_EQ(people.fieldByName("ADDRESS").asString(), typed.left(200));
+
+    note.selectAll();
+    note.insertPlainText(typed + typed);  // a memo takes any length
+    EXPECT_EQ(people.fieldByName("NOTE").asString(), typed + typed);
+    EXPECT_NO_THROW(people.post());
+
+    // A grid cell and a property grid row: the cell editor takes what fits.
+    DataSetModel model(&people);
+    GridView grid;
+    grid.setModel(&model);
+    grid.resize(600, 300);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    const QModelIndex cell = model.index(0, model.columnOfField("NAME"));
+    EXPECT_EQ(cell.data(DataSetModel::MaxLengthRole).toInt(), 200);
+    EXPECT_TRUE(model.index(0, model.columnOfField("NOTE")).data(DataSetModel::MaxLengthRole).isNull());
+    grid.tableView()->setCurrentIndex(cell);
+    grid.tableView()->edit(cell);
+    QApplication::processEvents();
+    auto* cellEditor = grid.tableView()->findChild<QLineEdit*>();
+    ASSERT_NE(cellEditor, nullptr);
+    cellEditor->selectAll();
+    QTest::keyClicks(cellEditor, typed);
+    EXPECT_EQ(cellEditor->text(), typed.left(200));
+    QTest::keyClick(cellEditor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(model.lastError().isEmpty()) << model.lastError().toStdString();
+    EXPECT_EQ(people.fieldByName("NAME").asString(), typed.left(200));
+
+    PropertyGrid details;
+    details.addRow({"rowName", "Name", QString(), "NAME"});
+    details.setSourceModel(&model);
+    details.setSourceRow(0);
+    details.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&details));
+    const QModelIndex value = details.valueIndex("rowName");
+    details.setCurrentIndex(value);
+    details.edit(value);
+    QApplication::processEvents();
+    auto* rowEditor = details.findChild<QLineEdit*>();
+    ASSERT_NE(rowEditor, nullptr);
+    EXPECT_EQ(rowEditor->maxLength(), 200);
 }

@@ -49,14 +49,14 @@ TEST(DataSetFields, TypedGettersAndSettersConvertLikeTheFieldType)
     MemDataSet ds;
     defineItems(ds);
     ds.append();
-    ds.fieldByName("NAME").setAsString("A name that is far too long for twenty");
+    ds.fieldByName("NAME").setAsStringCut("A name that is far too long for twenty");
     ds.fieldByName("QTY").setAsString(" 42 ");
     ds.fieldByName("PRICE").setAsString("2.5");
     ds.fieldByName("ADDED").setAsDateTime(QDateTime(QDate(2024, 3, 1), QTime(14, 30)));
     ds.fieldByName("FLAG").setAsInteger(1);
     ds.post();
 
-    EXPECT_EQ(ds.fieldByName("NAME").asString(), "A name that is far t");  // cut to the size
+    EXPECT_EQ(ds.fieldByName("NAME").asString(), "A name that is far t");  // cut to the size, as asked
     EXPECT_EQ(ds.fieldByName("QTY").asInteger(), 42);
     EXPECT_EQ(ds.fieldByName("QTY").asString(), "42");
     EXPECT_DOUBLE_EQ(ds.fieldByName("PRICE").asFloat(), 2.5);
@@ -104,6 +104,54 @@ TEST(DataSetFields, RefusedWritesThrowAndLeaveTheRowAlone)
     EXPECT_EQ(ds.state(), DataSet::State::Insert);  // still inserting; the user may fix it
     ds.cancel();
     EXPECT_EQ(ds.recordCount(), 1);
+}
+
+TEST(DataSetFields, ATextLongerThanItsFieldFailsThePostNamingTheField)
+{
+    MemDataSet ds;
+    ds.addFieldDef("ID", DataType::Integer);
+    ds.addFieldDef("NAME", DataType::String, 200);
+    ds.addFieldDef("NOTE", DataType::Memo);
+    ds.createDataSet();
+    const QString fits(200, QLatin1Char('a'));
+    const QString tooLong(300, QLatin1Char('b'));
+
+    ds.append();
+    ds.fieldByName("NAME").setAsString(tooLong);  // kept whole until the post
+    EXPECT_EQ(ds.fieldByName("NAME").asString(), tooLong);
+    try {
+        ds.post();
+        FAIL() << "a 300-character text was posted into a 200-character field";
+    } catch (const DataSetError& e) {
+        EXPECT_EQ(e.message(), "Field \"NAME\" takes at most 200 characters; the text has 300.");
+    }
+    EXPECT_EQ(ds.state(), DataSet::State::Insert);  // the user may shorten it
+    ds.fieldByName("NAME").setAsString(fits);
+    ds.fieldByName("NOTE").setAsString(QString(5000, QLatin1Char('m')));  // a memo has no size
+    ds.post();
+    EXPECT_EQ(ds.fieldByName("NAME").asString(), fits);
+
+    // An edit is refused the same way and the stored row stays as it was.
+    ds.edit();
+    ds.fieldByName("NAME").setAsString(fits + QLatin1Char('c'));
+    EXPECT_THROW(ds.post(), DataSetError);
+    ds.cancel();
+    EXPECT_EQ(ds.fieldByName("NAME").asString(), fits);
+
+    // Characters, not UTF-16 units: 200 characters outside the Basic Multilingual Plane fit,
+    // and a cut on request never leaves half of one.
+    const QString coin = QString::fromUcs4(U"\U0001FA99");
+    QString wide;
+    for (int i = 0; i < 201; ++i)
+        wide += coin;
+    ds.edit();
+    ds.fieldByName("NAME").setAsString(wide.left(400));
+    ds.post();
+    ds.edit();
+    ds.fieldByName("NAME").setAsStringCut(wide);
+    ds.post();
+    EXPECT_EQ(ds.fieldByName("NAME").asString(), wide.left(400));
+    EXPECT_EQ(ds.fieldByName("NAME").cutToSize(QStringLiteral("a") + wide), QStringLiteral("a") + wide.left(398));
 }
 
 TEST(DataSetNavigation, WalksRowsWithBofEofAndRecNo)
@@ -423,6 +471,43 @@ TEST(DataSetControls, DisabledControlsNestAndRefreshOnce)
     EXPECT_EQ(inserts.count(), 1);
     ds.enableControls();  // unbalanced: ignored
     EXPECT_FALSE(ds.controlsDisabled());
+}
+
+TEST(DataSetControls, ScopedGuardEnablesOnceAlsoWhenAnExceptionLeavesTheScope)
+{
+    MemDataSet a, b;
+    defineItems(a);
+    defineItems(b);
+    QSignalSpy resetsA(&a, &DataSet::reset);
+    QSignalSpy resetsB(&b, &DataSet::reset);
+    QSignalSpy insertsA(&a, &DataSet::rowInserted);
+
+    try {
+        DataSet::ControlsDisabled frozen{&a, nullptr, &b};
+        addRow(a, 1, "one");
+        EXPECT_TRUE(a.controlsDisabled());
+        EXPECT_TRUE(b.controlsDisabled());
+        throw DataSetError("failed in the middle");
+    } catch (const DataSetError&) {
+    }
+    EXPECT_FALSE(a.controlsDisabled());
+    EXPECT_FALSE(b.controlsDisabled());
+    EXPECT_EQ(resetsA.count(), 1);
+    EXPECT_EQ(resetsB.count(), 1);
+    EXPECT_EQ(insertsA.count(), 0);
+
+    // Nested in a disable of the caller's own: released early, the guard enables only its own
+    // level, and the end of its scope adds nothing.
+    a.disableControls();
+    {
+        DataSet::ControlsDisabled frozen(a);
+        frozen.release();
+        EXPECT_TRUE(a.controlsDisabled());
+    }
+    EXPECT_TRUE(a.controlsDisabled());
+    a.enableControls();
+    EXPECT_FALSE(a.controlsDisabled());
+    EXPECT_EQ(resetsA.count(), 2);
 }
 
 TEST(MemDataSetLifecycle, CreateEmptyCloseAndRedefine)

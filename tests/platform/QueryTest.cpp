@@ -155,6 +155,35 @@ TEST_F(QueryTest, JoinedAndComputedColumnsStayInMemoryAndOnlyChangedColumnsAreWr
     EXPECT_TRUE(dbRows("SELECT ID FROM CON_PEOPLE WHERE ID = 3").isEmpty());
 }
 
+TEST_F(QueryTest, ATextLongerThanItsColumnFailsThePostAndNeverReachesTheDatabase)
+{
+    Query q;
+    definePeople(q);
+    Field& note = q.fieldByName("NOTE");
+    EXPECT_EQ(note.size(), 200);  // characters of a UTF8 column, not bytes
+
+    ASSERT_TRUE(q.locate("ID", 1));
+    q.edit();
+    note.setAsString(QString(300, QLatin1Char('x')));
+    try {
+        q.post();
+        FAIL() << "a 300-character text was posted into VARCHAR(200)";
+    } catch (const DataSetError& e) {
+        EXPECT_EQ(e.message(), "Field \"NOTE\" takes at most 200 characters; the text has 300.");
+    }
+    q.cancel();
+    EXPECT_FALSE(q.updatesPending());
+
+    // 200 characters of two bytes each fill the column exactly.
+    const QString full(200, QChar(0x00FC));
+    q.edit();
+    note.setAsString(full);
+    q.post();
+    EXPECT_EQ(q.applyUpdates(0), 0);
+    q.commitUpdates();
+    EXPECT_EQ(dbRows("SELECT NOTE FROM CON_PEOPLE WHERE ID = 1"), (QVector<QVariantList>{{full}}));
+}
+
 TEST_F(QueryTest, RefusedRowsGoThroughTheReconcileHandlerAndStayPending)
 {
     Query q;

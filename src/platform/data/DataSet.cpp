@@ -3,6 +3,7 @@
 #include "platform/text/DisplayFormat.h"
 
 #include <QCollator>
+#include <QCoreApplication>
 #include <QLocale>
 
 #include <algorithm>
@@ -63,6 +64,25 @@ QVariant Field::oldValue() const { return m_ds->oldValue(m_index); }
 bool Field::isNull() const { return isNullValue(value()); }
 void Field::setValue(const QVariant& value) { m_ds->setCurrentValue(m_index, value); }
 
+int Field::textLength(const QString& text)
+{
+    qsizetype n = text.size();
+    for (const QChar c : text)
+        if (c.isLowSurrogate())
+            --n;
+    return int(n);
+}
+
+QString Field::cutToSize(const QString& text) const
+{
+    if (m_def.type != DataType::String || m_def.size <= 0 || textLength(text) <= m_def.size)
+        return text;
+    qsizetype end = 0;
+    for (int chars = 0; chars < m_def.size && end < text.size(); ++chars)
+        end += (text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate()) ? 2 : 1;
+    return text.left(end);
+}
+
 QVariant Field::convert(const QVariant& v) const
 {
     if (isNullValue(v))
@@ -93,8 +113,6 @@ QVariant Field::convert(const QVariant& v) const
             s = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         else
             s = v.toString();
-        if (m_def.type == DataType::String && m_def.size > 0 && s.size() > m_def.size)
-            s.truncate(m_def.size);
         return s;
     }
     case DataType::SmallInt:
@@ -1055,6 +1073,7 @@ void DataSet::post()
             throw DataSetError(QStringLiteral("Field '%1' must have a value").arg(f->fieldName()));
     }
     const int slot = currentSlot();
+    checkTextLengths(slot);
     const size_t s = size_t(slot);
     if (m_state == State::Insert) {
         for (size_t c = 0; c < m_cols.size(); ++c)
@@ -1095,6 +1114,26 @@ void DataSet::post()
     placeAfterPost(slot);
     emitState();
     fire(afterPost);
+}
+
+void DataSet::checkTextLengths(int slot) const
+{
+    // Only the texts this edit changed: a stored row is what the database gave.
+    const bool inserting = m_state == State::Insert;
+    for (const auto& f : m_fields) {
+        if (f->dataType() != DataType::String || f->size() <= 0)
+            continue;
+        const size_t c = size_t(f->index());
+        const QVariant& v = m_buf[c];
+        if (v.typeId() != QMetaType::QString || (!inserting && v == m_cols[c][size_t(slot)]))
+            continue;
+        const int length = Field::textLength(v.toString());
+        if (length > f->size())
+            throw DataSetError(QCoreApplication::translate("DataSet", "Field \"%1\" takes at most %2 characters; the text has %3.")
+                                   .arg(f->fieldName())
+                                   .arg(f->size())
+                                   .arg(length));
+    }
 }
 
 void DataSet::placeAfterPost(int slot)
@@ -1568,6 +1607,33 @@ void DataSet::notifyReset()
 }
 
 void DataSet::disableControls() { ++m_disableCount; }
+
+DataSet::ControlsDisabled::ControlsDisabled(DataSet& dataSet) : m_dataSets{&dataSet}
+{
+    dataSet.disableControls();
+}
+
+DataSet::ControlsDisabled::ControlsDisabled(std::initializer_list<DataSet*> dataSets)
+{
+    m_dataSets.reserve(dataSets.size());
+    for (DataSet* ds : dataSets) {
+        if (!ds)
+            continue;
+        ds->disableControls();
+        m_dataSets.push_back(ds);
+    }
+}
+
+DataSet::ControlsDisabled::~ControlsDisabled() { release(); }
+
+void DataSet::ControlsDisabled::release()
+{
+    // Taken out first, so a second release (the end of the scope) enables nothing twice.
+    std::vector<DataSet*> dataSets;
+    dataSets.swap(m_dataSets);
+    for (auto it = dataSets.rbegin(); it != dataSets.rend(); ++it)
+        (*it)->enableControls();
+}
 
 void DataSet::enableControls()
 {

@@ -26,6 +26,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -131,7 +132,9 @@ public:
     QString displayText() const;
 
     // Setting a value needs the dataset in edit or insert state. The value is converted to the
-    // field's type (text longer than the size is cut); a null QVariant makes the field null.
+    // field's type; a null QVariant makes the field null. A text longer than the field's size
+    // is kept whole here and refused by the post (DataSetError naming the field), as the engine
+    // would refuse it.
     void setValue(const QVariant& value);
     void setAsVariant(const QVariant& value) { setValue(value); }
     void setAsString(const QString& value) { setValue(value); }
@@ -144,6 +147,15 @@ public:
     void setAsTime(const QTime& value) { setValue(value); }
     void setAsBytes(const QByteArray& value) { setValue(value); }
     void clear() { setValue(QVariant()); }
+    // Sets a text cut to the field's size: for the few texts that are stored as far as they fit
+    // (names received from outside, captions of a language file), never for what a user typed.
+    void setAsStringCut(const QString& value) { setValue(cutToSize(value)); }
+    // The text as the field holds it at most: its first size characters (all of it for a
+    // field without a size or one that is not a String).
+    QString cutToSize(const QString& text) const;
+    // The length of a text as the engine counts it against a column's size: in characters
+    // (a character outside the Basic Multilingual Plane counts once).
+    static int textLength(const QString& text);
 
     // Called after the field's value was set; may be swapped or cleared at run time.
     std::function<void(Field&)> onChange;
@@ -304,6 +316,29 @@ public:
     void enableControls();
     bool controlsDisabled() const { return m_disableCount > 0; }
 
+    // Disables the views of datasets for its lifetime and enables them again when it ends, also
+    // when an exception leaves the scope, so the views redraw once at the end:
+    //
+    //   DataSet::ControlsDisabled frozen(list);          // one dataset
+    //   DataSet::ControlsDisabled frozen{&groups, &statuses};  // several; enabled in reverse
+    //
+    // release() enables them earlier, at a point of the caller's choice. The datasets must
+    // outlive the guard.
+    class ControlsDisabled
+    {
+    public:
+        explicit ControlsDisabled(DataSet& dataSet);
+        ControlsDisabled(std::initializer_list<DataSet*> dataSets);  // null entries are skipped
+        ~ControlsDisabled();
+        ControlsDisabled(const ControlsDisabled&) = delete;
+        ControlsDisabled& operator=(const ControlsDisabled&) = delete;
+        // Enables the views now (once); the end of the scope then does nothing.
+        void release();
+
+    private:
+        std::vector<DataSet*> m_dataSets;
+    };
+
     // ---- access for views and the dataset layer
     // The value of a field on the view row (0-based), as stored (the edit buffer for the row
     // being edited).
@@ -403,6 +438,7 @@ private:
     void placeAfterPost(int slot);
     bool acceptsRow(int slot) const;
     const IndexDef* currentIndex() const;
+    void checkTextLengths(int slot) const;
     void prepareSort();
     void refreshSortKey(int slot);
     bool slotLess(int a, int b) const;

@@ -109,6 +109,10 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
         if (index.row() == m_ds->currentRow())
             return int(m_ds->updateStatus());
         return {};
+    case MaxLengthRole:
+        if (f.dataType() == DataType::String && f.size() > 0)
+            return f.size();
+        return {};
     default:
         return {};
     }

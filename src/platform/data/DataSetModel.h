@@ -21,6 +21,7 @@ public:
         FieldNameRole = Qt::UserRole + 1,  // the field's name (any row)
         OldValueRole,                      // the value before the pending change
         UpdateStatusRole,                  // DataSet::UpdateStatus of the row, as int
+        MaxLengthRole,                     // the characters a text field takes; null when unlimited
     };
 
     explicit DataSetModel(DataSet* dataSet = nullptr, QObject* parent = nullptr);

@@ -1,6 +1,10 @@
 #include "platform/data/FieldBinding.h"
 
 #include <QMetaMethod>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
 
 namespace {
 
@@ -35,8 +39,23 @@ FieldBinding::FieldBinding(DataSet* dataSet, const QString& fieldName, QObject* 
         return;
     const QMetaObject* mo = editor->metaObject();
     m_prop = property ? mo->property(mo->indexOfProperty(property)) : mo->userProperty();
+    if (const int limit = mo->indexOfProperty("maxLength"); limit >= 0) {
+        m_editorMaxLength = mo->property(limit).read(editor).toInt();
+    } else if (m_prop.metaType().id() == QMetaType::QString) {
+        // A text edit: its document tells where a change put its text.
+        m_document = qobject_cast<QTextDocument*>(editor->property("document").value<QObject*>());
+        if (!m_document)
+            m_document = editor->findChild<QTextDocument*>();
+        if (m_document)
+            connect(m_document, &QTextDocument::contentsChange, this, [this](int position, int, int added) {
+                m_changeEnd = position + added;
+                m_changeAdded = added;
+            });
+    }
     connectPropertyNotify(editor, m_prop, this, "editorChanged()");
     followDataSet(dataSet, this, [this] { refresh(); });
+    connect(dataSet, &DataSet::reset, this, [this] { applyMaxLength(); });
+    applyMaxLength();
     refresh();
 }
 
@@ -60,9 +79,50 @@ void FieldBinding::refresh()
     m_updating = false;
 }
 
+void FieldBinding::applyMaxLength()
+{
+    const Field* f = field();
+    m_maxLength = f && f->dataType() == DataType::String && f->size() > 0 ? f->size() : 0;
+    if (m_editor && m_editorMaxLength >= 0)
+        m_editor->setProperty("maxLength", m_maxLength > 0 ? m_maxLength : m_editorMaxLength);
+}
+
+bool FieldBinding::capDocument()
+{
+    if (!m_document || m_maxLength <= 0)
+        return false;
+    const int length = m_document->characterCount() - 1;  // without the closing paragraph mark
+    const int excess = length - m_maxLength;
+    if (excess <= 0)
+        return false;
+    // What the last change inserted loses its end, as a line edit takes only what fits; when
+    // that is not enough, the text loses its end.
+    int end = std::clamp(m_changeEnd, 0, length);
+    int count = std::min(excess, m_changeAdded);
+    if (count <= 0 || end - count < 0) {
+        end = length;
+        count = excess;
+    }
+    int start = end - count;
+    if (start > 0 && m_document->characterAt(start).isLowSurrogate())
+        --start;  // never half a character
+    m_changeEnd = -1;
+    m_changeAdded = 0;
+    QTextCursor cursor(m_document);
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    cursor.joinPreviousEditBlock();  // one undo step with the change it cuts
+    cursor.removeSelectedText();
+    cursor.endEditBlock();
+    return true;
+}
+
 void FieldBinding::editorChanged()
 {
     if (m_updating)
+        return;
+    // The cut changes the text again, and that change is the one committed.
+    if (capDocument())
         return;
     commit();
 }

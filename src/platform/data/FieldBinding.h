@@ -6,6 +6,9 @@
 // line edit, the checked state of a check box, the value of a spin box, the date of a date
 // edit) to a field: the editor shows the current row's value and follows scrolling, posts
 // and cancels; a change in the editor puts the dataset into edit (autoEdit) and sets the field.
+// A text editor takes at most as many characters as a String field holds (a line edit's
+// maxLength; a text edit drops what a change brings beyond it), so typing never makes a text
+// the post would refuse.
 //
 // LookupBinding ties a combo box to a key field: the combo lists listField of a second
 // dataset (give it listModel()), its current item follows the key value of the bound field,
@@ -18,6 +21,8 @@
 #include <QMetaProperty>
 #include <QObject>
 #include <QPointer>
+
+class QTextDocument;
 
 class FieldBinding : public QObject
 {
@@ -33,6 +38,8 @@ public:
     void setAutoEdit(bool on) { m_autoEdit = on; }
     bool autoEdit() const { return m_autoEdit; }
     QString lastError() const { return m_lastError; }
+    // The characters the editor takes: the size of a String field; 0 for no limit of ours.
+    int maxLength() const { return m_maxLength; }
 
 public Q_SLOTS:
     // Shows the field's current value in the editor.
@@ -45,6 +52,10 @@ private Q_SLOTS:
 
 private:
     Field* field() const;
+    // Gives the editor the field's size as its limit (again after the fields were rebuilt).
+    void applyMaxLength();
+    // Cuts a text edit's text back to the limit; true when it changed the text.
+    bool capDocument();
 
     QPointer<DataSet> m_ds;
     QString m_fieldName;
@@ -53,6 +64,11 @@ private:
     bool m_autoEdit = true;
     bool m_updating = false;
     QString m_lastError;
+    int m_maxLength = 0;
+    int m_editorMaxLength = -1;          // a line edit's own limit, back when the field has none
+    QPointer<QTextDocument> m_document;  // a text edit's document
+    int m_changeEnd = -1;                // where the document's last change ended
+    int m_changeAdded = 0;               // and how much it inserted
 };
 
 class LookupBinding : public QObject

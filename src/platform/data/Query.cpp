@@ -293,17 +293,11 @@ void Query::refresh()
         if (Field* f = findField(k))
             key << f->value();
     const int recNo = this->recNo();
-    disableControls();
-    try {
-        close();
-        open();
-        if (key.isEmpty() || key.size() != m_keyFields.size() || !locate(m_keyFields.join(QLatin1Char(';')), key))
-            setRecNo(std::min(recNo, recordCount()));
-    } catch (...) {
-        enableControls();
-        throw;
-    }
-    enableControls();
+    ControlsDisabled frozen(*this);
+    close();
+    open();
+    if (key.isEmpty() || key.size() != m_keyFields.size() || !locate(m_keyFields.join(QLatin1Char(';')), key))
+        setRecNo(std::min(recNo, recordCount()));
 }
 
 int Query::execSQL()

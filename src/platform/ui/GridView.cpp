@@ -2,6 +2,7 @@
 
 #include "platform/ini/IniFile.h"
 #include "platform/ui/CardDelegate.h"
+#include "platform/ui/FieldEditorDelegate.h"
 #include "platform/ui/StatusMarkDelegate.h"
 
 #include <QAbstractButton>
@@ -157,6 +158,7 @@ GridView::GridView(QWidget* parent)
     tl->setSpacing(0);
     m_table = new QTableView(m_tablePage);
     m_table->setObjectName(QStringLiteral("gridTable"));
+    m_table->setItemDelegate(new FieldEditorDelegate(m_table));
     m_bandHeader = new GridBandHeader(this, m_table);
     m_bandHeader->setParent(m_tablePage);
     m_footer = new GridFooter(this, m_table);

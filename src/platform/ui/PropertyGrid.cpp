@@ -1,5 +1,7 @@
 #include "platform/ui/PropertyGrid.h"
 
+#include "platform/ui/FieldEditorDelegate.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -276,7 +278,9 @@ public:
             combo->setFrame(false);
             return combo;
         }
-        return QStyledItemDelegate::createEditor(parent, option, index);
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        FieldEditorDelegate::capLength(editor, index);
+        return editor;
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override

@@ -1,4 +1,4 @@
-#include "lists/ZentaroListPositions.h"
+#include "data/ZentaroListPositions.h"
 
 #include <gtest/gtest.h>
 

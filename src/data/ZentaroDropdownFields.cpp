@@ -1,4 +1,4 @@
-#include "lists/ZentaroDropdownFields.h"
+#include "data/ZentaroDropdownFields.h"
 
 #include "data/DataModuleZentaro.h"
 #include "data/ZentaroSave.h"
@@ -111,20 +111,14 @@ void KeepMostUsedSpellings(DataSet& AList)
             best = r;
         }
     }
-    AList.disableControls();
-    try {
-        for (int r = rows - 1; r >= 0; --r) {
-            if (keep[size_t(r)])
-                continue;
-            AList.setRecNo(r + 1);
-            AList.deleteRecord();
-        }
-        AList.first();
-    } catch (...) {
-        AList.enableControls();
-        throw;
+    DataSet::ControlsDisabled frozen(AList);
+    for (int r = rows - 1; r >= 0; --r) {
+        if (keep[size_t(r)])
+            continue;
+        AList.setRecNo(r + 1);
+        AList.deleteRecord();
     }
-    AList.enableControls();
+    AList.first();
 }
 
 QStringList ValueList(const TDropdownField& AField)

@@ -1,12 +1,13 @@
-#include "collection/ZentaroCollectionStatus.h"
+#include "data/ZentaroStatusLists.h"
 
 #include "data/DataModuleZentaro.h"
-#include "data/ZentaroDataBaseScripts.h"
 #include "data/ZentaroSave.h"
+#include "data/ZentaroStatusLinks.h"
 #include "framework/HvxFunctions.h"
 #include "framework/HvxInteraction.h"
-#include "lists/ZentaroListPositions.h"
 #include "platform/data/Query.h"
+
+#include <utility>
 
 namespace {
 
@@ -16,33 +17,13 @@ const QString kNAME = QStringLiteral("NAME");
 const QString kGROUP_ID = QStringLiteral("GROUP_ID");
 const QString kSYNC = QStringLiteral("SYNC");
 
-// The rows of a select on the main connection (inside its transaction when one is open).
-QVector<QVariantList> selectRows(TDMZentaro& ADM, const QString& ASQL)
+// Runs a link statement on the second connection, then opens that connection afresh, so the
+// next read of any attachment sees the statement's committed result.
+void onSecondConnection(TDMZentaro& ADM, const std::function<void(SqlCommand&)>& AStatement)
 {
-    Connection& conn = *ADM.FDConnection1;
-    return Query::fetch(conn.attachment(), ASQL, {}, false, conn.transaction()).rows;
-}
-
-// Runs a statement on the second connection, then opens that connection afresh, so the next
-// read of any attachment sees the statement's committed result.
-void execOnSecondConnection(TDMZentaro& ADM, const QString& ASQL)
-{
-    ADM.FDCommand2.execute(ASQL);
+    AStatement(ADM.FDCommand2);
     ADM.FDConnection2->close();
     ADM.FDConnection2->open();
-}
-
-QString linkDeleteSQL(qint64 AItemId, qint64 AStatusId)
-{
-    return QStringLiteral("DELETE FROM CON_COL_STA_LINK WHERE ((COL_ID IN (") + QString::number(AItemId)
-        + QStringLiteral(")) AND (STA_ID = ") + QString::number(AStatusId) + QStringLiteral("))");
-}
-
-QString linkInsertSQL(qint64 AItemId, qint64 AStatusId)
-{
-    return QStringLiteral("INSERT INTO CON_COL_STA_LINK (UNIQUE_GUID, COL_ID, STA_ID, SYNC) VALUES(")
-        + QuotedSql(NewGuidText()) + QStringLiteral(", ") + QString::number(AItemId) + QStringLiteral(", ")
-        + QString::number(AStatusId) + QStringLiteral(", 1)");
 }
 
 QString cellText(const QVariant& AValue)
@@ -83,6 +64,15 @@ bool locateId(DataSet& ADataSet, qint64 AId)
     return ADataSet.active() && AId != 0 && ADataSet.locate(kID, QVariant(AId));
 }
 
+// The index of the row with ID AId among the rows read; -1 when none.
+int indexOfId(const ListPositions::Rows& ARows, qint64 AId)
+{
+    for (size_t i = 0; i < ARows.keys.size(); ++i)
+        if (idOf(ARows.keys[i]) == AId)
+            return int(i);
+    return -1;
+}
+
 // Gives rows new positions in the given order; each changed row is marked for
 // synchronisation.
 void applyPositions(DataSet& ADataSet, const ListPositions::Rows& ARows,
@@ -120,26 +110,6 @@ void markNewRow(DataSet& ADataSet)
         sync->setAsInteger(1);
 }
 
-// Disables the views of the datasets for its lifetime.
-class ControlsOff
-{
-public:
-    ControlsOff(DataSet& a, DataSet& b) : m_a(a), m_b(b)
-    {
-        m_a.disableControls();
-        m_b.disableControls();
-    }
-    ~ControlsOff()
-    {
-        m_b.enableControls();
-        m_a.enableControls();
-    }
-
-private:
-    DataSet& m_a;
-    DataSet& m_b;
-};
-
 } // namespace
 
 bool IsSystemStatusMark(const QString& AMark)
@@ -151,32 +121,34 @@ std::optional<TStatusTexts> ToggleSystemStatusLink(TDMZentaro& ADM, qint64 AItem
 {
     if (!IsSystemStatusMark(AMark) || AItemId <= 0)
         return std::nullopt;
-    const QString item = QString::number(AItemId);
-    // The item's system statuses, in the order they were linked.
-    const QVector<QVariantList> linked = selectRows(ADM, QStringLiteral(
-        "SELECT   STAT.ID,   STAT.NAME,   STAT.SYS_INDEX FROM   CON_COL_STA_LINK LNK LEFT OUTER JOIN   CON_STATUS STAT "
-        "ON (STAT.ID = LNK.STA_ID) WHERE   (STAT.SYS = 1) AND (LNK.COL_ID = ") + item + QStringLiteral(") ORDER BY LNK.ID"));
-    const QVector<QVariantList> status = selectRows(ADM, QStringLiteral(
-        "SELECT   ID, NAME FROM   CON_STATUS WHERE   (SYS_INDEX = ") + AMark + QStringLiteral(") AND (SYS = 1) ORDER BY ID"));
+    Connection& conn = *ADM.FDConnection1;
+    const QList<StatusLinks::TLinkedStatus> linked = StatusLinks::ItemStatuses(conn, AItemId);
+    const QVector<QVariantList> status =
+        Query::fetch(conn.attachment(),
+                     QStringLiteral("SELECT ID, NAME FROM CON_STATUS WHERE (SYS_INDEX = ?) AND (SYS = 1) ORDER BY ID"),
+                     {AMark.toInt()}, false, conn.transaction())
+            .rows;
     if (status.isEmpty() || idOf(status.first().value(0)) == 0)
         return std::nullopt;
     const qint64 statusId = idOf(status.first().value(0));
 
+    // The item's system statuses, in the order they were linked.
     bool isLinked = false;
-    for (const QVariantList& row : linked)
-        isLinked = isLinked || idOf(row.value(0)) == statusId;
-
     QStringList ids, names;
-    for (const QVariantList& row : linked) {
-        if (idOf(row.value(0)) == statusId)
+    for (const StatusLinks::TLinkedStatus& link : linked) {
+        if (!link.system)
             continue;
-        ids << cellText(row.value(2));
-        names << cellText(row.value(1));
+        if (link.statusId == statusId) {
+            isLinked = true;
+            continue;
+        }
+        ids << cellText(link.sysIndex);
+        names << cellText(link.name);
     }
     if (isLinked) {
-        execOnSecondConnection(ADM, linkDeleteSQL(AItemId, statusId));
+        onSecondConnection(ADM, [&](SqlCommand& c) { StatusLinks::Unlink(c, AItemId, statusId); });
     } else {
-        execOnSecondConnection(ADM, linkInsertSQL(AItemId, statusId));
+        onSecondConnection(ADM, [&](SqlCommand& c) { StatusLinks::Link(c, AItemId, statusId); });
         ids << AMark;
         names << cellText(status.first().value(1));
     }
@@ -195,36 +167,91 @@ std::optional<TStatusTexts> ToggleCustomStatusLink(TDMZentaro& ADM, qint64 AItem
     const QString color = cellText(ACustomList.fieldByName(QStringLiteral("COLOR_INDEX")).value());
     const QString name = cellText(ACustomList.fieldByName(kNAME).value());
 
-    const QVector<QVariantList> linked = selectRows(ADM, QStringLiteral(
-        "SELECT   STAT.ID,   STAT.NAME,   STAT.COLOR_INDEX FROM   CON_COL_STA_LINK LNK LEFT OUTER JOIN   CON_STATUS STAT "
-        "ON (STAT.ID = LNK.STA_ID) WHERE   (LNK.COL_ID = ") + QString::number(AItemId) + QStringLiteral(") ORDER BY LNK.ID"));
     bool isLinked = false;
     QStringList colors, names;
-    for (const QVariantList& row : linked) {
-        if (idOf(row.value(0)) == statusId) {
+    for (const StatusLinks::TLinkedStatus& link : StatusLinks::ItemStatuses(*ADM.FDConnection1, AItemId)) {
+        if (link.statusId == statusId) {
             isLinked = true;
             continue;
         }
-        const QVariant colorIndex = row.value(2);
-        if (colorIndex.isNull() || colorIndex.toInt() < 0)
+        if (link.colorIndex.isNull() || link.colorIndex.toInt() < 0)
             continue;
-        colors << cellText(colorIndex);
-        names << cellText(row.value(1));
+        colors << cellText(link.colorIndex);
+        names << cellText(link.name);
     }
     if (isLinked) {
-        execOnSecondConnection(ADM, linkDeleteSQL(AItemId, statusId));
+        onSecondConnection(ADM, [&](SqlCommand& c) { StatusLinks::Unlink(c, AItemId, statusId); });
     } else {
-        execOnSecondConnection(ADM, linkInsertSQL(AItemId, statusId));
+        onSecondConnection(ADM, [&](SqlCommand& c) { StatusLinks::Link(c, AItemId, statusId); });
         colors << color;
         names << name;
     }
     return joined(colors, names);
 }
 
-// ---- the status lists
+// ---- the lists
 
-TZentaroStatusLists::TZentaroStatusLists(Query& AGroups, Query& AStatuses, const QString& AFormName)
-    : m_groups(AGroups), m_statuses(AStatuses), m_form(AFormName)
+void TZentaroStatusLists::DefineGroups(TDMZentaro& ADM, Query& AList)
+{
+    ADM.DefineDataSet(AList, QStringLiteral("CON_STATUS"), QStringLiteral("CON_STATUS_ID_GEN"),
+                      QStringLiteral("SELECT * FROM CON_STATUS WHERE IS_GROUP = 1 ORDER BY POS"));
+}
+
+void TZentaroStatusLists::DefineStatuses(TDMZentaro& ADM, Query& AList)
+{
+    ADM.DefineDataSet(AList, QStringLiteral("CON_STATUS"), QStringLiteral("CON_STATUS_ID_GEN"),
+                      QStringLiteral("SELECT * FROM CON_STATUS WHERE IS_GROUP = 0 ORDER BY GROUP_ID, POS, ID"));
+}
+
+void TZentaroStatusLists::DefineColouredStatuses(TDMZentaro& ADM, Query& AList)
+{
+    ADM.DefineDataSet(AList, QStringLiteral("CON_STATUS"), QString(),
+                      QStringLiteral("SELECT * FROM CON_STATUS WHERE (IS_GROUP = 0) AND (COLOR_INDEX <> -1) "
+                                     "ORDER BY GROUP_ID, POS, ID"));
+}
+
+void TZentaroStatusLists::DefineUsedGroups(TDMZentaro& ADM, Query& AList)
+{
+    ADM.DefineDataSet(AList, QStringLiteral("CON_STATUS"), QString(),
+                      QStringLiteral("SELECT * FROM CON_STATUS WHERE (IS_GROUP = 1) AND (ID IN (SELECT GROUP_ID FROM "
+                                     "CON_STATUS WHERE (IS_GROUP = 0) AND (ID IN (SELECT STA_ID FROM CON_COL_STA_LINK)))) "
+                                     "ORDER BY POS"));
+}
+
+void TZentaroStatusLists::DefineUsedStatuses(TDMZentaro& ADM, Query& AList, bool ACountAfterDots)
+{
+    const QString nameShow = ACountAfterDots
+        ? QStringLiteral("STAT.NAME || ' ... ' || CAST(COUNT(LNK.ID) AS VARCHAR(10))")
+        : QStringLiteral("STAT.NAME || ' (' || CAST(COUNT(LNK.ID) AS VARCHAR(10)) || ')'");
+    ADM.DefineDataSet(AList, QStringLiteral("CON_STATUS"), QString(),
+                      QStringLiteral("SELECT STAT.ID, STAT.NAME, STAT.GROUP_ID, STAT.POS, STAT.COLOR_INDEX, STAT.CHECKED, "
+                                     "COUNT(LNK.ID) AS REC_COUNT, ")
+                          + nameShow
+                          + QStringLiteral(" AS NAME_SHOW FROM CON_STATUS STAT LEFT OUTER JOIN CON_COL_STA_LINK LNK "
+                                           "ON (STAT.ID = LNK.STA_ID) WHERE (STAT.IS_GROUP = 0) GROUP BY STAT.ID, "
+                                           "STAT.NAME, STAT.GROUP_ID, STAT.POS, STAT.COLOR_INDEX, STAT.CHECKED "
+                                           "HAVING COUNT(LNK.ID) > 0 ORDER BY STAT.GROUP_ID, STAT.POS, STAT.ID"));
+}
+
+QList<TStatusChoice> TZentaroStatusLists::UsedStatusChoices(Connection& AConnection)
+{
+    const QVector<QVariantList> rows =
+        Query::fetch(AConnection.attachment(),
+                     QStringLiteral("SELECT S.NAME, S.ID FROM CON_STATUS S INNER JOIN (SELECT ID, POS FROM CON_STATUS "
+                                    "WHERE IS_GROUP = 1) G ON (S.GROUP_ID = G.ID) INNER JOIN CON_COL_STA_LINK L "
+                                    "ON (L.STA_ID = S.ID) GROUP BY S.ID, S.NAME, G.POS, S.POS ORDER BY G.POS, S.POS"),
+                     {}, false, AConnection.transaction())
+            .rows;
+    QList<TStatusChoice> choices;
+    for (const QVariantList& row : rows)
+        choices.append({row.value(1).toLongLong(), row.value(0).toString()});
+    return choices;
+}
+
+// ---- the commands
+
+TZentaroStatusLists::TZentaroStatusLists(Query& AGroups, Query& AStatuses, const QString& AFormName, Writing AWriting)
+    : m_groups(AGroups), m_statuses(AStatuses), m_form(AFormName), m_writing(AWriting)
 {
 }
 
@@ -270,40 +297,51 @@ qint64 TZentaroStatusLists::GroupOfStatus(qint64 AStatusId) const
     return row < 0 ? 0 : idOf(valueOf(m_statuses, row, kGROUP_ID));
 }
 
-TZentaroStatusLists::Result TZentaroStatusLists::save(const std::function<void()>& AChange,
-                                                      const QString& ALinkDeleteIds)
+TZentaroStatusLists::Result TZentaroStatusLists::command(const std::function<void()>& AChange,
+                                                         const QList<qint64>& ADeletedStatuses)
 {
     try {
-        ControlsOff off(m_groups, m_statuses);
+        DataSet::ControlsDisabled frozen{&m_groups, &m_statuses};
         AChange();
     } catch (const std::exception& e) {
+        // The half-made row goes; written at once, the lists show what the database holds
+        // again, while pending, what earlier commands changed stays.
         for (DataSet* ds : {static_cast<DataSet*>(&m_groups), static_cast<DataSet*>(&m_statuses)}) {
             try {
                 if (ds->isEditing())
                     ds->cancel();
-                ds->cancelUpdates();
+                if (m_writing == Writing::AtOnce)
+                    ds->cancelUpdates();
             } catch (...) {
             }
         }
         ShowError(ExceptionMessage(e));
         return Result::Failed;
     }
+    m_deleted += ADeletedStatuses;
+    if (m_writing == Writing::Pending)
+        return Result::Changed;
+    return WriteChanges() ? Result::Saved : Result::Failed;
+}
+
+bool TZentaroStatusLists::WriteChanges(const std::function<void()>& AReopenLookups)
+{
+    const QList<qint64> deleted = std::exchange(m_deleted, {});
     TZentaroSave saving(m_form, {&m_groups, &m_statuses});
-    const bool ok = saving.run([&](TZentaroSave& s) {
+    saving.reopenLookups = AReopenLookups;
+    return saving.run([&](TZentaroSave& s) {
         // The items lose their links before the statuses go.
-        if (!ALinkDeleteIds.isEmpty())
-            s.exec(QStringLiteral("DELETE FROM CON_COL_STA_LINK WHERE STA_ID IN (") + ALinkDeleteIds + QStringLiteral(")"));
+        StatusLinks::DeleteOfStatuses(s, deleted);
         s.apply(m_groups);
         s.apply(m_statuses);
     });
-    return ok ? Result::Saved : Result::Failed;
 }
 
 TZentaroStatusLists::Result TZentaroStatusLists::AddStatus(qint64 AGroupId, const QString& AName, int AColorIndex)
 {
     if (rowOfId(m_groups, AGroupId) < 0 || !m_statuses.active())
         return Result::NotFound;
-    return save([&] {
+    return command([&] {
         const int pos = ListPositions::appendAfterLast(rowsOf(m_statuses, AGroupId).positions);
         m_statuses.append();
         markNewRow(m_statuses);
@@ -316,14 +354,15 @@ TZentaroStatusLists::Result TZentaroStatusLists::AddStatus(qint64 AGroupId, cons
     });
 }
 
-TZentaroStatusLists::Result TZentaroStatusLists::InsertStatus(qint64 AFocusedStatusId, const QString& AName)
+TZentaroStatusLists::Result TZentaroStatusLists::InsertStatus(qint64 AFocusedStatusId, const QString& AName,
+                                                              int AColorIndex)
 {
     const int focused = rowOfId(m_statuses, AFocusedStatusId);
     if (focused < 0)
         return Result::NotFound;
     const qint64 group = idOf(valueOf(m_statuses, focused, kGROUP_ID));
     const int pos = valueOf(m_statuses, focused, kPOS).toInt();
-    return save([&] {
+    return command([&] {
         const ListPositions::Rows rows = rowsOf(m_statuses, group);
         applyPositions(m_statuses, rows, ListPositions::shiftForInsert(rows.positions, pos));
         m_statuses.append();
@@ -331,7 +370,7 @@ TZentaroStatusLists::Result TZentaroStatusLists::InsertStatus(qint64 AFocusedSta
         m_statuses.fieldByName(kNAME).setAsString(AName);
         m_statuses.fieldByName(kGROUP_ID).setValue(group);
         m_statuses.fieldByName(QStringLiteral("IS_GROUP")).setAsInteger(0);
-        m_statuses.fieldByName(QStringLiteral("COLOR_INDEX")).setAsInteger(-1);
+        m_statuses.fieldByName(QStringLiteral("COLOR_INDEX")).setAsInteger(AColorIndex < 0 ? -1 : AColorIndex);
         m_statuses.fieldByName(kPOS).setAsInteger(pos);
         m_statuses.post();
     });
@@ -341,7 +380,7 @@ TZentaroStatusLists::Result TZentaroStatusLists::AddGroup(const QString& AName)
 {
     if (!m_groups.active())
         return Result::NotFound;
-    return save([&] {
+    return command([&] {
         const int pos = ListPositions::appendAfterLast(rowsOf(m_groups).positions);
         m_groups.append();
         markNewRow(m_groups);
@@ -358,7 +397,7 @@ TZentaroStatusLists::Result TZentaroStatusLists::InsertGroup(qint64 AFocusedGrou
     if (focused < 0)
         return Result::NotFound;
     const int pos = valueOf(m_groups, focused, kPOS).toInt();
-    return save([&] {
+    return command([&] {
         const ListPositions::Rows rows = rowsOf(m_groups);
         applyPositions(m_groups, rows, ListPositions::shiftForInsert(rows.positions, pos));
         m_groups.append();
@@ -374,7 +413,7 @@ TZentaroStatusLists::Result TZentaroStatusLists::RenameGroup(qint64 AGroupId, co
 {
     if (rowOfId(m_groups, AGroupId) < 0)
         return Result::NotFound;
-    return save([&] {
+    return command([&] {
         if (!locateId(m_groups, AGroupId))
             throw DataSetError(QStringLiteral("%1: group not found").arg(m_groups.objectName()));
         m_groups.edit();
@@ -383,17 +422,20 @@ TZentaroStatusLists::Result TZentaroStatusLists::RenameGroup(qint64 AGroupId, co
     });
 }
 
-TZentaroStatusLists::Result TZentaroStatusLists::RenameStatus(qint64 AStatusId, const QString& AName)
+TZentaroStatusLists::Result TZentaroStatusLists::RenameStatus(qint64 AStatusId, const QString& AName,
+                                                              std::optional<int> AColorIndex)
 {
     if (rowOfId(m_statuses, AStatusId) < 0)
         return Result::NotFound;
     if (IsSystemStatus(AStatusId))
         return Result::Refused;
-    return save([&] {
+    return command([&] {
         if (!locateId(m_statuses, AStatusId))
             throw DataSetError(QStringLiteral("%1: status not found").arg(m_statuses.objectName()));
         m_statuses.edit();
         m_statuses.fieldByName(kNAME).setAsString(AName);
+        if (AColorIndex)
+            m_statuses.fieldByName(QStringLiteral("COLOR_INDEX")).setAsInteger(*AColorIndex < 0 ? -1 : *AColorIndex);
         m_statuses.post();
     });
 }
@@ -404,14 +446,14 @@ TZentaroStatusLists::Result TZentaroStatusLists::DeleteGroup(qint64 AGroupId)
         return Result::NotFound;
     if (GroupHoldsSystemStatuses(AGroupId))
         return Result::Refused;
-    QStringList ids;
+    QList<qint64> ids;
     for (const QVariant& key : rowsOf(m_statuses, AGroupId).keys)
-        ids << QString::number(idOf(key));
-    return save(
+        ids << idOf(key);
+    return command(
         [&] {
-            for (const QString& id : ids) {
-                if (!locateId(m_statuses, id.toLongLong()))
-                    throw DataSetError(QStringLiteral("%1: status %2 not found").arg(m_statuses.objectName(), id));
+            for (qint64 id : std::as_const(ids)) {
+                if (!locateId(m_statuses, id))
+                    throw DataSetError(QStringLiteral("%1: status %2 not found").arg(m_statuses.objectName()).arg(id));
                 m_statuses.deleteRecord();
             }
             if (!locateId(m_groups, AGroupId))
@@ -421,7 +463,7 @@ TZentaroStatusLists::Result TZentaroStatusLists::DeleteGroup(qint64 AGroupId)
             const ListPositions::Rows rows = rowsOf(m_groups);
             applyPositions(m_groups, rows, ListPositions::closeAfterDelete(rows.positions, deletedPos));
         },
-        ids.join(QLatin1Char(',')));
+        ids);
 }
 
 TZentaroStatusLists::Result TZentaroStatusLists::DeleteStatus(qint64 AStatusId)
@@ -432,7 +474,7 @@ TZentaroStatusLists::Result TZentaroStatusLists::DeleteStatus(qint64 AStatusId)
     if (IsSystemStatus(AStatusId))
         return Result::Refused;
     const qint64 group = idOf(valueOf(m_statuses, row, kGROUP_ID));
-    return save(
+    return command(
         [&] {
             if (!locateId(m_statuses, AStatusId))
                 throw DataSetError(QStringLiteral("%1: status not found").arg(m_statuses.objectName()));
@@ -444,5 +486,35 @@ TZentaroStatusLists::Result TZentaroStatusLists::DeleteStatus(qint64 AStatusId)
             if (!next.isNull())
                 m_statuses.locate(kID, next);
         },
-        QString::number(AStatusId));
+        {AStatusId});
+}
+
+TZentaroStatusLists::Result TZentaroStatusLists::MoveGroup(qint64 AGroupId, ListPositions::Move AMove)
+{
+    if (rowOfId(m_groups, AGroupId) < 0)
+        return Result::NotFound;
+    const ListPositions::Rows rows = rowsOf(m_groups);
+    const std::vector<ListPositions::Change> changes = ListPositions::move(rows.positions, indexOfId(rows, AGroupId), AMove);
+    if (changes.empty())
+        return Result::Unchanged;
+    return command([&] {
+        applyPositions(m_groups, rows, changes);
+        locateId(m_groups, AGroupId);
+    });
+}
+
+TZentaroStatusLists::Result TZentaroStatusLists::MoveStatus(qint64 AStatusId, ListPositions::Move AMove)
+{
+    const int row = rowOfId(m_statuses, AStatusId);
+    if (row < 0)
+        return Result::NotFound;
+    const ListPositions::Rows rows = rowsOf(m_statuses, idOf(valueOf(m_statuses, row, kGROUP_ID)));
+    const std::vector<ListPositions::Change> changes =
+        ListPositions::move(rows.positions, indexOfId(rows, AStatusId), AMove);
+    if (changes.empty())
+        return Result::Unchanged;
+    return command([&] {
+        applyPositions(m_statuses, rows, changes);
+        locateId(m_statuses, AStatusId);
+    });
 }

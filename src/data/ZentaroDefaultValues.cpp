@@ -1,4 +1,4 @@
-#include "lists/ZentaroDefaultValues.h"
+#include "data/ZentaroDefaultValues.h"
 
 #include "data/DataModuleZentaro.h"
 #include "data/ZentaroSave.h"
@@ -100,7 +100,7 @@ bool countryExists(const QVariant& AID)
 {
     bool ok = false;
     const int id = AID.toString().trimmed().toInt(&ok);
-    return ok && DMZentaro->FDConnection1->connected()
+    return ok && DMZentaro->DatabaseOpen()
         && !DMZentaro->FDCommand1.scalar(QStringLiteral("SELECT ID FROM CON_COUNTRY WHERE ID = ?"), {id}).isNull();
 }
 
@@ -139,7 +139,7 @@ bool Save(const QString& AFormName, const QList<Row>& ARows)
     Query& t = table();
     if (t.isEditing())
         t.cancel();
-    t.disableControls();
+    DataSet::ControlsDisabled frozen(t);
     try {
         t.first();
         while (!t.isEmpty())
@@ -155,11 +155,11 @@ bool Save(const QString& AFormName, const QList<Row>& ARows)
         if (t.isEditing())
             t.cancel();
         t.cancelUpdates();
-        t.enableControls();
+        frozen.release();
         ShowError(ExceptionMessage(e));
         return false;
     }
-    t.enableControls();
+    frozen.release();
     TZentaroSave save(AFormName, {&t});
     return save.run();
 }

@@ -1,4 +1,4 @@
-#include "lists/ZentaroListPositions.h"
+#include "data/ZentaroListPositions.h"
 
 #include "platform/data/DataSet.h"
 

@@ -1,0 +1,104 @@
+#include "data/ZentaroItemPictures.h"
+
+#include "data/ZentaroSqlIdList.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Query.h"
+#include "platform/firebird/Firebird.h"
+
+namespace {
+
+const char* const kPictureFields[] = {"IMAGE_FRONT_SMALL", "IMAGE_BACK_SMALL", "IMAGE_FRONT_LARGE", "IMAGE_BACK_LARGE"};
+
+// Pictures are large: a statement reads a screenful of them, not a thousand.
+constexpr int kPicturesPerStatement = 50;
+
+// %1: an extra condition on the ID. The large pictures are read for the one item the user
+// opens, not for all.
+const char* const kLatestAddedSQL =
+    "SELECT FIRST %2 COL.ID, COL.UNIQUE_NUMBER, COL.IMAGE_FRONT_SMALL, COL.IMAGE_BACK_SMALL, "
+    "COALESCE(COL.NAME, '') || '  (' || COALESCE(CAST(COL.FIRST_ISSUED_YEAR AS VARCHAR(4)), '') || ' - ' "
+    "|| COALESCE(CAST(COL.LAST_ISSUED_YEAR AS VARCHAR(4)), '') || ')' AS NAME_YEAR "
+    "FROM CON_COLLECTION COL WHERE COL.IMAGE_FRONT_SMALL IS NOT NULL%1 ORDER BY COL.ID DESC";
+
+} // namespace
+
+QList<TLatestItem> ReadLatestAddedItems(Connection& AConnection, int ACount)
+{
+    // The primary key is ascending, so "newest first" over the whole table reads and sorts
+    // every item. The item generator gives the top; the first ACount rows of a window are the
+    // first ACount of the table.
+    qint64 top = 0;  // without the generator: the whole table at once
+    try {
+        top = AConnection.execSQLScalar(QStringLiteral("SELECT GEN_ID(CON_COLLECTION_ID_GEN, 0) FROM RDB$DATABASE"))
+                  .toLongLong();
+    } catch (const std::exception&) {
+        top = 0;
+    }
+    const QString count = QString::number(qMax(ACount, 1));
+    Query q;
+    q.setConnection(&AConnection);
+    q.setLazyBlobs(false);
+    for (qint64 window = 200;; window *= 10) {
+        const qint64 low = top - window;
+        q.close();
+        if (low > 0) {
+            q.setSQL(QString::fromLatin1(kLatestAddedSQL).arg(QStringLiteral(" AND COL.ID > ?"), count));
+            q.setParams({low});
+        } else {
+            q.setSQL(QString::fromLatin1(kLatestAddedSQL).arg(QString(), count));
+            q.setParams({});
+        }
+        q.open();
+        if (low <= 0 || q.recordCount() >= ACount)
+            break;
+    }
+    QList<TLatestItem> items;
+    for (q.first(); !q.eof(); q.next())
+        items.append({q.fieldByName(QStringLiteral("ID")).asVariant(),
+                      q.fieldByName(QStringLiteral("UNIQUE_NUMBER")).asVariant(),
+                      q.fieldByName(QStringLiteral("NAME_YEAR")).asString(),
+                      q.fieldByName(QStringLiteral("IMAGE_FRONT_SMALL")).asBytes(),
+                      q.fieldByName(QStringLiteral("IMAGE_BACK_SMALL")).asBytes()});
+    return items;
+}
+
+std::optional<TItemLargePictures> ReadLargePictures(Connection& AConnection, qint64 AItemId)
+{
+    Query q;
+    q.setConnection(&AConnection);
+    q.setSQL(QStringLiteral("SELECT IMAGE_FRONT_LARGE, IMAGE_BACK_LARGE FROM CON_COLLECTION WHERE ID = ?"));
+    q.setParams({AItemId});
+    q.setLazyBlobs(false);
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    return TItemLargePictures{q.fieldByName(QStringLiteral("IMAGE_FRONT_LARGE")).asBytes(),
+                              q.fieldByName(QStringLiteral("IMAGE_BACK_LARGE")).asBytes()};
+}
+
+bool IsItemPictureField(const QString& AField)
+{
+    for (const char* f : kPictureFields)
+        if (AField == QLatin1String(f))
+            return true;
+    return false;
+}
+
+QHash<qint64, QByteArray> ReadPictureColumn(fb::Attachment& AAttachment, fb::Transaction& ATransaction,
+                                            const QString& AField, const QList<qint64>& AIds)
+{
+    QHash<qint64, QByteArray> pictures;
+    // The field name enters the statement: only the fixed ones.
+    if (!IsItemPictureField(AField))
+        return pictures;
+    for (const QString& ids : SqlIdList::Groups(AIds, kPicturesPerStatement)) {
+        const QVector<QVariantList> rows = AAttachment.queryRows(
+            QStringLiteral("SELECT ID, %1 FROM CON_COLLECTION WHERE ID IN (%2)").arg(AField, ids), {}, &ATransaction);
+        for (const QVariantList& row : rows) {
+            const QByteArray bytes = row.value(1).toByteArray();
+            if (!bytes.isEmpty())
+                pictures.insert(row.value(0).toLongLong(), bytes);
+        }
+    }
+    return pictures;
+}
