@@ -10,5 +10,9 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 # Paths below the tree are hashed relative to it, so other clones and worktrees share the cache.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 jobs="${JOBS:-$(nproc)}"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j "$jobs" "$@"
+# ZENTARO_BUILD_DIR picks another build folder; ZENTARO_CMAKE_ARGS adds options to the
+# configure step (the CI sets -DZENTARO_WARNINGS_AS_ERRORS=ON, scripts/sanitize.sh a sanitizer).
+build_dir="${ZENTARO_BUILD_DIR:-build}"
+read -r -a cmake_args <<< "${ZENTARO_CMAKE_ARGS:-}"
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "${cmake_args[@]}" >/dev/null
+cmake --build "$build_dir" -j "$jobs" "$@"

@@ -189,14 +189,6 @@ QString captionOf(const QString& field)
     return {};
 }
 
-bool hasCaption(const QString& field)
-{
-    for (const Caption& c : kCaptions)
-        if (field == QLatin1String(c.field))
-            return true;
-    return false;
-}
-
 // The fields of a view in designed order: its items, then every other captioned field (hidden;
 // not in the card with pictures, whose rows have no captions).
 QList<Item> allItems(int view)

@@ -134,7 +134,7 @@ TEST_F(CollectionPageInMainWindowTest, HomeRequestsAreServedOnceInTheirOrderAndA
     }
     auto serve = [&] {
         page->StartExternalCallTimer();
-        QTest::qWaitFor([page] { return !page->tmrExecuteExternalCall->isActive(); }, 2000);
+        (void)QTest::qWaitFor([page] { return !page->tmrExecuteExternalCall->isActive(); }, 2000);
         QTest::qWait(5);
     };
     auto cleared = [&] { return !w->bCollectionAddSingel && !w->bCollectionAddAutomatic && !w->bCollectionAdvancedSearch; };

@@ -468,8 +468,9 @@ TEST_F(CollectionPageLifeTest, ViewButtonsFollowTheActiveView)
         EXPECT_EQ(page->acnAutoWidth->isEnabled(), e.autoEnabled);
         EXPECT_EQ(page->acnShowIndicator->isEnabled(), e.indicatorEnabled);
         EXPECT_EQ(page->acnGridShowFooter->isEnabled(), e.footerEnabled);
-        if (!e.indicatorEnabled)
+        if (!e.indicatorEnabled) {
             EXPECT_FALSE(page->acnShowIndicator->isChecked());
+        }
     }
     // Grid lines and picture sizes are kept per view.
     page->btnCollectionGridViewDetail->trigger();
@@ -536,8 +537,9 @@ TEST_F(CollectionPageLifeTest, UserCaptionsRenameTheirFieldsEverywhereAndBlanksK
         EXPECT_EQ(page->dbeFilterFields->itemText(c.searchItem), QStringLiteral("Mine"));
         EXPECT_EQ(page->vgDetails->caption(field), QStringLiteral("Mine"));
         EXPECT_EQ(page->tabCollectionList->fieldByName(field).displayLabel(), QStringLiteral("Mine"));
-        if (field == QLatin1String("CUSTOM3"))
+        if (field == QLatin1String("CUSTOM3")) {
             EXPECT_EQ(page->cbViewBy->itemText(19), QStringLiteral("Mine"));
+        }
         // The search field "Custom Index" keeps its caption.
         EXPECT_EQ(page->dbeFilterFields->itemText(14), QStringLiteral("Custom Index"));
         Settings->*(c.user) = QStringLiteral("   ");

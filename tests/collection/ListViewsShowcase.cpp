@@ -3,8 +3,7 @@
 // details, 3 cards with pictures; ZENTARO_SIZE: picture size 0 to 2; ZENTARO_GRAB: a file to
 // save a picture of the view into (also on the offscreen platform).
 //
-//   screenshot out.png 8 -- env QT_QPA_PLATFORM=xcb ZENTARO_VIEW=1 build/tests/test_collection \
-//       --gtest_also_run_disabled_tests --gtest_filter='ListViewsShowcase.*'
+//   screenshot out.png 8 -- env QT_QPA_PLATFORM=xcb ZENTARO_VIEW=1 build/tests/test_collection --gtest_also_run_disabled_tests --gtest_filter='ListViewsShowcase.*'
 
 #include "../data/DataBaseTestSupport.h"
 #include "../data/DataModuleZentaroTestSupport.h"

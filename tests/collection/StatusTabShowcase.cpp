@@ -2,8 +2,7 @@
 // Keywords / Status tab in front and a few statuses of the user's own, for a look under a
 // real display.
 //
-//   screenshot out.png 10 -- env QT_QPA_PLATFORM=xcb build/tests/test_collection \
-//       --gtest_also_run_disabled_tests --gtest_filter='StatusTabShowcase.*'
+//   screenshot out.png 10 -- env QT_QPA_PLATFORM=xcb build/tests/test_collection --gtest_also_run_disabled_tests --gtest_filter='StatusTabShowcase.*'
 
 #include "../data/DataBaseTestSupport.h"
 #include "../data/DataModuleZentaroTestSupport.h"

@@ -29,8 +29,8 @@ TEST_F(KnownDatabasesTest, AddingAppendsOnceAndComparesCleanedPathsWithCase)
     const QByteArray once = iniBytes();
 
     // The same file written another way adds nothing.
-    for (const QString& same : {"/coins/A.fdb ", " /coins/./A.fdb", "/coins/x/../A.fdb"})
-        AddDatabaseToList(same, false);
+    for (const char* same : {"/coins/A.fdb ", " /coins/./A.fdb", "/coins/x/../A.fdb"})
+        AddDatabaseToList(QString::fromLatin1(same), false);
     EXPECT_EQ(iniBytes(), once);
 
     // On this system a name that differs in case is another file.

@@ -1,6 +1,5 @@
 // Not a check: shows the database manager or the backup and restore window on a real display.
-//   screenshot out.png 6 -- env QT_QPA_PLATFORM=xcb ZENTARO_WINDOW=manage \
-//     build/tests/test_data --gtest_also_run_disabled_tests --gtest_filter='*Showcase*'
+//   screenshot out.png 6 -- env QT_QPA_PLATFORM=xcb ZENTARO_WINDOW=manage build/tests/test_databasewindows --gtest_also_run_disabled_tests --gtest_filter='*Showcase*'
 // ZENTARO_WINDOW: manage, manage-process, manage-debug, backup, backup-log, restore.
 
 #include "data/ZentaroBackupTestSupport.h"

@@ -16,6 +16,8 @@ namespace {
 // Waits for the modal message box, records what it shows and presses `button`.
 struct BoxPresser
 {
+    explicit BoxPresser(QMessageBox::StandardButton toPress) : button(toPress) {}
+
     QMessageBox::StandardButton button;
     QString text;
     Qt::TextFormat format = Qt::AutoText;

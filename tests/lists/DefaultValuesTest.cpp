@@ -11,14 +11,17 @@
 #include <QLabel>
 #include <QLineEdit>
 
-namespace {
-
-using Rows = QList<DefaultValues::Row>;
-
-void PrintTo(const DefaultValues::Row& r, std::ostream* os)
+// Beside the row's type, where GoogleTest looks for it.
+namespace DefaultValues {
+void PrintTo(const Row& r, std::ostream* os)
 {
     *os << r.fieldName.toStdString() << "=" << r.value.toStdString();
 }
+} // namespace DefaultValues
+
+namespace {
+
+using Rows = QList<DefaultValues::Row>;
 
 struct RowsCase
 {

@@ -2,8 +2,7 @@
 // disabled in the suite. ZENTARO_FIELD chooses the field's value (default 4, Mint),
 // ZENTARO_EDIT=1 shows the editing state, ZENTARO_LANGUAGE=10 German.
 //
-//   QT_QPA_PLATFORM=xcb test_lists --gtest_also_run_disabled_tests \
-//       --gtest_filter=DropdownFieldsShowcase.*
+//   QT_QPA_PLATFORM=xcb test_lists --gtest_also_run_disabled_tests --gtest_filter=DropdownFieldsShowcase.*
 
 #include "data/DataBaseTestSupport.h"
 #include "data/DataModuleZentaroTestSupport.h"

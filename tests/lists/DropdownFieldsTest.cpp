@@ -138,8 +138,9 @@ TEST_F(DropdownFieldsTest, DenominationSortValueReadsNumbersAndFractions)
     for (const auto& c : cases) {
         const QVariant v = DropdownFields::DenominationSortValue(QString::fromUtf8(c.text));
         EXPECT_EQ(v.isNull(), c.sort.isNull()) << c.text;
-        if (!c.sort.isNull())
+        if (!c.sort.isNull()) {
             EXPECT_DOUBLE_EQ(v.toDouble(), c.sort.toDouble()) << c.text;
+        }
     }
 }
 
@@ -203,8 +204,9 @@ TEST_F(DropdownFieldsTest, DenominationRenamesStoreTheirNumericValue)
         ASSERT_EQ(DropdownFields::Rename(field("DENOMINATION"), c.oldValue, c.newValue), c.rows) << c.newValue;
         const QVariant sort = valueIn(path, "SELECT DENOMINATION_SORT FROM CON_COLLECTION WHERE NAME = 'A'");
         EXPECT_EQ(sort.isNull(), c.sort.isNull()) << c.newValue;
-        if (!c.sort.isNull())
+        if (!c.sort.isNull()) {
             EXPECT_DOUBLE_EQ(sort.toDouble(), c.sort.toDouble()) << c.newValue;
+        }
     }
 }
 

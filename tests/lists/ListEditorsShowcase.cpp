@@ -2,8 +2,7 @@
 // suite. ZENTARO_LIST chooses it: country, keywords, people, peopleadd, defaults, condition,
 // quantity, status, statusadd, statusgroup.
 //
-//   QT_QPA_PLATFORM=xcb ZENTARO_LIST=people test_lists --gtest_also_run_disabled_tests \
-//       --gtest_filter=ListEditorsShowcase.*
+//   QT_QPA_PLATFORM=xcb ZENTARO_LIST=people test_lists --gtest_also_run_disabled_tests --gtest_filter=ListEditorsShowcase.*
 
 #include "data/DataBaseTestSupport.h"
 #include "data/DataModuleZentaroList.h"

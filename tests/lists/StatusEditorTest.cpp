@@ -85,7 +85,7 @@ protected:
     {
         QString name;
         int color = StatusColors::None;
-        QString group;  // chosen in the group list when not empty
+        QString group = {};  // chosen in the group list when not empty
         bool ok = true;
     };
     // What the status dialog was shown with.

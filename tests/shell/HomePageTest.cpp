@@ -222,8 +222,9 @@ TEST_F(HomePageTest, LinksSetTheRequestsSwitchPagesAndRunTheCommands)
                                             &TfrmZentaroMain::bCollectionAddAutomatic,
                                             &TfrmZentaroMain::bCollectionAdvancedSearch})
             EXPECT_EQ(w.get()->*flag, flag == c.request);
-        if (!c.group.isEmpty())
+        if (!c.group.isEmpty()) {
             EXPECT_EQ(w->NavBar->activeGroup(), c.group);
+        }
         EXPECT_EQ(shown, c.window ? QStringList({QString::fromLatin1(c.window)}) : QStringList());
     }
 }

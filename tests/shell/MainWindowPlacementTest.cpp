@@ -60,8 +60,9 @@ TEST(MainWindowPlacement, FollowsTheScreenAndTheSavedPlace)
         EXPECT_EQ(p.maximized, c.expected.maximized);
         EXPECT_EQ(p.centred, c.expected.centred);
         EXPECT_EQ(p.moveLeftOnly, c.expected.moveLeftOnly);
-        if (!p.centred)
+        if (!p.centred) {
             EXPECT_EQ(p.topLeft, c.expected.topLeft);
+        }
         EXPECT_EQ(p.clientSize, c.expected.clientSize);
     }
 }

@@ -1,6 +1,5 @@
 // Not a check: shows the main window with the test pages for a look at it on a real display.
-//   screenshot out.png 5 -- env QT_QPA_PLATFORM=xcb ZENTARO_SKIN=Office2016Dark \
-//     build/tests/test_shell --gtest_also_run_disabled_tests --gtest_filter='*Showcase*'
+//   screenshot out.png 5 -- env QT_QPA_PLATFORM=xcb ZENTARO_SKIN=Office2016Dark build/tests/test_shell --gtest_also_run_disabled_tests --gtest_filter='*Showcase*'
 // ZENTARO_MODULE: the start module (0..2); ZENTARO_TAB: a ribbon tab to show (rtData);
 // ZENTARO_BACKSTAGE: a backstage page to open (bvtDatabase, bvtHelp).
 // ZENTARO_LANGUAGE: 1 English (default), 10 German; ZENTARO_WIDTH: the window's width.

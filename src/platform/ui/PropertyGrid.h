@@ -20,7 +20,7 @@ struct PropertyRow
     QString category;   // name of the category row; empty: at the top level
     QString sourceKey;  // column of the source model (header key or caption); empty: own value
     bool readOnly = false;
-    QStringList choices;  // non-empty: the editor is a combo box of these texts
+    QStringList choices = {};  // non-empty: the editor is a combo box of these texts
     int lines = 1;
     QAbstractItemDelegate* delegate = nullptr;  // paints the value instead of its text
 };
