@@ -3,8 +3,7 @@
 // a real display. ZENTARO_VIEW: 0 table, 1 table with pictures, 2 cards with details, 3 cards
 // with pictures; ZENTARO_FILTER=1 opens the filter panel.
 //
-//   screenshot out.png 12 -- env QT_QPA_PLATFORM=xcb ZENTARO_VIEW=2 build/tests/test_collection \
-//       --gtest_also_run_disabled_tests --gtest_filter='CollectionPageShowcase.*'
+//   screenshot out.png 12 -- env QT_QPA_PLATFORM=xcb ZENTARO_VIEW=2 build/tests/test_collection --gtest_also_run_disabled_tests --gtest_filter='CollectionPageShowcase.*'
 
 #include "../data/DataBaseTestSupport.h"
 #include "../data/DataModuleZentaroTestSupport.h"

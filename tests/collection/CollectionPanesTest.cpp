@@ -57,8 +57,9 @@ TEST_F(CollectionPanesTest, FilterPanelInputsReachTheStateAndCountAsActive)
         TCollectionFilterState state;
         panel.readInputs(state);
         EXPECT_TRUE(c.read(state));
-        if (QLatin1String(c.name) != QLatin1String("typed search"))
+        if (QLatin1String(c.name) != QLatin1String("typed search")) {
             EXPECT_GE(changed.count(), 1);
+        }
         panel.clearInputs(500);
         EXPECT_FALSE(panel.inputsActive());
         EXPECT_EQ(panel.dbeParItemsTo->value(), 500);
