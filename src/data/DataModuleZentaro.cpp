@@ -8,6 +8,7 @@
 #include "framework/HvxFunctions.h"
 #include "framework/HvxInteraction.h"
 #include "framework/HvxSettings.h"
+#include "platform/firebird/FirebirdLockFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -170,6 +171,12 @@ fb::ConnectParams TDMZentaro::ConnectParamsFor(const QString& APath)
     return p;
 }
 
+QString TDMZentaro::DatabaseInUseMessage(const QString& APath)
+{
+    return tr("The collection \"%1\" is open in another program. Close it there first, then open it here again.")
+        .arg(QDir::toNativeSeparators(APath.trimmed()));
+}
+
 int TDMZentaro::ExpectedDatabaseVersion()
 {
     return Settings->DatabaseVersion > 0 ? Settings->DatabaseVersion : 110;
@@ -221,7 +228,11 @@ bool TDMZentaro::SetConnection(const QString& ADatabase)
         // The second connection never stays on another file than the main one.
         if (!DatabaseOpen())
             FDConnection2->close();
-        ShowError(tr("Error at Opening Database.") + kCrLf + tr("Error Message: ") + ExceptionMessage(e));
+        const auto* engine = dynamic_cast<const fb::Error*>(&e);
+        if (engine && fb::isDatabaseInUse(*engine))
+            ShowError(DatabaseInUseMessage(trimmed));
+        else
+            ShowError(tr("Error at Opening Database.") + kCrLf + tr("Error Message: ") + ExceptionMessage(e));
     }
     return DatabaseOpen();
 }

@@ -185,6 +185,8 @@ public:
     // The connection parameters for a database file, from the settings (user, password, lock
     // timeout).
     static fb::ConnectParams ConnectParamsFor(const QString& APath);
+    // What a user reads when a collection cannot be opened because another program has it open.
+    static QString DatabaseInUseMessage(const QString& APath);
 
     // Applies the cached updates of a dataset of this module with no error allowed; raises
     // EError with the module's name as the form when a row is refused, else commits them.

@@ -1,3 +1,5 @@
+#include "platform/firebird/FirebirdLockFolder.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -5,6 +7,8 @@
 // and logic tests share one main.
 int main(int argc, char** argv)
 {
+    // The engine's lock folder is set before any thread starts (the tools a test runs inherit it).
+    fb::ensureOwnLockFolder();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -1,5 +1,7 @@
 #include "platform/firebird/FirebirdPrivate.h"
 
+#include "platform/firebird/FirebirdLockFolder.h"
+
 #include <QRegularExpression>
 
 #include <atomic>
@@ -45,7 +47,11 @@ void shutdownEngine()
 
 IMaster* master()
 {
-    static IMaster* const m = fb_get_master_interface();
+    static IMaster* const m = [] {
+        // The engine reads its lock folder once, when it first needs it.
+        ensureOwnLockFolder();
+        return fb_get_master_interface();
+    }();
     return m;
 }
 
