@@ -8,6 +8,7 @@
 #include "framework/HvxQAPI.h"
 #include "framework/HvxSettings.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QMap>
 
@@ -108,13 +109,30 @@ struct LookupReply
     QVector<LookupRecord> keywords;
 };
 
+// A failed request, an error status, a blank reply, one that is no list reply (an error page,
+// a reply cut short) or one without a single readable record raises EHttpError: such a reply
+// is no update, and nothing of it may be taken for one.
 LookupReply requestLookupLists(const QString& ACode)
 {
-    const QString reply = HttpGetText(CatalogUrlLookupList(ACode));
+    const auto failed = [](const QString& why) {
+        return EHttpError(QCoreApplication::translate("TDMZentaroList",
+                                                      "The countries and keywords could not be updated from the catalog server.")
+                          + QStringLiteral("\r\n") + why);
+    };
+    QString reply;
+    try {
+        reply = HttpGetReplyText(CatalogUrlLookupList(ACode));
+    } catch (const EHttpError& e) {
+        throw failed(e.message());
+    }
+    if (!IsQAPIListReply(reply))
+        throw failed(QCoreApplication::translate("TDMZentaroList", "The server's reply could not be read."));
     const int bar = reply.indexOf(QLatin1Char('|'));
     LookupReply result;
     result.countries = readLookupRecords(bar < 0 ? QString() : reply.left(bar + 1));
     result.keywords = readLookupRecords(bar < 0 ? reply : reply.mid(bar));
+    if (result.countries.isEmpty() && result.keywords.isEmpty())
+        throw failed(QCoreApplication::translate("TDMZentaroList", "The server's reply holds no countries and no keywords."));
     return result;
 }
 

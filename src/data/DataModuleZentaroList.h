@@ -188,8 +188,9 @@ public:
 
     // Brings the system countries and keywords and their names in the lookup language up to
     // date with the catalog server: at most once a day unless AForcedUpdate. Does nothing when
-    // the server cannot be reached; a request that fails raises EHttpError (nothing is written
-    // then, and the day is not stamped).
+    // the server cannot be reached; a request that fails, an error status and a reply that is
+    // empty or cannot be read raise EHttpError (nothing is written then, and the day is not
+    // stamped, so the next opening tries again).
     void QAPIUpdateLookupData(bool AForcedUpdate);
 
 private:

@@ -28,6 +28,12 @@ void ParseQAPIList(const QString& AText, QStringList& AList)
     splitStrict(s, AList, QLatin1Char(';'));
 }
 
+bool IsQAPIListReply(const QString& AText)
+{
+    const QString trimmed = TrimText(AText);
+    return trimmed.size() >= 4 && trimmed.startsWith(QLatin1String("[[")) && trimmed.endsWith(QLatin1String("]]"));
+}
+
 void SplitToList(const QString& AText, QStringList& AList, QChar ADelimiter)
 {
     splitStrict(AText, AList, ADelimiter);

@@ -23,6 +23,10 @@
 // two-list reply, split as above). An empty or blank text gives no rows.
 void ParseQAPIList(const QString& AText, QStringList& AList);
 
+// Whether a reply has the form of a list reply as a whole (one list or two): it begins with "[["
+// and ends with "]]". An error page, a blank reply or one cut short has not.
+bool IsQAPIListReply(const QString& AText);
+
 // Clears AList and fills it with the trimmed AText split at ADelimiter; only the delimiter
 // separates, blanks stay part of an entry. An empty or blank text gives no entries; a delimiter
 // at the end gives a last, empty entry.

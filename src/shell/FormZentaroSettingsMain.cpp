@@ -1116,8 +1116,15 @@ void TfrmZentaroSettings::ApplySettingsToPages()
         FfrmZentaroMain->SetSynchroButton(FfrmZentaroMain->GetSynchroStatus());
     hide();
     if (FLanguageChanged) {
-        if (DMZentaroList)
-            DMZentaroList->UpdateLanguage();
+        if (DMZentaroList) {
+            // A catalog server that fails leaves the names it gives as they were; the program's
+            // own texts follow the language all the same.
+            try {
+                DMZentaroList->UpdateLanguage();
+            } catch (const std::exception& e) {
+                ShowError(ExceptionMessage(e));
+            }
+        }
         if (DMZentaroTemp)
             DMZentaroTemp->UpdateLanguage();
         if (collection)

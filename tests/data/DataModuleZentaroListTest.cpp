@@ -478,6 +478,85 @@ TEST_F(LookupUpdateTest, AFailedRequestWritesNothing)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM CON_COUNTRY").toInt(), 1);
 }
 
+namespace {
+
+// Replies that are no update: each leaves the stamp and every lookup row as they were and is
+// reported; the server's good reply afterwards is taken and stamps today.
+struct BadLookupReply
+{
+    const char* name;
+    FakeHttpServer::Reply reply;
+};
+
+FakeHttpServer::Reply badReply(int status, const QByteArray& body, const QByteArray& contentType = "text/plain")
+{
+    FakeHttpServer::Reply r;
+    r.status = status;
+    r.body = body;
+    r.contentType = contentType;
+    return r;
+}
+
+const QByteArray kRenamingReply = lookupReply({{40, "Renamed"}, {250, "France"}}, {{7, "Ships"}});
+
+class LookupUpdateFailureTest : public LookupUpdateTest, public ::testing::WithParamInterface<BadLookupReply>
+{
+};
+
+} // namespace
+
+TEST_P(LookupUpdateFailureTest, WritesNothingAndKeepsTheStamp)
+{
+    addCountry("Austria", 40);
+    addKeyword("Birds", 8);
+    const QDate lastUpdate(2024, 1, 2);
+    exec("UPDATE COM_DATABASE SET LOOKUP_LAST_UPDATE = ?", {lastUpdate});
+    dm->SetDataSetDatabaseInfo();
+    lists->SetDataSetApplicationStart();
+    const auto rows = [this] {
+        return attach(path)->queryRows("SELECT UNIQUE_NUMBER, NAME, NAME_EN FROM CON_COUNTRY "
+                                       "UNION ALL SELECT UNIQUE_NUMBER, NAME, NAME_EN FROM CON_KEYWORDS "
+                                       "UNION ALL SELECT UNIQUE_NUMBER, NAME, LANGUAGE FROM CON_COUNTRY_LANGUAGE");
+    };
+    const auto before = rows();
+
+    server->setReply("/QAPI/QAPICoinLookupList.php?p1=en", GetParam().reply);
+    try {
+        lists->QAPIUpdateLookupData(false);
+        ADD_FAILURE() << "the failure is not reported";
+    } catch (const EHttpError& e) {
+        EXPECT_TRUE(e.message().contains("could not be updated from the catalog server")) << e.message().toStdString();
+    }
+    EXPECT_EQ(lookupRequests(), 1);
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(valueIn(path, "SELECT LOOKUP_LAST_UPDATE FROM COM_DATABASE").toDate(), lastUpdate);
+    EXPECT_FALSE(lists->tabCountrySys->updatesPending());
+    EXPECT_FALSE(lists->tabKeywordsSys->updatesPending());
+    EXPECT_EQ(column(*lists->tabCountrySys, "NAME"), QStringList{"Austria"});
+
+    // The same day, once the server answers well: the update is still due, and now done.
+    reply("en", kRenamingReply);
+    lists->QAPIUpdateLookupData(false);
+    EXPECT_EQ(lookupRequests(), 2);
+    EXPECT_EQ(scalar("SELECT NAME FROM CON_COUNTRY WHERE UNIQUE_NUMBER = 40").toString(), "Renamed");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM CON_COUNTRY").toInt(), 2);
+    EXPECT_EQ(valueIn(path, "SELECT LOOKUP_LAST_UPDATE FROM COM_DATABASE").toDate(), QDate::currentDate());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadReplies, LookupUpdateFailureTest,
+    ::testing::Values(
+        BadLookupReply{"ServerError", badReply(500, "Internal Server Error")},
+        BadLookupReply{"NotFoundPage", badReply(404, "<html><head><title>404 Not Found</title></head><body>"
+                                                     "<h1>Not Found</h1><p>[[nothing here]]</p></body></html>",
+                                                "text/html")},
+        BadLookupReply{"CutShort", FakeHttpServer::truncatedReply(kRenamingReply, kRenamingReply.size() - 6)},
+        BadLookupReply{"Empty", badReply(200, "")},
+        BadLookupReply{"PageWithSuccessStatus", badReply(200, "<html><body>Service temporarily unavailable</body></html>",
+                                                         "text/html")},
+        BadLookupReply{"NoRecords", badReply(200, "[[];]|[[]]")}),
+    [](const ::testing::TestParamInfo<BadLookupReply>& info) { return std::string(info.param.name); });
+
 TEST_F(LookupListTest, ListsOpenedTogetherHoldWhatTheirOwnRoutinesGive)
 {
     conn().startTransaction();
