@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSet>
 
 namespace {
 
@@ -286,6 +287,7 @@ int ImportSampleData(fb::Attachment& AConnection, const QString& fileName)
 
         QString lastCountryNumber;
         QVariant countryId, countryName;
+        QSet<qint64> countries;  // of the items inserted, for the statistics row
         const QDateTime today(QDate::currentDate(), QTime(0, 0));
 
         auto insertRecord = [&](const QString& record) {
@@ -309,6 +311,8 @@ int ImportSampleData(fb::Attachment& AConnection, const QString& fileName)
                 }
             }
 
+            if (!countryId.isNull())
+                countries.insert(countryId.toLongLong());
             const qint64 id = AConnection.generatorNext(QStringLiteral("CON_COLLECTION_ID_GEN"), 1, tx.get());
             const QVariant frontSmall = pictureOrNull(f[33]);
             const QVariant frontLarge = pictureOrNull(f[34]);
@@ -374,9 +378,10 @@ int ImportSampleData(fb::Attachment& AConnection, const QString& fileName)
         for (const Link& link : statusLinks)
             insertStatusLink.insert(link.item, link.key);
         step = QStringLiteral("CON_STATISTICS");
-        AConnection.execute(QStringLiteral("UPDATE CON_STATISTICS SET COUNTRY_COUNT = 7 "
+        // Home reads "n records from m Countries" from this row: m is what the samples hold.
+        AConnection.execute(QStringLiteral("UPDATE CON_STATISTICS SET COUNTRY_COUNT = ? "
                                            "WHERE ID = (SELECT MIN(ID) FROM CON_STATISTICS)"),
-                            {}, tx.get());
+                            {int(countries.size())}, tx.get());
         tx.commitAndAnnounce();
     } catch (const fb::Error& e) {
         throw DatabaseCreationError(QCoreApplication::translate("ZentaroDataBaseManagment", "Error at Applying Data.") + QStringLiteral("\r\n")

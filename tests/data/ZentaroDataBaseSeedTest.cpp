@@ -203,7 +203,9 @@ TEST_F(ShippedSeedDataTest, NewCollectionWithSeedAndSamples)
 
     // Samples: the counter, the statistics and every picture.
     EXPECT_EQ(count("SELECT REC_COUNT FROM CON_STATISTICS"), 12);
-    EXPECT_EQ(count("SELECT COUNTRY_COUNT FROM CON_STATISTICS"), 7);
+    // The countries the samples come from, as Home shows them: twelve coins of twelve countries.
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT COU_ID) FROM CON_COLLECTION"), 12);
+    EXPECT_EQ(count("SELECT COUNTRY_COUNT FROM CON_STATISTICS"), count("SELECT COUNT(DISTINCT COU_ID) FROM CON_COLLECTION"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM CON_COLLECTION WHERE COU_ID IS NULL"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM CON_COLLECTION C JOIN CON_COUNTRY N ON N.ID = C.COU_ID "
                     "WHERE C.COU_NAME = N.NAME"), 12);
