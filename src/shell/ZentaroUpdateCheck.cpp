@@ -270,6 +270,14 @@ bool IsUpdateCheckRunning()
 
 void CheckForUpdate(QWidget* AOwner)
 {
+    // Without a catalog server in the configuration there is no one to ask: said as the
+    // commands that open its web pages say it, not as a connection that failed.
+    try {
+        CatalogUrlIsInternetConnection();
+    } catch (const ECatalogServerNotSet& e) {
+        ShowWarning(e.message());
+        return;
+    }
     while (!IsInternetConnection()) {
         if (MessageDlg(ZentaroUpdateCheck::tr("Server unavailable. Please check your internet connection."),
                        TMsgDlgType::mtWarning, TMsgDlgBtn::mbOK | TMsgDlgBtn::mbRetry)

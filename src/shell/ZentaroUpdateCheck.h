@@ -92,6 +92,7 @@ void CheckIfUpdateAvailable(QWidget* AOwner);
 // Whether a check of CheckIfUpdateAvailable is still waiting for the server.
 bool IsUpdateCheckRunning();
 
-// The check on request: reachability (OK or Retry while unreachable), then the dialog
-// "Check for Upgrade" modal over AOwner (shown through TfrmZentaroMain::ExecModal).
+// The check on request: with no catalog server configured only the warning "No catalog server
+// is set."; else reachability (OK or Retry while unreachable), then the dialog "Check for
+// Upgrade" modal over AOwner (shown through TfrmZentaroMain::ExecModal).
 void CheckForUpdate(QWidget* AOwner);

@@ -4,6 +4,7 @@
 #include "MainWindowTestPages.h"
 
 #include "fakes/FakeCatalogServer.h"
+#include "framework/HvxCatalogServer.h"
 #include "framework/HvxFunctions.h"
 #include "framework/HvxSettings.h"
 #include "framework/ZentaroOpenUrl.h"
@@ -361,6 +362,18 @@ TEST_F(UpdateCheckTest, CheckForUpdateRetriesWhileTheServerIsUnreachable)
     SetMessageService(before);
     EXPECT_EQ(back.asked, 1);
     EXPECT_EQ(shown, QStringList{"TfrmZentaroUpdateCheck"});
+}
+
+TEST_F(UpdateCheckTest, CheckForUpdateWithoutCatalogServerSaysNoneIsSet)
+{
+    server.reset();  // gives back the address before it: none
+    ASSERT_FALSE(IsCatalogServerSet());
+    CheckForUpdate(nullptr);
+    // The words of Online Support and Homepage, once, and no dialog.
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown()[0].text, "No catalog server is set.");
+    EXPECT_EQ(messages.shown()[0].type, TMsgDlgType::mtWarning);
+    EXPECT_TRUE(shown.isEmpty());
 }
 
 namespace {
