@@ -212,9 +212,89 @@ void TfrmZentaroCollection::changeEvent(QEvent* event)
         retranslateUi();
         // A prompt of the language before is no search text.
         FFilterPanel->dropStalePrompt();
-        SetNumberOfRecordsCaption(true);
+        // The texts the page wrote itself: the status tree's own rows, the counts, the caption
+        // of the quick filters.
+        RetranslateViewByStatusRows();
+        RenewRecordsCaption();
+        if (tabViewByStatusList->active())
+            ApplyViewByStatusChecks();
     }
     THvxTDIChildForm::changeEvent(event);
+}
+
+void TfrmZentaroCollection::RetranslateViewByStatusRows()
+{
+    const auto rename = [](Query& list, qint64 AId, const QStringList& AFields, const QString& AText) {
+        if (!list.active())
+            return;
+        const DataSet::Bookmark mark = list.bookmark();
+        if (list.locate(QStringLiteral("ID"), AId)) {
+            list.edit();
+            for (const QString& field : AFields)
+                if (Field* f = list.findField(field))
+                    f->setValue(AText);
+            list.post();
+        }
+        list.gotoBookmark(mark);
+    };
+    {
+        DataSet::ControlsDisabled frozen(*tabViewByStatusGroup);
+        rename(*tabViewByStatusGroup, 0, {QStringLiteral("NAME")}, tr("System"));
+    }
+    {
+        DataSet::ControlsDisabled frozen(*tabViewByStatusList);
+        const QStringList names = {QStringLiteral("NAME"), QStringLiteral("NAME_SHOW")};
+        rename(*tabViewByStatusList, -1, names, tr("all"));
+        rename(*tabViewByStatusList, -2, names, tr("undefined"));
+    }
+    if (tabViewByStatusList->active())
+        fillStatusTree();
+}
+
+void TfrmZentaroCollection::LanguageChanged()
+{
+    // Before the first show the first load reads everything in the language of the day; a
+    // page behind another reads again when it comes to the front.
+    if (!FFormShow)
+        return;
+    if (!isVisible()) {
+        FLanguageReloadPending = true;
+        return;
+    }
+    ReloadInLanguage();
+}
+
+void TfrmZentaroCollection::ReloadInLanguage()
+{
+    FLanguageReloadPending = false;
+    {
+        ReloadScope scope(*this);
+        try {
+            ResetSearch();
+            if (ZentaroDatabaseOpen()) {
+                // The system statuses and the countries were renamed in the database.
+                SetViewByStatusGrid(true);
+                ReadFilterState();
+                SetDataSetMain(true, -1);
+                SetStatusGrid();
+                SetStatusCustom();
+                SetStatusFilter();
+                ApplyViewByStatusChecks();
+            }
+        } catch (const std::exception& e) {
+            ShowError(ExceptionMessage(e));
+        }
+    }
+    RenewRecordsCaption();
+}
+
+void TfrmZentaroCollection::RenewRecordsCaption()
+{
+    // The status bar belongs to the page in front; a page behind it only renews its own count.
+    if (isVisible())
+        SetNumberOfRecordsCaption(true);
+    else if (!labItemsCount->text().isEmpty())
+        labItemsCount->setText(tr("of") + QStringLiteral(" ") + QString::number(FRecCount));
 }
 
 void TfrmZentaroCollection::DebugLine(const QString& ALine)
@@ -292,6 +372,13 @@ void TfrmZentaroCollection::FormActivate(bool AForceRefresh)
         FQuickFilterPane->showNavBarCollapsed(FNavBar->isCollapsed());
     const bool connected = ZentaroDatabaseOpen();
     const QString openDatabase = DMZentaro ? DMZentaro->FDatabaseName : QString();
+    if (FLanguageReloadPending && FDatabaseName == openDatabase) {
+        ReloadInLanguage();
+        StartExternalCallTimer();
+        SetNumberOfRecordsCaption(true);
+        return;
+    }
+    FLanguageReloadPending = false;
     if ((!tabCollectionList->active() && connected) || FDatabaseName != openDatabase || AForceRefresh) {
         {
             ReloadScope scope(*this);

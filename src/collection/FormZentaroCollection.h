@@ -117,6 +117,10 @@ public:
     // The main window closes: the quick-filter lists let go of their data and the managed
     // events stay off.
     void DetachViewByViews() override;
+    // The interface language changed (the settings dialog's OK): the search and the filter
+    // inputs go back to their defaults, and the status lists and the main list are read again
+    // with the names the new language gave them.
+    void LanguageChanged() override;
     void InitControls();
     void InitCollectionForm();
     // The first load after the first show.
@@ -483,6 +487,16 @@ private:
     };
     // The status tree from tabViewByStatusGroup / tabViewByStatusList.
     void fillStatusTree();
+    // The status tree's own rows ("System", "all", "undefined") in the current language.
+    void RetranslateViewByStatusRows();
+    // The item count in the language of the day; the status bar's counts only while the page
+    // is in front.
+    void RenewRecordsCaption();
+    // The search and filter inputs back to their defaults, the lists read again (after a
+    // language change).
+    void ReloadInLanguage();
+    // The language changed while the page was behind another: it reads again when shown.
+    bool FLanguageReloadPending = false;
     void applyPictureSize(int AView, int ASize);
     void applyPictureQuality(int AQuality);
     void applyGridLines(bool AOn);

@@ -349,8 +349,14 @@ void TfrmZentaroHome::retranslateUi()
 void TfrmZentaroHome::changeEvent(QEvent* event)
 {
     THvxTDIChildForm::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         retranslateUi();
+        // The facts and counts carry words of their own ("Never", "records from ... Countries").
+        if (FFormShow) {
+            ShowDatabaseInfo();
+            ShowCollectionStatistics();
+        }
+    }
 }
 
 TZentaroHomeLink* TfrmZentaroHome::link(const char* name, const char* caption)

@@ -1013,9 +1013,11 @@ void TfrmZentaroSettings::ApplyLanguageAndLayout()
                          QStringLiteral("cbParFilterDate1"), QStringLiteral("cbParFilterDate2"),
                          QStringLiteral("cbFilterParValue1"), QStringLiteral("cbFilterParValue2"),
                          QStringLiteral("cbFilterParQuantity1")});
+        // The item's name label keeps its text. The filter caption and the item count are
+        // not put back: the page writes them anew in the new language.
         QList<QPair<QPointer<QLabel>, QString>> labels;
         if (collection)
-            for (const char* name : {"dblNameYear", "labFilterCaption", "labItemsCount"})
+            for (const char* name : {"dblNameYear"})
                 if (auto* l = pageChild<QLabel>(collection, QString::fromLatin1(name)))
                     labels.append({l, l->text()});
         const ComboSelections statisticsSelections(

@@ -58,14 +58,14 @@ TZentaroMainBackstage::TZentaroMainBackstage(QWidget* AWindow, ::Ribbon* ARibbon
     QWidget::setTabOrder(m_databaseUi->cbEditDatabaseList, m_databaseUi->btnEditOpen);
     for (QLabel* heading : {m_databaseUi->labChangeDatabase, m_databaseUi->labCurrentlyOpened})
         MakeHeading(heading);
-    m_databaseTab = m_view->addPage(QStringLiteral("bvtDatabase"), tr("Database"), m_databasePage);
+    m_view->addPage(QStringLiteral("bvtDatabase"), tr("Database"), m_databasePage);
 
     m_helpUi->setupUi(m_helpPage);
     AddPageButtons(m_view, m_helpUi->laySupportCommands, m_helpPage, AAction,
                    {"acnHelpFile", "acnOnlineSupport", "acnContactUs", "acnHomepage"});
     for (QLabel* heading : {m_helpUi->labSupport, m_helpUi->labAbout})
         MakeHeading(heading);
-    m_helpTab = m_view->addPage(QStringLiteral("bvtHelp"), tr("Help"), m_helpPage);
+    m_view->addPage(QStringLiteral("bvtHelp"), tr("Help"), m_helpPage);
 
     m_view->addCommand(AAction(QStringLiteral("acnSettings")));
     m_view->addCommand(AAction(QStringLiteral("acnExit")));
@@ -97,6 +97,6 @@ void TZentaroMainBackstage::retranslate()
 {
     m_databaseUi->retranslateUi(m_databasePage);
     m_helpUi->retranslateUi(m_helpPage);
-    m_databaseTab->setText(tr("Database"));
-    m_helpTab->setText(tr("Help"));
+    m_view->setPageCaption(QStringLiteral("bvtDatabase"), tr("Database"));
+    m_view->setPageCaption(QStringLiteral("bvtHelp"), tr("Help"));
 }

@@ -60,6 +60,4 @@ private:
     QWidget* m_helpPage;
     Ui::TZentaroBackstageDatabasePage* m_databaseUi;
     Ui::TZentaroBackstageHelpPage* m_helpUi;
-    QPushButton* m_databaseTab = nullptr;
-    QPushButton* m_helpTab = nullptr;
 };

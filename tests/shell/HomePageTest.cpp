@@ -340,13 +340,20 @@ TEST_F(HomePageTest, EveryTextHasGermanAndALanguageSwitchRetranslates)
 
     text::LanguageDispatcher dispatcher;
     ASSERT_TRUE(dispatcher.loadAllFromFile(languageFile));
+    // The facts the page wrote itself follow at once, without leaving the page.
+    const auto facts = [this] { return QStringList{home->labLastBackup->text(), home->labStatiscticsRecordCount->text()}; };
+    const QString counts = home->labStatiscticsRecordCount->text();
+    ASSERT_TRUE(counts.startsWith(QStringLiteral("30 records from "))) << counts.toStdString();
+    const QString countries = counts.section(QLatin1Char(' '), 3, 3);
     dispatcher.setActiveLanguage(10);
     QCoreApplication::processEvents();
     EXPECT_EQ(home->findChild<QLabel*>(QStringLiteral("labCollectionBrowse"))->text(), "Sammlungen durchsuchen");
     EXPECT_EQ(home->chkShowHomeModule->text(), "Diese Seite beim Start von Zentaro immer anzeigen");
+    EXPECT_EQ(facts(), (QStringList{"Nie", "30 Einträge aus " + countries + " Ländern"}));
     dispatcher.setActiveLanguage(1);
     QCoreApplication::processEvents();
     EXPECT_EQ(home->findChild<QLabel*>(QStringLiteral("labCollectionBrowse"))->text(), "Browse Collections");
+    EXPECT_EQ(facts(), (QStringList{"Never", "30 records from " + countries + " Countries"}));
 }
 
 // Not a check: pictures of the Home page and the About window for a look at them.

@@ -116,6 +116,19 @@ QPushButton* Backstage::addPage(const QString& objectName, const QString& captio
     return tab;
 }
 
+void Backstage::setPageCaption(const QString& objectName, const QString& caption)
+{
+    QWidget* p = page(objectName);
+    if (!p)
+        return;
+    for (QLabel* title : std::as_const(m_titles))
+        if (title->parentWidget() == p)
+            title->setText(caption);
+    for (QAbstractButton* b : m_tabGroup->buttons())
+        if (b->objectName() == QStringLiteral("backstageTab_") + objectName)
+            b->setText(caption);
+}
+
 QPushButton* Backstage::addCommand(QAction* action)
 {
     auto* b = new QPushButton;

@@ -27,6 +27,8 @@ public:
 
     // A page with a tab on the left; content is reparented. Returns the tab button.
     QPushButton* addPage(const QString& objectName, const QString& caption, QWidget* content);
+    // A new caption for a page: its tab and the title above its content (after a language switch).
+    void setPageCaption(const QString& objectName, const QString& caption);
     // A command below the pages ("Settings", "Exit").
     QPushButton* addCommand(QAction* action);
 
