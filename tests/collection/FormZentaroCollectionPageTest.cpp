@@ -307,6 +307,23 @@ TEST_F(CollectionPageLifeTest, StatusTreeTicksSettleBeforeTheListReloads)
     EXPECT_EQ(treeItem(ids.wish), nullptr);
 }
 
+TEST_F(CollectionPageLifeTest, StatusTreeStartsWithTheStoredTicksAndStoresNone)
+{
+    openFixture();
+    // No write of the program sets a status's stored tick, so a new collection's statuses start
+    // unticked; one stored by another writer of the file is shown as it is stored.
+    execIn(path, QStringLiteral("UPDATE CON_STATUS SET CHECKED = 1 WHERE ID = %1").arg(ids.wish));
+    showAndLoad();
+    EXPECT_TRUE(ticked(ids.wish));
+    EXPECT_FALSE(ticked(ids.have));
+    // The user's ticks stay in memory: the stored ones are as they were.
+    tick(ids.have, true);
+    tick(ids.wish, false);
+    EXPECT_TRUE(ticked(ids.have));
+    EXPECT_EQ(valueIn(path, QStringLiteral("SELECT COUNT(*) FROM CON_STATUS WHERE CHECKED IS NOT NULL")).toInt(), 1);
+    EXPECT_EQ(valueIn(path, QStringLiteral("SELECT CHECKED FROM CON_STATUS WHERE ID = %1").arg(ids.wish)).toInt(), 1);
+}
+
 TEST_F(CollectionPageLifeTest, StatusChoiceShortensLongNamesAndKeepsItsTicks)
 {
     openFixture();
