@@ -43,6 +43,15 @@ void shutdownEngine()
 
 } // namespace
 
+void engineLoaded()
+{
+    // The engine tears its globals down in exit handlers it registers when its library loads;
+    // handlers run in reverse order, so ours, registered after the engine answered its first
+    // call, shuts the engine down (and lets its service threads end) before they run.
+    static const bool registered = (std::atexit(shutdownEngine), true);
+    (void)registered;
+}
+
 IMaster* master()
 {
     static IMaster* const m = fb_get_master_interface();
@@ -51,10 +60,7 @@ IMaster* master()
 
 IProvider* provider()
 {
-    static IProvider* const p = [] {
-        std::atexit(shutdownEngine);
-        return master()->getDispatcher();
-    }();
+    static IProvider* const p = master()->getDispatcher();
     return p;
 }
 
@@ -199,6 +205,7 @@ std::unique_ptr<Attachment> Attachment::create(const ConnectParams& params, int 
         dpb->insertInt(st, isc_dpb_page_size, pageSize);
         dpb->insertInt(st, isc_dpb_sql_dialect, 3);
         dpb->insertString(st, isc_dpb_set_db_charset, "UTF8");
+        const EngineLoading loading;
         return provider()->createDatabase(st, enginePath(params.database).constData(), dpb.length(), dpb.buffer());
     });
     return std::unique_ptr<Attachment>(new Attachment(std::move(impl)));
@@ -212,6 +219,7 @@ std::unique_ptr<Attachment> Attachment::attach(const ConnectParams& params)
     impl->att = call([&](Status* st) {
         Xpb dpb(st, IXpbBuilder::DPB);
         fillConnectDpb(dpb, st, params);
+        const EngineLoading loading;
         return provider()->attachDatabase(st, enginePath(params.database).constData(), dpb.length(), dpb.buffer());
     });
     return std::unique_ptr<Attachment>(new Attachment(std::move(impl)));

@@ -17,6 +17,12 @@ Firebird::IMaster* master();
 // The dispatcher that routes a local path to the embedded engine. The first call also arranges
 // for the engine to shut down when the process exits.
 Firebird::IProvider* provider();
+// Registers the engine's shutdown at exit once the engine has loaded; an EngineLoading guard
+// around each call that may load it calls this when the call ends, whether it succeeded or not.
+void engineLoaded();
+struct EngineLoading {
+    ~EngineLoading() { engineLoaded(); }
+};
 Firebird::IUtil* util();
 // True once the engine was shut down at process exit: handles are then left alone.
 bool engineDown();

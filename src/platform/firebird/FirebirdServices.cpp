@@ -5,8 +5,10 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <chrono>
 #include <cstdio>
 #include <mutex>
+#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -56,6 +58,24 @@ private:
     int m_saved = -1;
 };
 
+// The last output line comes before the engine has let go of the files: a failed restore
+// still detaches and removes its half-built database on the service's thread. The action is
+// over when the service says it no longer runs (at most a minute).
+void waitWhileRunning(Status* st, IService* svc)
+{
+    const unsigned char items[] = {isc_info_svc_running};
+    unsigned char buffer[16];
+    for (int i = 0; i < 3000; ++i) {
+        svc->query(st, 0, nullptr, sizeof items, items, sizeof buffer, buffer);
+        if (buffer[0] != isc_info_svc_running)
+            return;
+        const quint32 running = quint32(buffer[1]) | quint32(buffer[2]) << 8 | quint32(buffer[3]) << 16 | quint32(buffer[4]) << 24;
+        if (running == 0)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 // Runs one service action and hands its output lines to progress until it ends; returns the
 // lines. The action's own failure comes back as the engine's error.
 QStringList runService(const ConnectParams& login, const std::function<void(Status*, Xpb&)>& fillStart,
@@ -72,6 +92,7 @@ QStringList runService(const ConnectParams& login, const std::function<void(Stat
             if (!login.password.isEmpty())
                 spb->insertString(st, isc_spb_password, login.password.toUtf8().constData());
             spb->insertTag(st, isc_spb_utf8_filename);
+            const EngineLoading loading;
             svc = provider()->attachServiceManager(st, "service_mgr", spb.length(), spb.buffer());
         }
         try {
@@ -111,8 +132,14 @@ QStringList runService(const ConnectParams& login, const std::function<void(Stat
                 if (!more)
                     break;
             }
+            waitWhileRunning(st, svc);
             svc->detach(st);
         } catch (...) {
+            // A failed action still cleans up on the service's thread.
+            try {
+                waitWhileRunning(st, svc);
+            } catch (...) {
+            }
             svc->release();
             throw;
         }
