@@ -11,6 +11,7 @@
 #include "framework/ZentaroPageHost.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/Query.h"
+#include "collection/ZentaroCollectionDetailsPane.h"
 #include "collection/ZentaroCollectionFilterPanel.h"
 #include "collection/ZentaroCollectionListViews.h"
 #include "collection/ZentaroCollectionQuickFilterPane.h"
@@ -326,10 +327,13 @@ TfrmZentaroCollection::ReloadScope::~ReloadScope()
 void TfrmZentaroCollection::tmrFormShowTimer()
 {
     tmrFormShow->stop();
-    // The right pane takes about a quarter of the page once the page has its size.
+    // The right pane takes about a quarter of the page once the page has its size, and at
+    // least the width that shows its tab captions whole (up to half the page).
     const int total = splRightDetail->width();
-    if (total > 600)
-        splRightDetail->setSizes({total - qMax(panRightDetail->minimumWidth(), total / 4), qMax(panRightDetail->minimumWidth(), total / 4)});
+    if (total > 600) {
+        const int details = qMin(qMax(qMax(panRightDetail->minimumWidth(), total / 4), FDetailsPane->tabsWidth()), total / 2);
+        splRightDetail->setSizes({total - details, details});
+    }
 
     std::unique_ptr<TStopWatch> watch;
     if (Settings->IsDebugged) {

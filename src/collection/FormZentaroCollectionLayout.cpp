@@ -14,6 +14,7 @@
 #include "platform/data/Query.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PropertyGrid.h"
+#include "platform/ui/StripScrollArea.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
@@ -76,8 +77,12 @@ void TfrmZentaroCollection::createControls()
     auto* mainLayout = new QVBoxLayout(mainArea);
     mainLayout->setContentsMargins(0, 0, 0, 0);
     mainLayout->setSpacing(0);
-    FFilterPanel = new TZentaroCollectionFilterPanel(mainArea);
-    mainLayout->addWidget(FFilterPanel);
+    // The filter panel scrolls sideways where the page is narrower than its controls, so that
+    // opening it or a longer caption never squeezes the navigation pane or the details pane.
+    auto* filterStrip = named(new StripScrollArea(mainArea), "scrFilterPanel");
+    FFilterPanel = new TZentaroCollectionFilterPanel(filterStrip);
+    filterStrip->setWidget(FFilterPanel);
+    mainLayout->addWidget(filterStrip);
 
     splBottomDetail = named(new QSplitter(Qt::Vertical, mainArea), "splBottomDetail");
     splBottomDetail->setChildrenCollapsible(false);

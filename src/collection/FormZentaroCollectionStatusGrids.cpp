@@ -116,14 +116,9 @@ bool TfrmZentaroCollection::SetViewByStatusGrid(bool ALocate)
         tabViewByStatusList->open();
         for (int i = 0; i < tabViewByStatusList->fieldCount(); ++i)
             tabViewByStatusList->field(i).setReadOnly(false);
-        // The rows of the statuses carry no tick of their own: the tree's ticks live here.
+        // A status row starts with the tick stored with it (none of our writes sets one); the
+        // ticks the user sets live in memory only.
         const int checkedField = tabViewByStatusList->fieldIndex(QStringLiteral("CHECKED"));
-        for (tabViewByStatusList->first(); !tabViewByStatusList->eof(); tabViewByStatusList->next())
-            if (tabViewByStatusList->field(checkedField).asInteger() != 0) {
-                tabViewByStatusList->edit();
-                tabViewByStatusList->field(checkedField).setAsInteger(0);
-                tabViewByStatusList->post();
-            }
         appendLocalRow(*tabViewByStatusList, {{QStringLiteral("ID"), -1},
                                               {QStringLiteral("NAME"), tr("all")},
                                               {QStringLiteral("NAME_SHOW"), tr("all")},

@@ -6,6 +6,8 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 
 TZentaroCollectionDetailsPane::TZentaroCollectionDetailsPane(QWidget* AStatusTab, QWidget* parent)
@@ -26,6 +28,9 @@ TZentaroCollectionDetailsPane::TZentaroCollectionDetailsPane(QWidget* AStatusTab
     for (QLabel* l : {dbeImageFront, dbeImageBack})
         l->setAttribute(Qt::WA_TranslucentBackground);
     PC1->insertTab(1, tsKeywords, QString());
+    // A narrow pane shortens the tab captions rather than scrolling a tab out of sight.
+    PC1->setUsesScrollButtons(false);
+    PC1->setElideMode(Qt::ElideRight);
     designDetailsRows();
 }
 
@@ -38,6 +43,16 @@ void TZentaroCollectionDetailsPane::retranslate()
     PC1->setTabText(PC1->indexOf(tsImages), CollectionTr("Images"));
     PC1->setTabText(PC1->indexOf(tsDebugged), QStringLiteral("D"));
     designDetailsRows();
+}
+
+int TZentaroCollectionDetailsPane::tabsWidth() const
+{
+    const QTabBar* bar = PC1->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!bar)
+        return minimumWidth();
+    // The tab bar's own width, with the room the page frame and the pane's margins take.
+    const int frame = PC1->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, PC1);
+    return bar->sizeHint().width() + 2 * frame + qMax(0, width() - PC1->width());
 }
 
 void TZentaroCollectionDetailsPane::designDetailsRows()

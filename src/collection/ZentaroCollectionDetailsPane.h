@@ -39,6 +39,8 @@ public:
 
     // The tab captions and the rows of the details grid in the interface language.
     void retranslate();
+    // The width at which every tab caption shows whole.
+    int tabsWidth() const;
 
 private:
     // The rows of the details grid: categories and the item columns they show.

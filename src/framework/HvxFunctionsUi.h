@@ -9,3 +9,17 @@
 // (the values the settings dialog offers: 0 "Classic", 2 "Touch", 3 "Hybrid").
 // -1 takes the setting ScrollbarMode.
 ui::ScrollbarMode GetScrollbarMode(int settingValue = -1);
+
+class QObject;
+class QWidget;
+
+// Keeps a window inside the available area of its screen (the screen of its owner window, when it
+// has one), and a window that was given no size of its own inside its owner window as well: the
+// size is bounded, and a window placed outside the area is moved into it. A minimum size larger
+// than the owner is kept; one larger than the screen is lowered to it.
+void FitWindowToScreenAndOwner(QWidget* AWindow, bool ASizeGiven);
+
+// Applies FitWindowToScreenAndOwner to every window of the program as it is shown (ordinary
+// windows and dialogs; menus, drop-down lists and tool tips place themselves). Installed once at
+// start-up; the result is the filter (deleting it ends the fitting).
+QObject* InstallWindowFitting();

@@ -9,6 +9,7 @@
 #include "data/ZentaroKnownDatabases.h"
 #include "framework/DataModuleHalvard.h"
 #include "framework/HvxFunctions.h"
+#include "framework/HvxFunctionsUi.h"
 #include "framework/HvxInteraction.h"
 #include "framework/HvxQAPI.h"
 #include "framework/HvxSettings.h"
@@ -180,6 +181,8 @@ int RunZentaro(QApplication& app)
     installWaitBoxWindows();
     installFileDialogWindows();
     installStatusDialogWindows();
+    // Every window opens on the screen, and one without a size of its own within its owner.
+    InstallWindowFitting();
 
     bool start = true;
     new TDMZentaro(&app);

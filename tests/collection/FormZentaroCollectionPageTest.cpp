@@ -13,10 +13,12 @@
 #include "platform/ui/PropertyGrid.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QFrame>
@@ -305,6 +307,67 @@ TEST_F(CollectionPageLifeTest, StatusTreeTicksSettleBeforeTheListReloads)
     EXPECT_FALSE(page->SetViewByStatusGrid(true));
     EXPECT_TRUE(ticked(-1));
     EXPECT_EQ(treeItem(ids.wish), nullptr);
+}
+
+TEST_F(CollectionPageLifeTest, StatusTreeStartsWithTheStoredTicksAndStoresNone)
+{
+    openFixture();
+    // No write of the program sets a status's stored tick, so a new collection's statuses start
+    // unticked; one stored by another writer of the file is shown as it is stored.
+    execIn(path, QStringLiteral("UPDATE CON_STATUS SET CHECKED = 1 WHERE ID = %1").arg(ids.wish));
+    showAndLoad();
+    EXPECT_TRUE(ticked(ids.wish));
+    EXPECT_FALSE(ticked(ids.have));
+    // The user's ticks stay in memory: the stored ones are as they were.
+    tick(ids.have, true);
+    tick(ids.wish, false);
+    EXPECT_TRUE(ticked(ids.have));
+    EXPECT_EQ(valueIn(path, QStringLiteral("SELECT COUNT(*) FROM CON_STATUS WHERE CHECKED IS NOT NULL")).toInt(), 1);
+    EXPECT_EQ(valueIn(path, QStringLiteral("SELECT CHECKED FROM CON_STATUS WHERE ID = %1").arg(ids.wish)).toInt(), 1);
+}
+
+TEST_F(CollectionPageLifeTest, OpeningTheFilterOrTickingAStatusLeavesTheNeighbourPanesTheirWidth)
+{
+    openFixture();
+    // As the main window holds it: the navigation pane at its width beside the page, in a
+    // window of the first run's size.
+    QSplitter host;
+    auto* navigation = new QWidget(&host);
+    host.addWidget(navigation);
+    host.addWidget(page.get());
+    host.setStretchFactor(1, 1);
+    host.setSizes({220, 980});
+    host.resize(1200, 700);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return page->FFormShow; }, 5000));
+    QApplication::processEvents();
+    const int details = page->panRightDetail->width();
+
+    // Opened at its start, the details pane shows every tab whole, and its splitter drags.
+    QTabBar* tabs = page->PC1->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(tabs, nullptr);
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->isTabVisible(i)) {
+            EXPECT_LE(tabs->tabRect(i).right(), tabs->width()) << i;
+            EXPECT_GT(tabs->tabRect(i).width(), tabs->fontMetrics().horizontalAdvance(tabs->tabText(i))) << i;  // not shortened
+        }
+    const QList<int> sizes = page->splRightDetail->sizes();
+    page->splRightDetail->setSizes({sizes[0] - 60, sizes[1] + 60});
+    EXPECT_EQ(page->splRightDetail->sizes()[1], sizes[1] + 60);
+    page->splRightDetail->setSizes(sizes);
+
+    tick(ids.have, true);
+    page->acnAdvancedSearch->trigger();
+    ASSERT_TRUE(page->FilterPanelExpanded());
+    QApplication::processEvents();
+    EXPECT_EQ(navigation->width(), 220);
+    EXPECT_EQ(page->panRightDetail->width(), details);
+    // The mark and the caption show whole; the filter controls scroll where they do not fit.
+    EXPECT_TRUE(page->labFilterActive->isVisible());
+    EXPECT_EQ(page->labFilterCaption->text(), QStringLiteral("Status: Have"));
+    EXPECT_GE(page->labFilterActive->width(), page->labFilterActive->sizeHint().width());
+    EXPECT_GE(page->labFilterCaption->width(), page->labFilterCaption->sizeHint().width());
+    page->setParent(nullptr);
 }
 
 TEST_F(CollectionPageLifeTest, StatusChoiceShortensLongNamesAndKeepsItsTicks)

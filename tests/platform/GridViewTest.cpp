@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QStandardItemModel>
 #include <QScrollBar>
 #include <QScroller>
 #include <QSemaphore>
@@ -641,6 +642,23 @@ TEST(GridView, TheColumnChooserShowsAndHidesCustomizableColumns)
     menu->actions().at(0)->trigger();
     EXPECT_FALSE(g.grid.isColumnVisible("ID"));
     EXPECT_EQ(changed.count(), 2);
+}
+
+TEST(GridView, TheColumnChooserShowsAnAmpersandInACaptionAsText)
+{
+    // A user's own column caption may hold "&"; a menu would take it for a shortcut mark.
+    QStandardItemModel model(1, 2);
+    const QStringList captions{QStringLiteral("Name &Year"), QStringLiteral("Buy && Sell")};
+    for (int c = 0; c < 2; ++c) {
+        model.setHeaderData(c, Qt::Horizontal, captions[c], Qt::DisplayRole);
+        model.setHeaderData(c, Qt::Horizontal, QStringLiteral("CUSTOM%1").arg(c + 1), GridView::ColumnKeyRole);
+    }
+    GridView grid;
+    grid.setModel(&model);
+    std::unique_ptr<QMenu> menu(grid.createColumnMenu());
+    ASSERT_EQ(menu->actions().size(), 2);
+    for (int c = 0; c < 2; ++c)
+        EXPECT_EQ(menu->actions().at(c)->iconText(), captions[c]);  // the text as the menu draws it
 }
 
 TEST(GridView, AutoWidthFitsColumnsAndCardsToTheView)

@@ -5,6 +5,8 @@
 #include <QStandardItemModel>
 #include <QStylePainter>
 
+#include <utility>
+
 namespace {
 constexpr int ShortRole = Qt::UserRole + 10;
 constexpr int TagRole = Qt::UserRole + 11;
@@ -20,9 +22,10 @@ TCollectionCheckCombo::TCollectionCheckCombo(QWidget* parent) : QComboBox(parent
     });
 }
 
+// The model's signals are never blocked: the open list learns of its rows from them (a list
+// filled behind a blocker opens as an empty sliver). Filling changes no tick, so it announces none.
 void TCollectionCheckCombo::clearItems()
 {
-    const QSignalBlocker block(m_model);
     m_model->clear();
     update();
 }
@@ -34,7 +37,6 @@ void TCollectionCheckCombo::addCheckItem(const QString& ADescription, const QStr
     item->setData(Qt::Unchecked, Qt::CheckStateRole);
     item->setData(AShortDescription, ShortRole);
     item->setData(ATag, TagRole);
-    const QSignalBlocker block(m_model);
     m_model->appendRow(item);
 }
 
@@ -66,7 +68,8 @@ void TCollectionCheckCombo::clearChecks()
 {
     bool changed = false;
     {
-        const QSignalBlocker block(m_model);
+        // One notice for all the ticks that go.
+        const QSignalBlocker block(this);
         for (int i = 0; i < m_model->rowCount(); ++i)
             if (m_model->item(i)->checkState() != Qt::Unchecked) {
                 m_model->item(i)->setCheckState(Qt::Unchecked);
@@ -107,6 +110,7 @@ QString TCollectionCheckCombo::checkedText() const
 
 void TCollectionCheckCombo::showPopup()
 {
+    m_pressInList = false;
     Q_EMIT aboutToShowPopup();
     QComboBox::showPopup();
 }
@@ -124,12 +128,25 @@ void TCollectionCheckCombo::paintEvent(QPaintEvent*)
 
 bool TCollectionCheckCombo::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == view()->viewport() && event->type() == QEvent::MouseButtonRelease) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        const QModelIndex index = view()->indexAt(mouse->position().toPoint());
-        if (QStandardItem* item = m_model->itemFromIndex(index))
-            item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-        return true;  // the list stays open
+    if (watched == view()->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            m_pressInList = true;
+            break;
+        case QEvent::MouseButtonRelease: {
+            const bool pressed = std::exchange(m_pressInList, false);
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (pressed && mouse->button() == Qt::LeftButton) {
+                const QModelIndex index = view()->indexAt(mouse->position().toPoint());
+                if (QStandardItem* item = m_model->itemFromIndex(index))
+                    item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+            }
+            return true;  // the list stays open
+        }
+        default:
+            break;
+        }
     }
     return QComboBox::eventFilter(watched, event);
 }

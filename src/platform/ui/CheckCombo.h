@@ -3,7 +3,7 @@
 // A drop-down list of check boxes (the filter panel's status and value choices): each item
 // has a description (shown in the list), a short description (shown in the closed box, the
 // checked items joined by ", ") and a tag (a status id, or 0). Clicking an item in the open
-// list ticks or unticks it and leaves the list open.
+// list ticks or unticks it and leaves the list open; the click that opens the list ticks nothing.
 
 #include <QComboBox>
 #include <QList>
@@ -43,4 +43,7 @@ protected:
 
 private:
     QStandardItemModel* m_model;
+    // A press inside the open list was seen: only its release ticks. The release of the click
+    // that opened the list lands on the list too and must not.
+    bool m_pressInList = false;
 };

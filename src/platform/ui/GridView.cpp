@@ -436,7 +436,9 @@ QMenu* GridView::createColumnMenu(QWidget* parent)
         const QString key = columnKey(c);
         if (!isColumnCustomizable(key))
             continue;
-        QAction* a = menu->addAction(m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+        // A caption is text: an "&" in it is shown, not taken for a shortcut mark.
+        QString caption = m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        QAction* a = menu->addAction(caption.replace(QLatin1Char('&'), QStringLiteral("&&")));
         a->setObjectName(key);
         a->setCheckable(true);
         a->setChecked(!header->isSectionHidden(c));
