@@ -24,10 +24,13 @@
 #include <QSysInfo>
 #include <QUrl>
 #include <QUuid>
+#include <QSet>
 #include <cstring>
 #include <cmath>
 
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 
 // =====================================================================================
@@ -242,23 +245,130 @@ bool isLowerNbspEscape(const QString& text, qsizetype at)
     return QStringView(text).mid(at + 2, 4) == QLatin1String("00a0");
 }
 
-// Every escape of the input, in the order of its first appearance, replaced throughout the text
-// being built. Slow, but exact also where a decoded character forms a new escape with its
-// neighbours ("\u005Cu0041").
+// The four hexadecimal digits of an escape, exactly as written (upper and lower case differ).
+quint64 escapeKey(char16_t a, char16_t b, char16_t c, char16_t d)
+{
+    return (quint64(a) << 48) | (quint64(b) << 32) | (quint64(c) << 16) | quint64(d);
+}
+
+// The result of replacing, for every escape of the input in the order of the input, each of its
+// occurrences throughout the text being built (the lower-case "\u00a0" removed) - exact also
+// where a decoded character forms a new escape with its neighbours ("\u005Cu0041"). Each
+// replacement of a step sees the text as it stood before that step; an escape formed by one is
+// replaced only by a later step of the same spelling. Kept in linear time: the text is a linked
+// list, and every spelling keeps the places where it currently starts, so a step touches only
+// its own occurrences and the few characters around each.
 QString decodeEscapesByReplacing(const QString& input)
 {
-    QString work = input;
-    for (qsizetype i = 0; i + 1 < input.size(); ++i) {
+    const qsizetype n = input.size();
+    std::vector<char16_t> ch;
+    std::vector<qsizetype> next, prev;
+    std::vector<char> alive;
+    ch.reserve(size_t(n) + 1);
+    for (qsizetype i = 0; i < n; ++i)
+        ch.push_back(input[i].unicode());
+    next.resize(size_t(n));
+    prev.resize(size_t(n));
+    alive.assign(size_t(n), 1);
+    for (qsizetype i = 0; i < n; ++i) {
+        next[size_t(i)] = i + 1 < n ? i + 1 : -1;
+        prev[size_t(i)] = i - 1;
+    }
+    qsizetype head = n > 0 ? 0 : -1;
+
+    // The spelling of the escape starting at node `s`, or nothing.
+    auto keyAt = [&](qsizetype s, quint64* key) {
+        if (s < 0 || ch[size_t(s)] != u'\\')
+            return false;
+        char16_t d[5];
+        qsizetype k = next[size_t(s)];
+        for (int j = 0; j < 5; ++j) {
+            if (k < 0)
+                return false;
+            d[j] = ch[size_t(k)];
+            k = next[size_t(k)];
+        }
+        if (d[0] != u'u')
+            return false;
+        for (int j = 1; j < 5; ++j)
+            if (hexValue(d[j]) < 0)
+                return false;
+        *key = escapeKey(d[1], d[2], d[3], d[4]);
+        return true;
+    };
+
+    std::unordered_map<quint64, std::vector<qsizetype>> places;
+    std::vector<quint64> steps;
+    for (qsizetype i = 0; i + 1 < n; ++i) {
         if (input[i] != QLatin1Char('\\') || input[i + 1] != QLatin1Char('u'))
             continue;
-        const char16_t code = escapeCode(input, i);
-        const QString escape = input.mid(i, 6);
-        if (isLowerNbspEscape(input, i))
-            work.remove(escape, Qt::CaseSensitive);
-        else
-            work.replace(escape, QString(QChar(code)), Qt::CaseSensitive);
+        escapeCode(input, i); // raises for a "\u" without four hexadecimal digits
+        quint64 key = 0;
+        keyAt(i, &key);
+        steps.push_back(key);
+        places[key].push_back(i);
     }
-    return work;
+
+    // Registers every escape that now starts in the five characters before `at` or at it.
+    auto noteFormed = [&](qsizetype at) {
+        qsizetype s = at;
+        for (int back = 0; back < 6 && s >= 0; ++back, s = prev[size_t(s)]) {
+            quint64 key = 0;
+            if (keyAt(s, &key))
+                places[key].push_back(s);
+        }
+    };
+
+    const quint64 lowerNbsp = escapeKey(u'0', u'0', u'a', u'0');
+    for (const quint64 key : steps) {
+        auto found = places.find(key);
+        if (found == places.end() || found->second.empty())
+            continue;
+        std::vector<qsizetype> starts;
+        starts.swap(found->second);
+        const char16_t code = static_cast<char16_t>(
+            (hexValue(char16_t(key >> 48)) << 12) | (hexValue(char16_t(key >> 32)) << 8)
+            | (hexValue(char16_t(key >> 16)) << 4) | hexValue(char16_t(key)));
+        std::vector<qsizetype> joins;
+        for (const qsizetype s : starts) {
+            quint64 current = 0;
+            if (!alive[size_t(s)] || !keyAt(s, &current) || current != key)
+                continue;
+            const qsizetype before = prev[size_t(s)];
+            qsizetype after = s;
+            for (int j = 0; j < 6; ++j) {
+                alive[size_t(after)] = 0;
+                after = next[size_t(after)];
+            }
+            qsizetype joint = after; // the first node after the join, or the new character
+            if (key != lowerNbsp) {
+                joint = qsizetype(ch.size());
+                ch.push_back(code);
+                next.push_back(after);
+                prev.push_back(before);
+                alive.push_back(1);
+                if (after >= 0)
+                    prev[size_t(after)] = joint;
+            } else if (after >= 0) {
+                prev[size_t(after)] = before;
+            }
+            if (before >= 0)
+                next[size_t(before)] = joint;
+            else
+                head = joint;
+            // Escapes formed across the new character or the join start at most five before it.
+            joins.push_back(joint >= 0 ? joint : before);
+        }
+        for (const qsizetype at : joins)
+            if (at >= 0)
+                noteFormed(at);
+    }
+
+    QString out;
+    out.reserve(n);
+    for (qsizetype k = head; k >= 0; k = next[size_t(k)])
+        out += QChar(ch[size_t(k)]);
+    return out;
 }
 
 // Step one of the web-text decoding: each "\u" + four hexadecimal digits becomes the UTF-16 unit
@@ -310,10 +420,77 @@ QString DecodeWebText(const QString& text)
     return TrimText(s);
 }
 
+namespace {
+
+bool isHexDigitText(QStringView text)
+{
+    return text.size() == 4 && std::all_of(text.begin(), text.end(), [](QChar c) { return hexValue(c.unicode()) >= 0; });
+}
+
+void appendEscape(QString& out, char16_t u, bool lowerCase)
+{
+    static const char16_t upper[] = u"0123456789ABCDEF";
+    static const char16_t lower[] = u"0123456789abcdef";
+    const char16_t* digits = lowerCase ? lower : upper;
+    out += QLatin1Char('\\');
+    out += QLatin1Char('u');
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out += QChar(digits[(u >> shift) & 0xF]);
+}
+
+// A text that itself holds "\u" + four hexadecimal digits. The decoder replaces every escape of
+// its input throughout the text, so a sequence that forms again once its backslash is decoded
+// would be decoded a second time by any later escape of the same spelling. Such a text is written
+// so that no escape is spelt like one of its own sequences: its backslash before "u" as "\u005C"
+// (or "\u005c" where the text holds "\u005C") followed by the rest literally, and any other unit
+// whose escape would be spelt like one of them in the other case of its letters, or literally.
+// A text holding both "\u005C" and "\u005c" and more than one backslash before "u" has no
+// such form; it comes back with those sequences decoded.
+QString escapeTextWithEscapes(const QString& text)
+{
+    QSet<QString> spelt;
+    for (qsizetype i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == QLatin1Char('\\') && text[i + 1] == QLatin1Char('u') && isHexDigitText(QStringView(text).mid(i + 2, 4)))
+            spelt.insert(text.mid(i + 2, 4));
+    auto spelling = [](char16_t u, bool lowerCase) {
+        QString e;
+        appendEscape(e, u, lowerCase);
+        return e.mid(2);
+    };
+    QString out;
+    out.reserve(text.size() * 6);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u == 0)
+            continue;
+        if (u == u'\\' && i + 1 < text.size() && text[i + 1] == QLatin1Char('u')) {
+            appendEscape(out, u, spelt.contains(QStringLiteral("005C")));
+            // The "u" and up to four hexadecimal digits after it, literally.
+            out += QLatin1Char('u');
+            qsizetype k = i + 2;
+            while (k < text.size() && k < i + 6 && hexValue(text[k].unicode()) >= 0)
+                out += text[k++];
+            i = k - 1;
+            continue;
+        }
+        if (!spelt.contains(spelling(u, false)))
+            appendEscape(out, u, false);
+        else if (u != 0x00A0 && spelling(u, true) != spelling(u, false) && !spelt.contains(spelling(u, true)))
+            appendEscape(out, u, true);
+        else
+            out += QChar(u);
+    }
+    return out;
+}
+
+} // namespace
+
 QString EscapeUnicodeText(const QString& text)
 {
     if (TrimText(text).isEmpty())
         return QString();
+    if (text.contains(QLatin1String("\\u")))
+        return escapeTextWithEscapes(text);
     static const char16_t digits[] = u"0123456789ABCDEF";
     QString out(text.size() * 6, Qt::Uninitialized);
     QChar* p = out.data();
@@ -444,7 +621,17 @@ QDateTime CompactTextToDateTime(const QString& text)
     if (!d.isValid() || !t.isValid())
         return ZeroDateTime();
     const QDateTime result(d, t);
-    return result.isValid() ? result : ZeroDateTime();
+    if (result.isValid())
+        return result;
+    // A wall time the clocks jumped over: the first valid local time after the gap.
+    const QDateTime wall(d, QTime(t.hour(), t.minute()), Qt::UTC);
+    for (int minutes = 1; minutes <= 24 * 60; ++minutes) {
+        const QDateTime later = wall.addSecs(qint64(minutes) * 60);
+        const QDateTime local(later.date(), later.time());
+        if (local.isValid())
+            return local;
+    }
+    return ZeroDateTime();
 }
 
 QDateTime GetInternetTime()
@@ -556,6 +743,10 @@ QString fractionSign(const QString& text, QChar sign, const QString& alone, cons
     if (text.size() == 1)
         return alone;
     if (pos == text.size() - 1) {
+        // Only a number may stand before the sign: "A½" has no value.
+        const QString before = text.left(pos);
+        if (!before.isEmpty() && !IsNumericText(before))
+            return QString();
         QString r = text;
         r.replace(sign, text.contains(u'.') ? afterPoint : noPoint);
         return r;

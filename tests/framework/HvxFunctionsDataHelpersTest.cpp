@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"¼", "0.24"}, TextCase{"2¼", "2.24"}, TextCase{"2.¼", "2.25"},
                       TextCase{"½", "0.49"}, TextCase{"1½", "1.49"}, TextCase{"1.½", "1.5"},
                       // the sign not at the end, and texts with no rule
-                      TextCase{"½1", ""}, TextCase{"abc", ""}, TextCase{"", ""},
+                      TextCase{"½1", ""}, TextCase{"abc", ""}, TextCase{"", ""}, TextCase{"A½", ""}, TextCase{"x.¼", ""},
                       // numeric texts come back unchanged, blanks included
                       TextCase{"12", "12"}, TextCase{" 1,5 ", " 1,5 "},
                       // no division by zero and no fractions of fractions: no value, no exception

@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <ctime>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -221,4 +223,109 @@ TEST(OsFacts, VersionTextHasNumbersAndBitness)
     static const QRegularExpression form("^\\d+\\.\\d+\\.\\d+x(32|64)?$");
     EXPECT_TRUE(form.match(GetOSVersionText()).hasMatch()) << GetOSVersionText().toStdString();
     EXPECT_FALSE(GetOSName().isEmpty());
+}
+
+namespace {
+
+// The decoding as it was first written: every escape of the input, in input order, replaced
+// throughout the text being built. Quadratic, but the meaning the decoder keeps.
+QString decodeByReplacingEveryEscape(const QString& input)
+{
+    QString work = input;
+    for (qsizetype i = 0; i + 1 < input.size(); ++i) {
+        if (input[i] != QLatin1Char('\\') || input[i + 1] != QLatin1Char('u'))
+            continue;
+        const QString escape = input.mid(i, 6);
+        if (escape.mid(2) == QLatin1String("00a0"))
+            work.remove(escape, Qt::CaseSensitive);
+        else
+            work.replace(escape, QString(QChar(char16_t(escape.mid(2).toUShort(nullptr, 16)))), Qt::CaseSensitive);
+    }
+    return TrimText(work);
+}
+
+} // namespace
+
+TEST(UnescapeUnicodeText, EscapesFormedByDecodedCharactersGiveTheReplacingResult)
+{
+    struct Case { QString in; QString out; };
+    const Case cases[] = {
+        {"\\u005Cu0041", "\\u0041"},
+        {"\\u005Cu0041\\u0041", "AA"},
+        {"\\u0041\\u005Cu0041\\u0041", "AAA"},
+        {"\\u005Cu005Cu0041\\u005C", "\\u0041\\"},
+        {"\\\\u00a0u0041\\u0041", "AA"},            // the dropped nbsp joins a backslash and "u0041"
+        {"\\u005C\\u0075\\u0030\\u0030\\u0034\\u0031", "\\u0041"},
+        {"\\u005Cu00a0x\\u00a0", "\\u00a0x"},
+        {"\\u005Cu00A0x\\u00A0", QString("\\u00A0x") + QChar(0xA0)},
+        {"C:\\u005Cusers\\u005Cu00e9", "C:\\users\\u00e9"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(UnescapeUnicodeText(c.in), c.out) << c.in.toStdString();
+        EXPECT_EQ(decodeByReplacingEveryEscape(c.in), c.out) << c.in.toStdString();
+    }
+
+    // Random texts from a small alphabet that keeps forming escapes, against the first form.
+    const char16_t pieces[][8] = {u"\\u005C", u"\\u005c", u"\\u0041", u"\\u00a0", u"\\u0075", u"\\u0030",
+                                  u"u0041", u"u005C", u"u00a0", u"A", u"0", u"\\u00A0", u"u"};
+    quint32 seed = 12345;
+    for (int round = 0; round < 3000; ++round) {
+        QString in;
+        const int count = 1 + int((seed = seed * 1103515245u + 12345u) >> 16) % 12;
+        for (int k = 0; k < count; ++k)
+            in += QString::fromUtf16(pieces[((seed = seed * 1103515245u + 12345u) >> 16) % std::size(pieces)]);
+        QString expected, got;
+        bool expectedThrows = false, gotThrows = false;
+        try { got = UnescapeUnicodeText(in); } catch (const EConvertError&) { gotThrows = true; }
+        try {
+            DecodeWebText(in); // raises exactly where the escapes of the input are malformed
+            expected = decodeByReplacingEveryEscape(in);
+        } catch (const EConvertError&) {
+            expectedThrows = true;
+        }
+        ASSERT_EQ(gotThrows, expectedThrows) << in.toStdString();
+        if (!gotThrows) {
+            ASSERT_EQ(got, expected) << in.toStdString();
+        }
+    }
+}
+
+TEST(EscapeUnicodeText, TextsHoldingEscapesComeBack)
+{
+    const QString texts[] = {
+        "\\u0041 then A",
+        "C:\\users\\u00e9 and \\u00E9 and " + QString::fromUtf8("é"),
+        "\\u005C then \\ and \\u0041A",
+        "\\u005c x \\ y \\u005c",
+        "\\u00A0 and " + QString(QChar(0xA0)) + " and \\u00a0",
+        "\\u12 short, \\uXYZW none, \\u",
+        "\\u000A\nline",
+    };
+    for (const QString& t : texts) {
+        const QString escaped = EscapeUnicodeText(t);
+        EXPECT_EQ(UnescapeUnicodeText(escaped), t) << t.toStdString() << " -> " << escaped.toStdString();
+    }
+}
+
+TEST(CompactStamps, AWallTimeInAClockChangeGapReadsAsTheFirstTimeAfterIt)
+{
+    const QByteArray oldZone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    struct Case { const char* text; QDateTime expected; };
+    const Case cases[] = {
+        {"20230326023000", QDateTime(QDate(2023, 3, 26), QTime(3, 0))},
+        {"20230326020000", QDateTime(QDate(2023, 3, 26), QTime(3, 0))},
+        {"20230326025959", QDateTime(QDate(2023, 3, 26), QTime(3, 0))},
+        {"20230326030000", QDateTime(QDate(2023, 3, 26), QTime(3, 0))},
+        {"20231029023000", QDateTime(QDate(2023, 10, 29), QTime(2, 30))}, // the hour that comes twice
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CompactTextToDateTime(QString::fromLatin1(c.text)), c.expected) << c.text;
+    if (hadZone)
+        qputenv("TZ", oldZone);
+    else
+        qunsetenv("TZ");
+    tzset();
 }

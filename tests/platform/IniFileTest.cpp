@@ -204,3 +204,68 @@ TEST_F(IniFileTest, WritesAreAtomicAndRefuseWhatTheLayoutCannotHold)
     EXPECT_FALSE(nowhere.updateFile());
     EXPECT_FALSE(QFile::exists(tempPath("missing/folder/x.ini")));
 }
+
+namespace {
+
+// Every section with its keys and values, in file order: "[A]k=v;k2=v2|[B]...".
+QString contentOf(const IniFile& ini)
+{
+    QString out;
+    for (const QString& s : ini.sections()) {
+        out += QLatin1Char('[') + s + QLatin1Char(']');
+        for (const QString& k : ini.keys(s))
+            out += k + QLatin1Char('=') + ini.readString(s, k) + QLatin1Char(';');
+        out += QLatin1Char('|');
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(IniFileTest, UnusualFilesReadAsWrittenAndSurviveASave)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QString content;
+        QByteArray savedHolds; // a piece the saved file keeps, if any
+    };
+    const Case cases[] = {
+        {"byte-order mark before a later section", QByteArray("[A]\nx=1\n\xEF\xBB\xBF[B]\ny=2\n"), "[A]x=1;|[B]y=2;|", ""},
+        {"byte-order mark after a blank", QByteArray(" \xEF\xBB\xBF[A]\nx=1\n"), "[A]x=1;|", ""},
+        {"text after the closing bracket", QByteArray("[Main] ; note\nk=v\n"), "[Main]k=v;|", "[Main] ; note"},
+        {"lone CR line ends", QByteArray("[A]\rx=1\r[B]\ry=2\r"), "[A]x=1;|[B]y=2;|", ""},
+        {"mixed line ends", QByteArray("[A]\r\nx=1\ry=2\n[B]\nz=3"), "[A]x=1;y=2;|[B]z=3;|", ""},
+        {"a line that opens like a section", QByteArray("[A]\n[notakey=1\nk=v\n"), "[A]k=v;|", "[notakey=1"},
+        {"Windows-1252 bytes", QByteArray("[Caf\xE9]\nPreis=5 \x80\n"), QString::fromUtf8("[Café]Preis=5 €;|"),
+         QByteArray("[Caf\xC3\xA9]")},
+    };
+    for (const Case& c : cases) {
+        const QString path = tempPath("case.ini");
+        writeFile(path, c.bytes);
+        {
+            IniFile ini(path);
+            ini.setAutoSave(false);
+            EXPECT_EQ(contentOf(ini), c.content) << c.what;
+            ASSERT_TRUE(ini.updateFile(true)) << c.what;
+        }
+        EXPECT_EQ(contentOf(IniFile(path)), c.content) << c.what;
+        if (!c.savedHolds.isEmpty()) {
+            EXPECT_TRUE(readFile(path).contains(c.savedHolds)) << c.what << ": " << readFile(path).toStdString();
+        }
+    }
+
+    // One rule for writing and reading: whatever the writer accepts reads back the same, a line
+    // break in a value becomes a blank, and what no file can hold is refused.
+    const QString path = tempPath("rule.ini");
+    {
+        IniFile ini(path);
+        ini.setAutoSave(false);
+        ini.writeString("S", "k", "one\rtwo");
+        EXPECT_EQ(ini.readString("S", "k"), "one two");
+        EXPECT_THROW(ini.writeString("S\rT", "k", "v"), std::invalid_argument);
+        EXPECT_THROW(ini.writeString("S", "[k", "v"), std::invalid_argument);
+        ASSERT_TRUE(ini.updateFile());
+    }
+    EXPECT_EQ(IniFile(path).readString("S", "k"), "one two");
+}

@@ -3,13 +3,36 @@
 #include <QFile>
 #include <QLocale>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <stdexcept>
 
 namespace {
 
-// Blanks and control characters, as the Windows profile routines trim them.
-bool isTrimChar(QChar c) { return c.unicode() <= 0x20; }
+// Blanks and control characters, as the Windows profile routines trim them, and a byte-order
+// mark that is not at the start of the file (two files joined).
+bool isTrimChar(QChar c) { return c.unicode() <= 0x20 || c.unicode() == 0xFEFF; }
+
+// The text of a file: UTF-8, or else (an ini saved by an editor in a Windows code page)
+// Windows-1252.
+QString decodeFileText(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    static const char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QString out;
+    out.reserve(bytes.size());
+    for (const char b : bytes) {
+        const quint8 u = static_cast<quint8>(b);
+        out += QChar(u >= 0x80 && u < 0xA0 ? high[u - 0x80] : char16_t(u));
+    }
+    return out;
+}
 
 QString trimmed(QStringView s)
 {
@@ -27,7 +50,7 @@ void checkKey(const QString& key)
 {
     const QString k = trimmed(key);
     if (k.isEmpty() || k.contains(QLatin1Char('=')) || k.contains(QLatin1Char('\n')) || k.contains(QLatin1Char('\r'))
-        || k.startsWith(QLatin1Char(';')) || k.startsWith(QLatin1Char('[')))
+        || k.startsWith(QLatin1Char(';')) || k.startsWith(QLatin1Char('[')) || k.startsWith(QChar(0xFEFF)))
         throw std::invalid_argument("invalid ini key name: " + key.toStdString());
 }
 
@@ -76,7 +99,7 @@ void IniFile::reload()
         m_bom = true;
         bytes.remove(0, 3);
     }
-    const QString text = QString::fromUtf8(bytes);
+    const QString text = decodeFileText(bytes);
     if (text.contains(QLatin1String("\r\n")))
         m_lineEnd = QStringLiteral("\r\n");
     parse(text);
@@ -85,27 +108,40 @@ void IniFile::reload()
 void IniFile::parse(const QString& text)
 {
     Section* current = &m_preamble;
-    const auto rawLines = QStringView(text).split(QLatin1Char('\n'));
-    for (qsizetype i = 0; i < rawLines.size(); ++i) {
-        QStringView raw = rawLines[i];
-        if (raw.endsWith(QLatin1Char('\r')))
-            raw.chop(1);
+    // A line ends at CR LF, LF or a lone CR.
+    QList<QStringView> rawLines;
+    {
+        const QStringView all(text);
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            if (all[i] != QLatin1Char('\n') && all[i] != QLatin1Char('\r'))
+                continue;
+            rawLines.append(all.mid(start, i - start));
+            if (all[i] == QLatin1Char('\r') && i + 1 < all.size() && all[i + 1] == QLatin1Char('\n'))
+                ++i;
+            start = i + 1;
+        }
         // The piece after a final line break is no line of its own.
-        if (i == rawLines.size() - 1 && raw.isEmpty())
-            break;
+        if (start < all.size())
+            rawLines.append(all.mid(start));
+    }
+    for (qsizetype i = 0; i < rawLines.size(); ++i) {
+        const QStringView raw = rawLines[i];
         const QString line = trimmed(raw);
         if (line.startsWith(QLatin1Char('['))) {
             const qsizetype close = line.lastIndexOf(QLatin1Char(']'));
             if (close > 0) {
                 Section s;
                 s.name = trimmed(QStringView(line).mid(1, close - 1));
+                s.tail = line.mid(close + 1);
                 m_sections.append(s);
                 current = &m_sections.last();
                 continue;
             }
         }
         Line l;
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';'))) {
+        // A line that opens like a section but is none is kept as text: no key can begin with "[".
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('['))) {
             l.isKey = false;
             l.key = raw.toString();
         } else {
@@ -142,7 +178,7 @@ QString IniFile::compose() const
         // A blank line between sections, unless the previous section ends with one already.
         if (!out.isEmpty() && !out.endsWith(m_lineEnd + m_lineEnd))
             out += m_lineEnd;
-        out += QLatin1Char('[') + s.name + QLatin1Char(']') + m_lineEnd;
+        out += QLatin1Char('[') + s.name + QLatin1Char(']') + s.tail + m_lineEnd;
         writeLines(s);
     }
     return out;

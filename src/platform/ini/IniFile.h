@@ -87,6 +87,7 @@ private:
     struct Section
     {
         QString name;
+        QString tail;   // the text after the closing "]" (a comment), kept as it was
         QList<Line> lines;
     };
 
