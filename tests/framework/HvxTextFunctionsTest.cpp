@@ -256,8 +256,8 @@ TEST(UnescapeUnicodeText, EscapesFormedByDecodedCharactersGiveTheReplacingResult
         {"\\u005Cu005Cu0041\\u005C", "\\u0041\\"},
         {"\\\\u00a0u0041\\u0041", "AA"},            // the dropped nbsp joins a backslash and "u0041"
         {"\\u005C\\u0075\\u0030\\u0030\\u0034\\u0031", "\\u0041"},
-        {"\\u005Cu00a0x\\u00a0", "\\u00a0x"},
-        {"\\u005Cu00A0x\\u00A0", QString("\\u00A0x") + QChar(0xA0)},
+        {"\\u005Cu00a0x\\u00a0", "x"},                      // a lower-case no-break space is dropped
+        {"\\u005Cu00A0x\\u00A0", QChar(0xA0) + QString("x") + QChar(0xA0)},
         {"C:\\u005Cusers\\u005Cu00e9", "C:\\users\\u00e9"},
     };
     for (const Case& c : cases) {
