@@ -1,6 +1,6 @@
 // Times the "\u" escaping of the synchronisation files: EscapeUnicodeText and UnescapeUnicodeText
 // over 10 MB of mixed text (ASCII, accented Latin, Cyrillic, CJK, and characters outside the
-// basic plane as surrogate pairs), and checks that the round trip gives the text back.
+// basic plane as surrogate pairs, Windows paths such as C:\\users), and checks that the round trip gives the text back.
 //
 //   bench_escape [megabytes]     (default 10)
 
@@ -23,6 +23,8 @@ QString mixedText(qsizetype units)
         QString::fromUtf8("日本の硬貨と中国の銀貨、"),
         QString::fromUtf8("\xF0\x9F\xAA\x99\xF0\x9F\x98\x80 "),
         QStringLiteral("\"quoted\" 'text' with \\ and / and tabs\t; "),
+        // A path with "\u" in it sends the decoder to its careful form.
+        QString::fromUtf8("C:\\users\\Jürgen\\Münzen\\u1234.jpg; "),
     };
     QRandomGenerator rng(20231216);
     QString out;
