@@ -42,7 +42,10 @@ case "$kind" in
     export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$supp/ubsan.supp${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
     ;;
   tsan)
-    export TSAN_OPTIONS="second_deadlock_stack=1:suppressions=$supp/tsan.supp${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
+    # Calls made by libraries not built with the sanitizer (Qt, the engine and its plugin, which
+    # is unloaded at shut-down) are passed over; our own code is checked. The engine nests more
+    # locks than the sanitizer's lock-order detector can follow, so that detector is off.
+    export TSAN_OPTIONS="ignore_noninstrumented_modules=1:detect_deadlocks=0:suppressions=$supp/tsan.supp${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
     ;;
 esac
 

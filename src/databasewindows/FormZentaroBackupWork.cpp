@@ -1,5 +1,7 @@
 #include "databasewindows/FormZentaroBackupWork.h"
 
+#include "platform/core/ThreadHandOff.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
@@ -17,11 +19,14 @@ void RunOffUiThread(const std::function<void()>& AWork)
         } catch (...) {
             error = std::current_exception();
         }
+        // What the worker wrote, the error too, is read here after wait() below.
+        handOffRelease(&error);
     }));
     QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     thread->start();
     loop.exec();
     thread->wait();
+    handOffAcquire(&error);
     // The progress the worker queued before it ended.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     if (error)

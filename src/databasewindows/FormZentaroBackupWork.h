@@ -4,6 +4,8 @@
 // while the window keeps painting and answering; its progress comes back to the window's
 // thread through queued calls.
 
+#include "platform/core/ThreadHandOff.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -21,15 +23,15 @@ template <typename T>
 std::function<void(T)> QueuedToUi(QObject* AReceiver, std::function<void(T)> AHandler)
 {
     QPointer<QObject> receiver(AReceiver);
-    return [receiver, AHandler](T value) {
+    return HandedOff([receiver, AHandler](T value) {
         if (!receiver)
             return;
         QMetaObject::invokeMethod(
             receiver.data(),
-            [receiver, AHandler, value] {
+            HandedOff([receiver, AHandler, value] {
                 if (receiver)
                     AHandler(value);
-            },
+            }),
             Qt::QueuedConnection);
-    };
+    });
 }

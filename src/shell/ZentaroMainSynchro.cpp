@@ -4,12 +4,16 @@
 #include "data/ZentaroKnownDatabases.h"
 #include "data/ZentaroSynchroState.h"
 #include "framework/HvxSettings.h"
+#include "platform/core/ThreadHandOff.h"
 #include "platform/firebird/Firebird.h"
 
 #include <QFutureWatcher>
+#include <QPromise>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QWidget>
-#include <QtConcurrent/QtConcurrentRun>
+
+#include <memory>
 
 std::function<void()> TZentaroMainSynchro::QuestionStarting;
 
@@ -59,21 +63,30 @@ void TZentaroMainSynchro::RefreshSynchroButton()
     }
     const QString path = DMZentaro->FDatabasePath + DMZentaro->FDatabaseName;
     const bool addImages = DMZentaro->FSynchroParExportAddImages;
+    // The settings are read here: the worker touches nothing the window's thread may change.
+    const fb::ConnectParams params = TDMZentaro::ConnectParamsFor(path);
     auto* watcher = new QFutureWatcher<bool>(this);
     watcher->setProperty("asked", asked);
     watcher->setProperty("path", path);
     connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher] { answered(watcher); });
     m_runs.append(watcher);
-    watcher->setFuture(QtConcurrent::run([path, addImages, starting = QuestionStarting] {
+    auto promise = std::make_shared<QPromise<bool>>();
+    promise->start();
+    watcher->setFuture(promise->future());
+    QThreadPool::globalInstance()->start(HandedOff([promise, params, addImages, watcher, starting = QuestionStarting] {
         if (starting)
             starting();
+        bool waiting = false;
         try {
-            const std::unique_ptr<fb::Attachment> att = fb::Attachment::attach(TDMZentaro::ConnectParamsFor(path));
-            return SynchroRowsWaiting(*att, addImages);
+            const std::unique_ptr<fb::Attachment> att = fb::Attachment::attach(params);
+            waiting = SynchroRowsWaiting(*att, addImages);
         } catch (const std::exception& e) {
             qWarning("Synchronisation state unknown: %s", e.what());
-            return false;
         }
+        promise->addResult(waiting);
+        // The answer is read on the window's thread once the watcher has seen the end.
+        handOffRelease(watcher);
+        promise->finish();
     }));
 }
 
@@ -82,6 +95,7 @@ void TZentaroMainSynchro::answered(QFutureWatcher<bool>* AWatcher)
     if (!m_runs.removeOne(AWatcher))
         return;
     AWatcher->deleteLater();
+    handOffAcquire(AWatcher);
     // An answer overtaken by a newer question, or about a database no longer open, is dropped.
     if (AWatcher->property("asked").toInt() != m_asked || !ZentaroDatabaseOpen()
         || !SameDatabasePath(AWatcher->property("path").toString(), DMZentaro->FDatabasePath + DMZentaro->FDatabaseName))
@@ -100,8 +114,10 @@ void TZentaroMainSynchro::WaitForSynchroButton()
 
 void TZentaroMainSynchro::abandon()
 {
-    for (QFutureWatcher<bool>* watcher : std::as_const(m_runs))
+    for (QFutureWatcher<bool>* watcher : std::as_const(m_runs)) {
         watcher->waitForFinished();
+        handOffAcquire(watcher);
+    }
     m_runs.clear();
 }
 

@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -617,9 +619,11 @@ class RecordingTranslator : public QTranslator
 public:
     QString translate(const char* context, const char* source, const char*, int) const override
     {
-        static const QSet<QByteArray> contexts{"ZentaroUpdateCheck", "TfrmZentaroUpdateCheck",
-                                               "TfrmZentaroUpdateCheckUpdate", "HttpTransfer"};
-        if (context && source && contexts.contains(QByteArray(context)))
+        // Qt's network threads ask too; a plain array has nothing to destroy at exit under them.
+        static constexpr const char* contexts[] = {"ZentaroUpdateCheck", "TfrmZentaroUpdateCheck",
+                                                   "TfrmZentaroUpdateCheckUpdate", "HttpTransfer"};
+        const auto named = [context](const char* c) { return qstrcmp(c, context) == 0; };
+        if (context && source && std::any_of(std::begin(contexts), std::end(contexts), named))
             asked.insert({QString::fromLatin1(context), QString::fromUtf8(source)});
         return QString();
     }

@@ -1,5 +1,7 @@
 #include "platform/data/QueryOpenWorker.h"
 
+#include "platform/core/ThreadHandOff.h"
+
 QueryOpenWorker::QueryOpenWorker(Query* query, QObject* parent) : QObject(parent), m_query(query)
 {
     if (!query || !query->connection()) {
@@ -41,7 +43,7 @@ void QueryOpenWorker::run(fb::ConnectParams params, QString sql, QVariantList va
     }
     m_fetched.store(true, std::memory_order_release);
     // Runs on the thread this object lives in, when it next processes events.
-    QMetaObject::invokeMethod(this, &QueryOpenWorker::deliver, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, HandedOff([this] { deliver(); }), Qt::QueuedConnection);
 }
 
 void QueryOpenWorker::deliver()

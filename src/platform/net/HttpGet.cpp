@@ -1,5 +1,7 @@
 #include "platform/net/HttpGet.h"
 
+#include "platform/core/ThreadHandOff.h"
+
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -181,7 +183,7 @@ HttpResponse curlHttpGet(const QUrl& url, int timeoutMs, const QByteArray& userA
     std::thread worker([&] {
         result = curlPerform(encoded, timeoutMs, userAgent, noCache, maxRedirects, &failedInit);
         finished = true;
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&loop, HandedOff([&loop] { loop.quit(); }), Qt::QueuedConnection);
     });
     if (!finished)
         loop.exec(QEventLoop::ExcludeUserInputEvents);

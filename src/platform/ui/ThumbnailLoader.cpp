@@ -1,5 +1,6 @@
 #include "platform/ui/ThumbnailLoader.h"
 
+#include "platform/core/ThreadHandOff.h"
 #include "platform/ui/ThumbnailCache.h"
 
 #include <QImage>
@@ -93,7 +94,7 @@ void ThumbnailLoader::startWorker()
 {
     std::shared_ptr<Shared> shared = m_shared;
     QPointer<ThumbnailLoader> self(this);
-    m_pool.start([shared, self] {
+    m_pool.start(HandedOff([shared, self] {
         QList<Shared::Request> requests;
         quint64 generation = 0;
         {
@@ -127,14 +128,14 @@ void ThumbnailLoader::startWorker()
             images.append(QImage());
         QMetaObject::invokeMethod(
             self.data(),
-            [self, generation, requests, images] {
+            HandedOff([self, generation, requests, images] {
                 if (!self)
                     return;
                 for (int i = 0; i < requests.size(); ++i)
                     self->deliver(generation, requests[i].cacheKey, requests[i].key, images[i]);
-            },
+            }),
             Qt::QueuedConnection);
-    });
+    }));
 }
 
 void ThumbnailLoader::deliver(quint64 generation, const QString& ck, const QString& key, const QImage& image)
