@@ -130,3 +130,13 @@ QObject* InstallWindowFitting()
     }
     return installed;
 }
+
+HourGlass::HourGlass()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+HourGlass::~HourGlass()
+{
+    QApplication::restoreOverrideCursor();
+}

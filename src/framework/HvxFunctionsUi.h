@@ -23,3 +23,13 @@ void FitWindowToScreenAndOwner(QWidget* AWindow, bool ASizeGiven);
 // windows and dialogs; menus, drop-down lists and tool tips place themselves). Installed once at
 // start-up; the result is the filter (deleting it ends the fitting).
 QObject* InstallWindowFitting();
+
+// Shows the wait cursor for the life of a scope, and restores it also after an exception.
+class HourGlass
+{
+public:
+    HourGlass();
+    ~HourGlass();
+    HourGlass(const HourGlass&) = delete;
+    HourGlass& operator=(const HourGlass&) = delete;
+};

@@ -80,16 +80,6 @@ QString ProductAndGroup()
     return group.isEmpty() ? product : product + QLatin1Char(' ') + group;
 }
 
-// Restores the cursor at the end of a scope, also after an exception.
-class HourGlass
-{
-public:
-    HourGlass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~HourGlass() { QApplication::restoreOverrideCursor(); }
-    HourGlass(const HourGlass&) = delete;
-    HourGlass& operator=(const HourGlass&) = delete;
-};
-
 const char* const ModuleActionNames[] = {"acnModuleHome", "acnModuleCollection", "acnModuleStatistics"};
 
 } // namespace

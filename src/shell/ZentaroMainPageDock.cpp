@@ -1,5 +1,6 @@
 #include "shell/ZentaroMainPageDock.h"
 
+#include "framework/HvxFunctionsUi.h"
 #include "framework/HvxTDI.h"
 #include "framework/ZentaroModulePages.h"
 #include "platform/ui/NavigationBar.h"
@@ -10,20 +11,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-// Restores the cursor at the end of a scope, also after an exception.
-class HourGlass
-{
-public:
-    HourGlass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~HourGlass() { QApplication::restoreOverrideCursor(); }
-    HourGlass(const HourGlass&) = delete;
-    HourGlass& operator=(const HourGlass&) = delete;
-};
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Tab sheets
