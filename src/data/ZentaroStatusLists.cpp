@@ -28,6 +28,17 @@ void onSecondConnection(TDMZentaro& ADM, const std::function<void(TZentaroTransa
     ADM.FDConnection2->open();
 }
 
+// Links the status to the item, or unlinks it where it was linked.
+void switchLink(TDMZentaro& ADM, qint64 AItemId, qint64 AStatusId, bool AWasLinked)
+{
+    onSecondConnection(ADM, [&](TZentaroTransaction& c) {
+        if (AWasLinked)
+            StatusLinks::Unlink(c, AItemId, AStatusId);
+        else
+            StatusLinks::Link(c, AItemId, AStatusId);
+    });
+}
+
 QString cellText(const QVariant& AValue)
 {
     return AValue.isNull() ? QString() : AValue.toString().trimmed();
@@ -147,10 +158,8 @@ std::optional<TStatusTexts> ToggleSystemStatusLink(TDMZentaro& ADM, qint64 AItem
         ids << cellText(link.sysIndex);
         names << cellText(link.name);
     }
-    if (isLinked) {
-        onSecondConnection(ADM, [&](TZentaroTransaction& c) { StatusLinks::Unlink(c, AItemId, statusId); });
-    } else {
-        onSecondConnection(ADM, [&](TZentaroTransaction& c) { StatusLinks::Link(c, AItemId, statusId); });
+    switchLink(ADM, AItemId, statusId, isLinked);
+    if (!isLinked) {
         ids << AMark;
         names << cellText(status.first().value(1));
     }
@@ -181,10 +190,8 @@ std::optional<TStatusTexts> ToggleCustomStatusLink(TDMZentaro& ADM, qint64 AItem
         colors << cellText(link.colorIndex);
         names << cellText(link.name);
     }
-    if (isLinked) {
-        onSecondConnection(ADM, [&](TZentaroTransaction& c) { StatusLinks::Unlink(c, AItemId, statusId); });
-    } else {
-        onSecondConnection(ADM, [&](TZentaroTransaction& c) { StatusLinks::Link(c, AItemId, statusId); });
+    switchLink(ADM, AItemId, statusId, isLinked);
+    if (!isLinked) {
         colors << color;
         names << name;
     }
