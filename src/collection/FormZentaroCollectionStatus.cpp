@@ -109,11 +109,23 @@ void TfrmZentaroCollection::FocusStatusRow(bool AGroup, qint64 AId)
 void TfrmZentaroCollection::refreshAfterStatusCommand(bool AReloadWhenTreeChanged)
 {
     const bool ticksKept = SetViewByStatusGrid(true);
-    if (!ticksKept && AReloadWhenTreeChanged) {
-        ReloadScope scope(*this);
-        SetDataSetMain(true, -1);
-    }
+    if (!ticksKept && AReloadWhenTreeChanged)
+        reloadAfterTreeLostItsTicks();
     SetStatusFilter();
+}
+
+void TfrmZentaroCollection::reloadAfterTreeLostItsTicks()
+{
+    // The tree ticks "all" again: the list is read with the ticks as they are now, not with
+    // the vanished statuses of the last read.
+    {
+        ReloadScope scope(*this);
+        SetDataSetFilteredBy(true);
+        ReadFilterState();
+        SetDataSetMain(true, -1);
+        ApplyViewByStatusChecks();
+    }
+    SetNumberOfRecordsCaption(true);
 }
 
 void TfrmZentaroCollection::StatusesEdited(bool AShowCustomFields)
@@ -377,10 +389,8 @@ void TfrmZentaroCollection::tvListStatusMarkClicked(int ARow, bool ACustom, int 
         }
         if (!changed)
             return;
-        if (!SetViewByStatusGrid(true)) {
-            ReloadScope scope(*this);
-            SetDataSetMain(true, -1);
-        }
+        if (!SetViewByStatusGrid(true))
+            reloadAfterTreeLostItsTicks();
     } catch (const std::exception& e) {
         ShowError(ExceptionMessage(e));
     }
