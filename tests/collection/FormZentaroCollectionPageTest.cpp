@@ -888,7 +888,7 @@ TEST_F(CollectionPageLifeTest, ABurstOfTicksInTheGridReloadsOnceWithTheSumOfThei
     EXPECT_EQ(model->index(2, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
 }
 
-TEST_F(CollectionPageLifeTest, LosingTheTickedStatusReloadsTheListUnfiltered)
+TEST_F(CollectionPageLifeTest, AStatusEditorSaveAfterTheTickedStatusWentReloadsUnfiltered)
 {
     openFixture();
     showAndLoad();
