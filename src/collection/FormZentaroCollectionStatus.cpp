@@ -379,9 +379,12 @@ void TfrmZentaroCollection::tvListStatusMarkClicked(int ARow, bool ACustom, int 
         if (!ACustom) {
             if (APosition < 1 || APosition > 4)
                 return;
+            // Removing an item's last system status leaves no ids: the row's text tells.
+            const QString before = tabCollectionList->fieldByName(QStringLiteral("STATUS_ID")).asString();
             QString ids;
             ToggleSystemStatus(QString::number(APosition), ids);
-            changed = !ids.trimmed().isEmpty();
+            changed = !ids.trimmed().isEmpty()
+                || tabCollectionList->fieldByName(QStringLiteral("STATUS_ID")).asString() != before;
         } else {
             if (tabStatusListCustom->active())
                 SetStatusCustom();
