@@ -803,6 +803,11 @@ TEST_F(CollectionPageLifeTest, ViewByListFollowsTheStatusTreeAndKeepsTheTicksTha
               QStringList({QStringLiteral("(all)"), QStringLiteral("(undefined)"), QStringLiteral("Countria  (2)"),
                            QStringLiteral("Other's Land  (1)")}));
     EXPECT_EQ(valueIn(path, QStringLiteral("SELECT COUNTRY_COUNT FROM CON_STATISTICS WHERE ID = 1")).toInt(), 2);
+    // Arabic reads name, " ... ", count.
+    const int language = Settings->ApplicationLanguage;
+    Settings->ApplicationLanguage = 11;
+    EXPECT_EQ(viewByTexts(*page).at(2), QStringLiteral("Countria ... 2"));
+    Settings->ApplicationLanguage = language;
 
     // A tick in the status tree rebuilds the counts, and the country count follows them.
     tick(ids.wish, true);
