@@ -259,6 +259,10 @@ TEST(UnescapeUnicodeText, EscapesFormedByDecodedCharactersGiveTheReplacingResult
         {"\\u005Cu00a0x\\u00a0", "x"},                      // a lower-case no-break space is dropped
         {"\\u005Cu00A0x\\u00A0", QChar(0xA0) + QString("x") + QChar(0xA0)},
         {"C:\\u005Cusers\\u005Cu00e9", "C:\\users\\u00e9"},
+        // An escape formed before a character no escape is made of, replaced by a later step.
+        {"\\u005Cu0041s\\u0041", "AsA"},
+        {"\\u005Cu0041\\u0073\\u0041", "AsA"},
+        {"\\u0041\\u005Cu0041:\\u005Cu0041", "A\\u0041:\\u0041"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(UnescapeUnicodeText(c.in), c.out) << c.in.toStdString();
