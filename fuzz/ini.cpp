@@ -10,11 +10,13 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 
 namespace {
 
-QTemporaryDir* folder = nullptr;
+// Removed with its files when the program ends.
+std::unique_ptr<QTemporaryDir> folder;
 
 using Content = QList<QPair<QString, QList<QPair<QString, QString>>>>;
 
@@ -31,8 +33,8 @@ Content contentOf(const IniFile& ini)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // Saves sync the file to disk; a folder in memory keeps the runs fast where there is one.
-    folder = QDir(QStringLiteral("/dev/shm")).exists() ? new QTemporaryDir(QStringLiteral("/dev/shm/zentaro-fuzz-XXXXXX"))
-                                                       : new QTemporaryDir();
+    folder.reset(QDir(QStringLiteral("/dev/shm")).exists() ? new QTemporaryDir(QStringLiteral("/dev/shm/zentaro-fuzz-XXXXXX"))
+                                                           : new QTemporaryDir());
     return 0;
 }
 

@@ -10,11 +10,13 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <memory>
 #include <exception>
 
 namespace {
 
-QTemporaryDir* folder = nullptr;
+// Removed with its files when the program ends.
+std::unique_ptr<QTemporaryDir> folder;
 
 struct Value {
     bool quoted = false;
@@ -107,7 +109,7 @@ void checkLine(const QString& line)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    folder = new QTemporaryDir();
+    folder.reset(new QTemporaryDir());
     return 0;
 }
 
