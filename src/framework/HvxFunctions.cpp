@@ -72,19 +72,6 @@ QString HttpGetText(const QString& url, int timeoutMs)
     return TrimText(QString::fromUtf8(r.body));
 }
 
-QString HttpGetReplyText(const QString& url, int timeoutMs)
-{
-    const net::HttpResponse r = net::qtHttpGet(QUrl(url), effectiveTimeout(timeoutMs));
-    if (!r.replied)
-        throw EHttpError(r.error);
-    if (r.status < 200 || r.status > 299)
-        throw EHttpError(QCoreApplication::translate("HvxFunctions", "The server answered with the error %1.").arg(r.status));
-    const QString text = TrimText(QString::fromUtf8(r.body));
-    if (text.isEmpty())
-        throw EHttpError(QCoreApplication::translate("HvxFunctions", "The server sent an empty reply."));
-    return text;
-}
-
 QString HttpGetTextWinInet(const QString& url, int timeoutMs)
 {
     const QUrl target(url);
