@@ -71,6 +71,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QCheckBox;
@@ -470,6 +471,78 @@ public:
     // Appends a line to the diagnostics memo (tab "D").
     void DebugLine(const QString& ALine);
 
+    // ---- row events of the main list and the in-place save (FormZentaroCollectionRowEvents.cpp)
+    void tabCollectionListAfterInsert(DataSet& DataSet);
+    void tabCollectionListBeforePost(DataSet& DataSet);
+    void tabCollectionListAfterPost(DataSet& DataSet);
+    void tabCollectionListAfterApplyUpdates(DataSet& DataSet);
+    void tabCollectionListAfterOpen(DataSet& DataSet);
+    void tabCollectionListBeforeClose(DataSet& DataSet);
+    void tabCollectionListAfterClose(DataSet& DataSet);
+    void tabCollectionListAfterScroll(DataSet& DataSet);
+    // Saves a pending in-place edit of the focused item: derives the dependent columns, writes
+    // the row in one transaction, reloads the lookup lists of the changed columns and rebuilds
+    // the "View by" list when it groups by one of them. A failed post or save is shown and
+    // leaves the database and the list as they were; an edit that changed nothing writes
+    // nothing. FDetailsEdit and FMainGridEdit are clear afterwards.
+    void ApplyMainDataSet();
+    // In-place editing of the details grid / the list views on or off.
+    void SetDetailsEditing(bool AEditing);
+    void SetListEditing(bool AEditing);
+    // The columns of a pending item row that feed lookup lists and changed (in the order the
+    // lists reload), and whether a column of the catalog's data changed.
+    struct TMainListChanges
+    {
+        QStringList columns;
+        bool outsideData = false;
+    };
+    static TMainListChanges MainListChanges(const DataSet& ARow);
+    // COU_NAME, RECORD_LAST_COLNECT_DATA_EDIT, NAME_YEAR, DENOMINATION_SORT and the catalogue
+    // number keys of a row being edited, after AChanges.
+    static void DeriveMainListColumns(DataSet& ARow, const TMainListChanges& AChanges);
+    // The picture pane and the linked-series card show no item.
+    void ShowNoItemDetails();
+
+    // ---- the focused item's detail panes (FormZentaroCollectionDetails.cpp)
+    // 100 ms after the last scroll: the pictures, the name line, the "Images" marker and the
+    // visible pages (nothing while the table editor of many items is open).
+    void tmrDetailsTimer();
+    void tmrDetailsCountryValidateTimer();
+    void tmrDetailsKeyDownTimer();
+    // The pictures (large, else small, else the placeholder) and the name line of the focused
+    // item, read on demand.
+    void ShowFocusedPictures();
+    // The keyword links of the focused item, and labAssignedKeywords with their names.
+    void SetDataSetKeywords();
+    void SetDataSetImages();
+    // The additional pictures' rows without picture data (whether the item has any).
+    void SetDataSetImagesAdditional();
+    void SetDataSetSeries();
+    void ShowLinkedSeriesDetails(bool AClear);
+    // Ticks the focused item's statuses in tabStatusList; the ticks are display state only.
+    void SetStatusDetails();
+    void PC1Change();
+    void PC2Change();
+    // The "Images" tab: caption "Images" and two blanks with a red "!" while the focused item
+    // has additional pictures.
+    void MarkImagesTab();
+    bool ImagesTabMarked() const;
+    // How many times the details timer loaded the panes (for the checks of the pause).
+    int DetailLoadCount() const { return FDetailLoads; }
+    Query* tabKeywords = nullptr;
+    Query* tabImages = nullptr;
+    Query* tabImagesAdditional = nullptr;
+    Query* tabSeries = nullptr;
+    Query* tabTemp = nullptr;
+    QLabel* dblNameYear = nullptr;
+    QListWidget* lvImagesAdditional = nullptr;
+    QLabel* labAssignedKeywords = nullptr;
+    QLabel* labName = nullptr;
+    QLabel* labDenomination = nullptr;
+    QLabel* labCurrency = nullptr;
+    QLabel* labWorldCoinsNo = nullptr;
+    QLabel* labCatalogNo = nullptr;
+
 Q_SIGNALS:
     // After every load of the main list (the detail panes follow the current row).
     void MainListLoaded();
@@ -486,7 +559,9 @@ private:
     void reloadAfterTreeLostItsTicks();
     void postStatusTexts(const QString& AIdField, const QString& ANameField, const QString& AIds, const QString& ANames);
     qint64 focusedItemId() const;
-    void applyPendingListEdit();
+    void connectMainListEvents();
+    void createDetailDataSets();
+    int FDetailLoads = 0;
     std::shared_ptr<TZentaroStatusLists> FStatusLists;
     TBalloonHint FBalloonHint;
 

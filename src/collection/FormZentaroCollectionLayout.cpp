@@ -49,6 +49,7 @@ void TfrmZentaroCollection::createControls()
     tabCollectionList->setObjectName(QStringLiteral("tabCollectionList"));
     // Pictures are read when a cell asks for them, never with the page's rows.
     tabCollectionList->setLazyBlobs(true);
+    connectMainListEvents();
     dsCollectionList = new DataSetModel(tabCollectionList, this);
     dsCollectionList->setObjectName(QStringLiteral("dsCollectionList"));
     for (Query** q : {&tabStatusGroup, &tabStatusList, &tabStatusListCustom, &tabViewByStatusGroup, &tabViewByStatusList,
@@ -208,6 +209,7 @@ void TfrmZentaroCollection::createControls()
     connectFilterPanes();
     createViewActions();
     createTimers();
+    createDetailDataSets();
 }
 
 void TfrmZentaroCollection::connectFilterPanes()
@@ -335,8 +337,8 @@ void TfrmZentaroCollection::createTimers()
     connect(tmrViewByList, &QTimer::timeout, this, &TfrmZentaroCollection::tmrViewByListTimer);
     tmrViewByListStatus = makeTimer(this, "tmrViewByListStatus", 1000);
     connect(tmrViewByListStatus, &QTimer::timeout, this, &TfrmZentaroCollection::tmrViewByListStatusTimer);
-    // The detail panes, the cumulative overview, in-place editing and sums join with their
-    // handlers.
+    // The handlers of the detail timers are connected with the detail datasets; the cumulative
+    // overview and the sums join with theirs.
     tmrDetails = makeTimer(this, "tmrDetails", 100);
     tmrCumulative = makeTimer(this, "tmrCumulative", 10);
     tmrDetailsCountryValidate = makeTimer(this, "tmrDetailsCountryValidate", 1);

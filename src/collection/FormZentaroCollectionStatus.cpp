@@ -352,20 +352,6 @@ bool TfrmZentaroCollection::ToggleCustomStatus(int APosition)
     return true;
 }
 
-void TfrmZentaroCollection::applyPendingListEdit()
-{
-    if (!tabCollectionList->active())
-        return;
-    // A refused post or save is shown here; the status click goes on either way.
-    if (tabCollectionList->isEditing()
-        && !RunCommand([this] { PostRecord(objectName(), *tabCollectionList, true); }))
-        return;
-    if (tabCollectionList->updatesPending())
-        RunCommand([this] { TZentaroSave(objectName(), {tabCollectionList}).run(); });
-    FDetailsEdit = false;
-    FMainGridEdit = false;
-}
-
 void TfrmZentaroCollection::tvListStatusMarkClicked(int ARow, bool ACustom, int APosition, const QPoint& AGlobal)
 {
     Q_UNUSED(ARow)
@@ -374,7 +360,7 @@ void TfrmZentaroCollection::tvListStatusMarkClicked(int ARow, bool ACustom, int 
         return;
     try {
         if (FDetailsEdit || FMainGridEdit)
-            applyPendingListEdit();
+            ApplyMainDataSet();
         bool changed = false;
         if (!ACustom) {
             if (APosition < 1 || APosition > 4)

@@ -19,6 +19,11 @@ TZentaroCollectionBottomPane::TZentaroCollectionBottomPane(QWidget* parent)
     tsPurchases = ui->tsPurchases;
     tsSales = ui->tsSales;
     tsCumulative = ui->tsCumulative;
+    labName = ui->labName;
+    labDenomination = ui->labDenomination;
+    labCurrency = ui->labCurrency;
+    labWorldCoinsNo = ui->labWorldCoinsNo;
+    labCatalogNo = ui->labCatalogNo;
     imgbtnBottomDetails = new QToolButton(PC2);
     imgbtnBottomDetails->setObjectName(QStringLiteral("imgbtnBottomDetails"));
     imgbtnBottomDetails->setAutoRaise(true);
@@ -36,6 +41,11 @@ void TZentaroCollectionBottomPane::retranslate()
     PC2->setTabText(PC2->indexOf(tsPurchases), CollectionTr("Purchases"));
     PC2->setTabText(PC2->indexOf(tsSales), CollectionTr("Sales"));
     PC2->setTabText(PC2->indexOf(tsCumulative), CollectionTr("Cumulative Overview - Sums"));
+    ui->labNameCaption->setText(CollectionTr("Name") + QLatin1Char(':'));
+    ui->labDenominationCaption->setText(CollectionTr("Denomination") + QLatin1Char(':'));
+    ui->labCurrencyCaption->setText(CollectionTr("Currency") + QLatin1Char(':'));
+    ui->labWorldCoinsNoCaption->setText(CollectionTr("World Coins No.") + QLatin1Char(':'));
+    ui->labCatalogNoCaption->setText(CollectionTr("Catalog No.") + QLatin1Char(':'));
 }
 
 void TZentaroCollectionBottomPane::setCollapsed(QSplitter* ASplitter, bool ACollapsed)

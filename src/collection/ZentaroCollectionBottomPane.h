@@ -12,6 +12,7 @@
 namespace Ui {
 class TZentaroCollectionBottomPane;
 }
+class QLabel;
 class QSplitter;
 class QTabWidget;
 class QToolButton;
@@ -32,6 +33,12 @@ public:
     QWidget* tsPurchases = nullptr;
     QWidget* tsSales = nullptr;
     QWidget* tsCumulative = nullptr;
+    // The card of the focused linked-series item (tab Linked Series).
+    QLabel* labName = nullptr;
+    QLabel* labDenomination = nullptr;
+    QLabel* labCurrency = nullptr;
+    QLabel* labWorldCoinsNo = nullptr;
+    QLabel* labCatalogNo = nullptr;
 
     void retranslate();
     // The height the pane opens at.

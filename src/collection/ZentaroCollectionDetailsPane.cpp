@@ -5,6 +5,7 @@
 #include "ui_ZentaroCollectionDetailsPane.h"
 
 #include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QTabBar>
@@ -23,6 +24,9 @@ TZentaroCollectionDetailsPane::TZentaroCollectionDetailsPane(QWidget* AStatusTab
     tsImages = ui->tsImages;
     dbeImageFront = ui->dbeImageFront;
     dbeImageBack = ui->dbeImageBack;
+    dblNameYear = ui->dblNameYear;
+    panPicture = ui->panPicture;
+    lvImagesAdditional = ui->lvImagesAdditional;
     tsDebugged = ui->tsDebugged;
     dbeDebuggerMemo = ui->dbeDebuggerMemo;
     for (QLabel* l : {dbeImageFront, dbeImageBack})

@@ -2,7 +2,7 @@
 
 // The collection page's right pane panRightDetail: the tabs PC1 with Details (the vertical
 // details grid vgDetails of the focused item, by category), Keywords / Status (the status
-// tab, its own pane), Images (front and back) and D (the diagnostics memo, shown only in a
+// tab, its own pane), Images (the additional pictures) and D (the diagnostics memo, shown only in a
 // debugged run).
 
 #include <QWidget>
@@ -14,6 +14,7 @@ class TZentaroCollectionDetailsPane;
 }
 class PropertyGrid;
 class QLabel;
+class QListWidget;
 class QPlainTextEdit;
 class QTabWidget;
 
@@ -34,6 +35,11 @@ public:
     QWidget* tsImages = nullptr;
     QLabel* dbeImageFront = nullptr;
     QLabel* dbeImageBack = nullptr;
+    // The picture pane above the pages: the focused item's name line and its two pictures.
+    QWidget* panPicture = nullptr;
+    QLabel* dblNameYear = nullptr;
+    // The additional pictures of the focused item (tab Images).
+    QListWidget* lvImagesAdditional = nullptr;
     QWidget* tsDebugged = nullptr;
     QPlainTextEdit* dbeDebuggerMemo = nullptr;
 

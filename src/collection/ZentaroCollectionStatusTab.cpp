@@ -42,6 +42,7 @@ TZentaroCollectionStatusTab::TZentaroCollectionStatusTab(Query* AGroups, Query* 
     ui->btnStatusCustomize->setDefaultAction(acnStatusCustomize);
 
     dbgStatus = ui->dbgStatus;
+    labAssignedKeywords = ui->labAssignedKeywords;
     tvStatusGroup = new TCollectionStatusTreeModel(tabStatusGroup, tabStatusList, dbgStatus);
     tvStatusGroup->setObjectName(QStringLiteral("tvStatusGroup"));
     dbgStatus->setModel(tvStatusGroup);

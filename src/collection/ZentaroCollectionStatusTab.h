@@ -17,6 +17,7 @@ class TZentaroCollectionStatusTab;
 }
 class QAction;
 class QModelIndex;
+class QLabel;
 class QTreeView;
 class Query;
 class TCollectionStatusTreeModel;
@@ -42,6 +43,7 @@ public:
 
     // ---- controls (object names are the component names)
     QTreeView* dbgStatus = nullptr;
+    QLabel* labAssignedKeywords = nullptr;  // the focused item's keywords, ", "-separated
     TCollectionStatusTreeModel* tvStatusGroup = nullptr;
     QAction* acnAddStatus = nullptr;
     QAction* acnInsertStatus = nullptr;

@@ -216,6 +216,9 @@ QVariant TCollectionStatusTreeModel::data(const QModelIndex& index, int role) co
     switch (role) {
     case Qt::DisplayRole:
         return statusValue(row, "NAME").toString().trimmed();
+    case Qt::CheckStateRole:
+        // The focused item's statuses, ticked; shown only (not user-checkable here).
+        return statusValue(row, "CHECKED").toInt() == 1 ? Qt::Checked : Qt::Unchecked;
     case Qt::DecorationRole: {
         const QVariant color = statusValue(row, "COLOR_INDEX");
         if (color.isNull() || color.toInt() < 0 || color.toInt() >= TDMHalvard::statusColors().size())

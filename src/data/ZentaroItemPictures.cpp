@@ -76,6 +76,20 @@ std::optional<TItemLargePictures> ReadLargePictures(Connection& AConnection, qin
                               q.fieldByName(QStringLiteral("IMAGE_BACK_LARGE")).asBytes()};
 }
 
+std::optional<TItemPanePictures> ReadPanePictures(Connection& AConnection, qint64 AItemId)
+{
+    Query q;
+    q.setConnection(&AConnection);
+    q.setSQL(QStringLiteral("SELECT COALESCE(IMAGE_FRONT_LARGE, IMAGE_FRONT_SMALL) AS FRONT, "
+                            "COALESCE(IMAGE_BACK_LARGE, IMAGE_BACK_SMALL) AS BACK FROM CON_COLLECTION WHERE ID = ?"));
+    q.setParams({AItemId});
+    q.setLazyBlobs(false);
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    return TItemPanePictures{q.fieldByName(QStringLiteral("FRONT")).asBytes(), q.fieldByName(QStringLiteral("BACK")).asBytes()};
+}
+
 bool IsItemPictureField(const QString& AField)
 {
     for (const char* f : kPictureFields)

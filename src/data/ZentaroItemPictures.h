@@ -41,6 +41,16 @@ struct TItemLargePictures
 };
 std::optional<TItemLargePictures> ReadLargePictures(Connection& AConnection, qint64 AItemId);
 
+// The pictures of the picture pane: each side large when stored, else small, else empty (the
+// caller shows its placeholder); nullopt when there is no such item. One statement, read on
+// demand (the page's rows carry no picture bytes).
+struct TItemPanePictures
+{
+    QByteArray front;
+    QByteArray back;
+};
+std::optional<TItemPanePictures> ReadPanePictures(Connection& AConnection, qint64 AItemId);
+
 // Whether AField is one of the four picture columns IMAGE_FRONT_SMALL, IMAGE_BACK_SMALL,
 // IMAGE_FRONT_LARGE, IMAGE_BACK_LARGE.
 bool IsItemPictureField(const QString& AField);

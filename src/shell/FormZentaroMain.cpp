@@ -1012,6 +1012,9 @@ void TfrmZentaroMain::OpenDatabaseFromList(const QString& APath)
 
 void TfrmZentaroMain::DataTablesChanged(const QStringList& ATables)
 {
+    // A saved item (a new one among them) renews the Home page's latest items when it is shown.
+    if (ATables.contains(QStringLiteral("CON_COLLECTION")))
+        FbHomeLatestAddedRefresh = true;
     if (m_synchroRecheck
         || std::none_of(ATables.cbegin(), ATables.cend(),
                         [](const QString& ATable) { return SynchroStateTables().contains(ATable); }))

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTabWidget>
 #include <QTreeView>
 
 namespace {
@@ -178,6 +179,36 @@ TEST_F(CollectionStatusPageTest, HoverOverAColouredMarkShowsItsNameOnlyWithTheSe
 }
 
 // ---- the Keywords / Status tab
+
+TEST_F(CollectionStatusPageTest, FocusedItemsTickTheirStatusesWithoutMarkingThemForSynchronisation)
+{
+    attach(path)->execute(QStringLiteral("UPDATE CON_STATUS SET SYNC = 0"));
+    page->SetStatusGrid();
+    page->PC1->setCurrentWidget(page->tsKeywords);
+    auto ticked = [this](qint64 status) {
+        return page->tvStatusGroup->data(page->tvStatusGroup->statusIndex(status), Qt::CheckStateRole).toInt()
+            == Qt::Checked;
+    };
+    // Alpha: Have; Beta: Wish; Delta: Have, Wish and Blue.
+    const struct { qint64 item; bool have, wish, blue; } items[] = {
+        {1, true, false, false}, {2, false, true, false}, {4, true, true, true}};
+    for (const auto& c : items) {
+        SCOPED_TRACE(c.item);
+        focusItem(c.item);
+        page->tmrDetailsTimer();
+        EXPECT_EQ(ticked(ids.have), c.have);
+        EXPECT_EQ(ticked(ids.wish), c.wish);
+        EXPECT_EQ(ticked(8002), c.blue);
+        EXPECT_FALSE(page->tabStatusList->updatesPending());
+        // Shown, not clickable here.
+        EXPECT_FALSE(page->tvStatusGroup->flags(page->tvStatusGroup->statusIndex(ids.have)) & Qt::ItemIsUserCheckable);
+    }
+    page->FocusStatusRow(true, 8000);
+    answerDialog(QStringLiteral("Green"), 12);
+    page->acnAddStatus->trigger();
+    EXPECT_EQ(valueIn(path, QStringLiteral("SELECT LIST(TRIM(NAME)) FROM CON_STATUS WHERE SYNC = 1")).toString(),
+              QStringLiteral("Green"));
+}
 
 TEST_F(CollectionStatusPageTest, TabShowsTheGroupsAndItsCommandsAddInsertAndRename)
 {
