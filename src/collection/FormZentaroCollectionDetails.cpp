@@ -61,6 +61,17 @@ QPixmap pictureOr(const QByteArray& ABytes, const QByteArray& APlaceholder)
     return pixmap;
 }
 
+// The picture fitted into its box, its proportions kept; the picture's own size stays readable
+// as the box's property "pictureSize".
+void showPicture(QLabel* ABox, const QPixmap& APicture)
+{
+    ABox->setProperty("pictureSize", APicture.size());
+    const QSize room = ABox->contentsRect().size().boundedTo(QSize(400, 400)).expandedTo(QSize(60, 120));
+    ABox->setPixmap(APicture.size().width() > room.width() || APicture.size().height() > room.height()
+                        ? APicture.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                        : APicture);
+}
+
 } // namespace
 
 void TfrmZentaroCollection::createDetailDataSets()
@@ -133,8 +144,8 @@ void TfrmZentaroCollection::ShowFocusedPictures()
     if (DMZentaro && DMZentaro->FDConnection1)
         pictures = ReadPanePictures(*DMZentaro->FDConnection1, item);
     const TItemPanePictures shown = pictures.value_or(TItemPanePictures{});
-    dbeImageFront->setPixmap(pictureOr(shown.front, FMSNoPicture));
-    dbeImageBack->setPixmap(pictureOr(shown.back, FMSNoPicture));
+    showPicture(dbeImageFront, pictureOr(shown.front, FMSNoPicture));
+    showPicture(dbeImageBack, pictureOr(shown.back, FMSNoPicture));
     auto text = [this](const char* column) {
         const Field* f = tabCollectionList->findField(QString::fromLatin1(column));
         return f ? f->asString() : QString();
@@ -147,7 +158,7 @@ void TfrmZentaroCollection::ShowNoItemDetails()
     const QPixmap placeholder = pictureOr(QByteArray(), FMSNoPicture);
     for (QLabel* box : {dbeImageFront, dbeImageBack})
         if (box)
-            box->setPixmap(placeholder);
+            showPicture(box, placeholder);
     if (dblNameYear)
         dblNameYear->setText(tr("Name & Year"));
     if (tabSeries)

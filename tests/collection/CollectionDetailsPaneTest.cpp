@@ -70,7 +70,7 @@ protected:
         ASSERT_TRUE(page->tabCollectionList->locate(QStringLiteral("ID"), QVariant(id)));
         page->tmrDetailsTimer();
     }
-    static QSize shown(const QLabel* box) { return box->pixmap().size(); }
+    static QSize shown(const QLabel* box) { return box->property("pictureSize").toSize(); }
 
     QString path;
     CollectionFixtureIds ids;

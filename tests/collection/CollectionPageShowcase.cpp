@@ -5,6 +5,9 @@
 // ZENTARO_QUICK=1 ticks Have and Wish in the status tree and Austria in the "View by" list, and
 // with the panel open ticks a value of its first parameter filter (twelve Austrian coins are
 // added to the sample for it, and the details pane gives the caption its room).
+// ZENTARO_PICTURES=small keeps only the small pictures of the sample, =none drops them all;
+// ZENTARO_FOCUS=N focuses row N of the list; ZENTARO_IMAGES=1 gives every item an additional
+// picture (the "Images" tab's marker).
 //
 //   screenshot out.png 12 -- env QT_QPA_PLATFORM=xcb ZENTARO_VIEW=2 build/tests/test_collection --gtest_also_run_disabled_tests --gtest_filter='CollectionPageShowcase.*'
 
@@ -66,6 +69,17 @@ TEST_F(CollectionPageShowcase, DISABLED_ShowsThePage)
                          {id, i % 3 == 0 ? wish : have});
         }
     }
+    {
+        auto att = fb::Attachment::attach(TDMZentaro::ConnectParamsFor(path));
+        const QByteArray pictures = qgetenv("ZENTARO_PICTURES");
+        if (pictures == "small" || pictures == "none")
+            att->execute(QStringLiteral("UPDATE CON_COLLECTION SET IMAGE_FRONT_LARGE = NULL, IMAGE_BACK_LARGE = NULL"));
+        if (pictures == "none")
+            att->execute(QStringLiteral("UPDATE CON_COLLECTION SET IMAGE_FRONT_SMALL = NULL, IMAGE_BACK_SMALL = NULL"));
+        if (qEnvironmentVariableIntValue("ZENTARO_IMAGES") == 1)
+            att->execute(QStringLiteral("INSERT INTO CON_IMAGE (COL_ID, POS, IMAGE) SELECT ID, 1, "
+                                        "COALESCE(IMAGE_FRONT_SMALL, IMAGE_BACK_SMALL) FROM CON_COLLECTION"));
+    }
     ASSERT_TRUE(dm->SetConnection(path));
     auto lists = std::make_unique<TDMZentaroList>();
 
@@ -113,6 +127,10 @@ TEST_F(CollectionPageShowcase, DISABLED_ShowsThePage)
             for (int i = 0; i < check->itemCount(); ++i)
                 check->setChecked(i, check->description(i) == QStringLiteral("Austria"));
         }
+    }
+    if (qEnvironmentVariableIsSet("ZENTARO_FOCUS")) {
+        page->tabCollectionList->setRecNo(qEnvironmentVariableIntValue("ZENTARO_FOCUS") + 1);
+        QTest::qWait(300);
     }
     QTimer::singleShot(qEnvironmentVariableIntValue("ZENTARO_SHOW_MS") + 9000, qApp, &QApplication::quit);
     QApplication::exec();
