@@ -2,7 +2,6 @@
 
 #include "data/ZentaroDataBaseUpgrade.h"
 #include "data/ZentaroSave.h"
-#include "data/ZentaroSqlIdList.h"
 #include "data/ZentaroSynchroFile.h"
 #include "framework/HvxFunctions.h"
 #include "framework/HvxSettings.h"
@@ -17,6 +16,8 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -66,18 +67,20 @@ const char kItemSelect[] =
     "COL.NGC_CODE, COL.COMPOSITION_SILVER, COL.COMPOSITION_GOLD, COL.COMPOSITION_PLATINUM "
     "FROM CON_COLLECTION COL LEFT OUTER JOIN CON_COUNTRY COU ON (COU.ID = COL.COU_ID) WHERE %3 ORDER BY COL.ID";
 
-// Sections 1 to 6: the item's key first (GROUP_COL_ID, not written), then the section's fields;
-// %1 is the IN condition on the item key.
+// Sections 1 to 6: the item's key and the row's order (GROUP_COL_ID, SORT_1, SORT_2, not
+// written), then the section's fields; %1 is the IN condition on the item key. The rows are put
+// in order here, not by the engine: its sort copies the wide rows (texts of 4,000 characters)
+// several times and took most of the export's time.
 const char* const kChildSelects[] = {
     // 1 keyword links
-    "SELECT L.COL_ID AS GROUP_COL_ID, L.UNIQUE_GUID, COALESCE(L.SYNC, 0) AS SYNC, L.KEY_ID, K.UNIQUE_NUMBER, K.NAME "
-    "FROM CON_COL_KEY_LINK L LEFT OUTER JOIN CON_KEYWORDS K ON (K.ID = L.KEY_ID) WHERE %1 ORDER BY L.COL_ID, L.ID",
+    "SELECT L.COL_ID AS GROUP_COL_ID, L.ID AS SORT_1, L.ID AS SORT_2, L.UNIQUE_GUID, COALESCE(L.SYNC, 0) AS SYNC, L.KEY_ID, K.UNIQUE_NUMBER, K.NAME "
+    "FROM CON_COL_KEY_LINK L LEFT OUTER JOIN CON_KEYWORDS K ON (K.ID = L.KEY_ID) WHERE %1",
     // 2 status links
-    "SELECT L.COL_ID AS GROUP_COL_ID, L.UNIQUE_GUID, COALESCE(L.SYNC, 0) AS SYNC, L.STA_ID, "
+    "SELECT L.COL_ID AS GROUP_COL_ID, L.ID AS SORT_1, L.ID AS SORT_2, L.UNIQUE_GUID, COALESCE(L.SYNC, 0) AS SYNC, L.STA_ID, "
     "S.UNIQUE_GUID AS STA_UNIQUE_GUID, S.NAME "
-    "FROM CON_COL_STA_LINK L LEFT OUTER JOIN CON_STATUS S ON (S.ID = L.STA_ID) WHERE %1 ORDER BY L.COL_ID, L.ID",
+    "FROM CON_COL_STA_LINK L LEFT OUTER JOIN CON_STATUS S ON (S.ID = L.STA_ID) WHERE %1",
     // 3 quantities: empty quantities and values are written 0
-    "SELECT Q.COL_ID AS GROUP_COL_ID, Q.UNIQUE_GUID, COALESCE(Q.SYNC, 0) AS SYNC, Q.ID, Q.COL_ID, Q.CONDITION, "
+    "SELECT Q.COL_ID AS GROUP_COL_ID, Q.ID AS SORT_1, Q.ID AS SORT_2, Q.UNIQUE_GUID, COALESCE(Q.SYNC, 0) AS SYNC, Q.ID, Q.COL_ID, Q.CONDITION, "
     "C.UNIQUE_GUID AS CON_UNIQUE_GUID, Q.CERTIFIED_BY, COALESCE(Q.QUANTITY_HAVE, 0) AS QUANTITY_HAVE, "
     "COALESCE(Q.QUANTITY_WISH, 0) AS QUANTITY_WISH, COALESCE(Q.QUANTITY_TRADE, 0) AS QUANTITY_TRADE, "
     "COALESCE(Q.QUANTITY_SELL, 0) AS QUANTITY_SELL, COALESCE(Q.VALUE_SELL, CAST(0 AS FLOAT)) AS VALUE_SELL, "
@@ -86,23 +89,22 @@ const char* const kChildSelects[] = {
     "COALESCE(Q.VALUE_CATALOG, CAST(0 AS FLOAT)) AS VALUE_CATALOG, "
     "COALESCE(Q.VALUE_CATALOG_2, CAST(0 AS FLOAT)) AS VALUE_CATALOG_2, Q.LOCATION_ALBUM, Q.LOCATION_ALBUM_PAGE, "
     "Q.LOCATION1, Q.NOTE "
-    "FROM CON_COLLECTION_QUANTITES Q LEFT OUTER JOIN CON_CONDITIONS C ON (C.ID = Q.CON_ID) WHERE %1 "
-    "ORDER BY Q.COL_ID, Q.ID",
+    "FROM CON_COLLECTION_QUANTITES Q LEFT OUTER JOIN CON_CONDITIONS C ON (C.ID = Q.CON_ID) WHERE %1",
     // 4 purchases
-    "SELECT P.COL_ID AS GROUP_COL_ID, P.UNIQUE_GUID, COALESCE(P.SYNC, 0) AS SYNC, P.ID, P.COL_ID, P.PURCHASE_DATE, "
+    "SELECT P.COL_ID AS GROUP_COL_ID, P.ID AS SORT_1, P.ID AS SORT_2, P.UNIQUE_GUID, COALESCE(P.SYNC, 0) AS SYNC, P.ID, P.COL_ID, P.PURCHASE_DATE, "
     "P.PURCHASE_VALUE, P.PURCHASE_QUANTITY, P.PURCHASE_SUM, P.NOTE, P.PEO_ID, PE.UNIQUE_GUID AS PEO_UNIQUE_GUID, "
     "PE.NAME AS PEO_NAME, P.CON_ID, C.UNIQUE_GUID AS CON_UNIQUE_GUID, P.CERTIFICAT_NO "
     "FROM CON_COLLECTION_PURCHASES P LEFT OUTER JOIN CON_PEOPLE PE ON (PE.ID = P.PEO_ID) "
-    "LEFT OUTER JOIN CON_CONDITIONS C ON (C.ID = P.CON_ID) WHERE %1 ORDER BY P.COL_ID, P.ID",
+    "LEFT OUTER JOIN CON_CONDITIONS C ON (C.ID = P.CON_ID) WHERE %1",
     // 5 sales
-    "SELECT P.COL_ID AS GROUP_COL_ID, P.UNIQUE_GUID, COALESCE(P.SYNC, 0) AS SYNC, P.ID, P.COL_ID, P.SALE_DATE, "
+    "SELECT P.COL_ID AS GROUP_COL_ID, P.ID AS SORT_1, P.ID AS SORT_2, P.UNIQUE_GUID, COALESCE(P.SYNC, 0) AS SYNC, P.ID, P.COL_ID, P.SALE_DATE, "
     "P.SALE_VALUE, P.SALE_QUANTITY, P.SALE_SUM, P.NOTE, P.PEO_ID, PE.UNIQUE_GUID AS PEO_UNIQUE_GUID, "
     "PE.NAME AS PEO_NAME, P.CON_ID, C.UNIQUE_GUID AS CON_UNIQUE_GUID, P.CERTIFICAT_NO "
     "FROM CON_COLLECTION_SALES P LEFT OUTER JOIN CON_PEOPLE PE ON (PE.ID = P.PEO_ID) "
-    "LEFT OUTER JOIN CON_CONDITIONS C ON (C.ID = P.CON_ID) WHERE %1 ORDER BY P.COL_ID, P.ID",
+    "LEFT OUTER JOIN CON_CONDITIONS C ON (C.ID = P.CON_ID) WHERE %1",
     // 6 additional pictures; %2 limits them to the catalog's own without the option
-    "SELECT I.COL_ID AS GROUP_COL_ID, I.UNIQUE_GUID, COALESCE(I.SYNC, 0) AS SYNC, I.ID, I.COL_ID, I.NAME, I.NOTES, "
-    "I.PRIMAR, I.POS, I.IMAGE FROM CON_IMAGE I WHERE %1%2 ORDER BY I.COL_ID, I.POS, I.ID",
+    "SELECT I.COL_ID AS GROUP_COL_ID, I.POS AS SORT_1, I.ID AS SORT_2, I.UNIQUE_GUID, COALESCE(I.SYNC, 0) AS SYNC, "
+    "I.ID, I.COL_ID, I.NAME, I.NOTES, I.PRIMAR, I.POS, I.IMAGE FROM CON_IMAGE I WHERE %1%2",
 };
 
 // The item key of each child select.
@@ -118,6 +120,15 @@ QString mainPicture(const char* side, bool AMainImages)
     return QStringLiteral("IIF (COL.COLNECT_IMAGE_%1_EXISTS = 1, IIF (COALESCE(COL.UNIQUE_NUMBER, 0) <> 0, null, %2), %2) "
                           "AS IMAGE_%1_LARGE")
         .arg(QLatin1String(side), column);
+}
+
+// "AColumn IN (?, ?, ...)" with one parameter per item of a page.
+QString pageInCondition(const char* AColumn)
+{
+    QStringList marks;
+    for (int i = 0; i < kItemsPerFile; ++i)
+        marks << QStringLiteral("?");
+    return QStringLiteral("%1 IN (%2)").arg(QLatin1String(AColumn), marks.join(QStringLiteral(", ")));
 }
 
 // The stamp of one export: the network time, the local clock when there is none.
@@ -138,33 +149,62 @@ QString fileNameOf(QString AName)
     return AName;
 }
 
-// The rows of one child section for the items of a page, rendered, by item.
+// The rows of one child section for the items of a page, rendered, by item, in order.
 using SectionRows = QHash<qint64, QList<QByteArray>>;
 
-SectionRows readSection(fb::Attachment& AAttachment, fb::Transaction& ATx, int ASection, const QString& AInCondition,
-                        bool AAddImages)
+// The statement of a child section, prepared once for the export: the IN list holds one
+// parameter per item of a page.
+QString childSelect(int ASection, bool AAddImages)
 {
-    QString sql = QString::fromLatin1(kChildSelects[ASection - 1]).arg(AInCondition);
+    QString sql = QString::fromLatin1(kChildSelects[ASection - 1]).arg(pageInCondition(kChildKeys[ASection - 1]));
     if (ASection == 6)
         sql = sql.arg(AAddImages ? QString() : QStringLiteral(" AND (COALESCE(I.COLNECT_ADD, 0) = 1)"));
-    fb::Statement st(AAttachment, sql, &ATx);
-    const QVector<fb::ColumnInfo> columns = st.columns().mid(1);
-    SectionRows rows;
+    return sql;
+}
+
+// Binds the items of a page to the parameters of the IN list; a short last page repeats its
+// last item.
+void bindPage(fb::Statement& AStatement, const QList<qint64>& APage)
+{
+    for (int i = 0; i < kItemsPerFile; ++i)
+        AStatement.bind(i, APage.value(i, APage.last()));
+}
+
+SectionRows readSection(fb::Statement& st, fb::Transaction& ATx, const QList<qint64>& APage)
+{
+    const QVector<fb::ColumnInfo> columns = st.columns().mid(3);
+    struct Row
+    {
+        qint64 item, first, second;
+        QByteArray text;
+    };
+    bindPage(st, APage);
+    std::vector<Row> rows;
     st.open(ATx);
     while (st.fetch()) {
         QVariantList row = st.row();
-        const qint64 item = row.takeFirst().toLongLong();
-        rows[item].append(SynchroRecordRowToText(row, columns));
+        Row r;
+        r.item = row.takeFirst().toLongLong();
+        r.first = row.takeFirst().toLongLong();
+        r.second = row.takeFirst().toLongLong();
+        r.text = SynchroRecordRowToText(row, columns);
+        rows.push_back(std::move(r));
     }
-    return rows;
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        return std::tie(a.item, a.first, a.second) < std::tie(b.item, b.first, b.second);
+    });
+    SectionRows out;
+    for (Row& r : rows)
+        out[r.item].append(std::move(r.text));
+    return out;
 }
 
-void appendJoined(QByteArray& ALine, const QList<QByteArray>& ARows)
+void writeJoined(TSynchroFileWriter& AWriter, const QList<QByteArray>& ARows)
 {
     for (qsizetype i = 0; i < ARows.size(); ++i) {
         if (i > 0)
-            ALine.append(SynchroRowSeparator);
-        ALine.append(ARows[i]);
+            AWriter.write(SynchroRowSeparator);
+        AWriter.write(ARows[i]);
     }
 }
 
@@ -305,15 +345,17 @@ TSynchroExportResult ExportSynchroFiles(fb::Attachment& AAttachment, const TSync
                                            .arg(mainPicture("FRONT", AOptions.mainImages),
                                                 mainPicture("BACK", AOptions.mainImages));
             int fileNumber = 0;
+            // One statement per section, prepared once and run for every page.
+            std::vector<std::unique_ptr<fb::Statement>> children;
+            for (int s = 1; s <= 6; ++s)
+                children.push_back(std::make_unique<fb::Statement>(AAttachment, childSelect(s, AOptions.addImages), tx.get()));
+            fb::Statement st(AAttachment, itemSelect.arg(pageInCondition("COL.ID")), tx.get());
             for (qsizetype from = 0; from < ids.size(); from += kItemsPerFile) {
                 const QList<qint64> page = ids.mid(from, kItemsPerFile);
                 SectionRows sections[6];
                 for (int s = 1; s <= 6; ++s)
-                    sections[s - 1] = readSection(AAttachment, *tx, s,
-                                                  SqlIdList::InCondition(QLatin1String(kChildKeys[s - 1]), page),
-                                                  AOptions.addImages);
-                fb::Statement st(AAttachment, itemSelect.arg(SqlIdList::InCondition(QStringLiteral("COL.ID"), page)),
-                                 tx.get());
+                    sections[s - 1] = readSection(*children[s - 1], *tx, page);
+                bindPage(st, page);
                 st.open(*tx);
                 std::unique_ptr<TSynchroFileWriter> writer;
                 while (st.fetch()) {
@@ -333,20 +375,21 @@ TSynchroExportResult ExportSynchroFiles(fb::Attachment& AAttachment, const TSync
                         return result;
                     }
                     const qint64 item = st.value(3).toLongLong();
-                    QByteArray line = SynchroRecordRowToText(st.row(), st.columns());
-                    line.append(SynchroSectionSeparator);
+                    // The line goes out in its pieces: its pictures are copied no further.
+                    writer->write(SynchroRecordRowToText(st.row(), st.columns()));
+                    writer->write(SynchroSectionSeparator);
                     for (int s = 1; s <= 5; ++s) {
-                        appendJoined(line, sections[s - 1].value(item));
-                        line.append(SynchroSectionSeparator);
+                        writeJoined(*writer, sections[s - 1].value(item));
+                        writer->write(SynchroSectionSeparator);
                     }
                     const auto pictures = sections[5].constFind(item);
                     if (AOptions.addImages || pictures != sections[5].cend()) {
                         if (pictures != sections[5].cend())
-                            appendJoined(line, *pictures);
-                        line.append(SynchroSectionSeparator);
+                            writeJoined(*writer, *pictures);
+                        writer->write(SynchroSectionSeparator);
                     }
-                    line.append(SynchroTerminator);
-                    writer->writeLine(QByteArrayView(line));
+                    writer->write(SynchroTerminator);
+                    writer->endLine();
                     ++result.records;
                     ASink.stepProgress();
                     ASink.processEvents();

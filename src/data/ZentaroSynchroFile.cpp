@@ -131,19 +131,16 @@ namespace {
 
 QByteArray rowToText(const QVariantList& ARow, const QVector<fb::ColumnInfo>& AColumns, QByteArrayView ASeparator)
 {
-    QList<QByteArray> values;
-    values.reserve(ARow.size());
-    qsizetype size = 0;
-    for (qsizetype i = 0; i < ARow.size(); ++i) {
-        values.append(SynchroValueText(ARow[i], i < AColumns.size() ? AColumns[i].type : fb::FieldType::Unknown));
-        size += values.last().size() + ASeparator.size();
-    }
     QByteArray out;
-    out.reserve(size);
-    for (qsizetype i = 0; i < values.size(); ++i) {
+    for (qsizetype i = 0; i < ARow.size(); ++i) {
         if (i > 0)
             out.append(ASeparator);
-        out.append(values[i]);
+        // A picture is most of a row: its text becomes the row when it stands first or alone.
+        QByteArray value = SynchroValueText(ARow[i], i < AColumns.size() ? AColumns[i].type : fb::FieldType::Unknown);
+        if (out.isEmpty())
+            out = std::move(value);
+        else
+            out.append(value);
     }
     return out;
 }
@@ -163,16 +160,24 @@ QByteArray SynchroRecordRowToText(const QVariantList& ARow, const QVector<fb::Co
 struct TSynchroFileWriter::Impl
 {
     QFile file;
+    QByteArray buffer;  // small pieces gathered; large ones go to the file directly
 };
+
+namespace {
+
+constexpr qsizetype kWriteBuffer = 1 << 20;
+
+} // namespace
 
 TSynchroFileWriter::TSynchroFileWriter(const QString& APath) : d(new Impl), m_path(APath)
 {
     d->file.setFileName(APath);
-    if (!d->file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!d->file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         const QString reason = d->file.errorString();
         delete d;
         throw fileError(APath, reason);
     }
+    d->buffer.reserve(kWriteBuffer);
 }
 
 TSynchroFileWriter::~TSynchroFileWriter()
@@ -180,21 +185,48 @@ TSynchroFileWriter::~TSynchroFileWriter()
     delete d;
 }
 
+void TSynchroFileWriter::flushBuffer()
+{
+    if (d->buffer.isEmpty())
+        return;
+    const qsizetype size = d->buffer.size();
+    if (d->file.write(d->buffer.constData(), size) != size)
+        throw fileError(m_path, d->file.errorString());
+    d->buffer.resize(0);
+}
+
+void TSynchroFileWriter::write(QByteArrayView AText)
+{
+    if (d->buffer.size() + AText.size() <= kWriteBuffer) {
+        d->buffer.append(AText);
+        return;
+    }
+    flushBuffer();
+    if (AText.size() >= kWriteBuffer / 4) {
+        if (d->file.write(AText.data(), AText.size()) != AText.size())
+            throw fileError(m_path, d->file.errorString());
+    } else {
+        d->buffer.append(AText);
+    }
+}
+
+void TSynchroFileWriter::endLine()
+{
+    write("\r\n");
+}
+
 void TSynchroFileWriter::writeLine(QByteArrayView ALine)
 {
-    if (d->file.write(ALine.data(), ALine.size()) != ALine.size() || d->file.write("\r\n", 2) != 2)
-        throw fileError(m_path, d->file.errorString());
+    write(ALine);
+    endLine();
 }
 
 void TSynchroFileWriter::close()
 {
     if (!d->file.isOpen())
         return;
-    const bool flushed = d->file.flush();
-    const QString reason = d->file.errorString();
+    flushBuffer();
     d->file.close();
-    if (!flushed)
-        throw fileError(m_path, reason);
 }
 
 // ---- reading

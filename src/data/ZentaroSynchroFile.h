@@ -102,13 +102,18 @@ public:
     TSynchroFileWriter(const TSynchroFileWriter&) = delete;
     TSynchroFileWriter& operator=(const TSynchroFileWriter&) = delete;
 
+    // A line with its CR LF; or a line in pieces, ended by endLine().
     void writeLine(QByteArrayView ALine);
     void writeLine(const QString& ALine) { writeLine(QByteArrayView(ALine.toUtf8())); }
-    // Flushes and closes; raises when the last bytes cannot be written.
+    void write(QByteArrayView AText);
+    void endLine();
+    // Writes what is still held and closes; raises when it cannot be written.
     void close();
     const QString& path() const { return m_path; }
 
 private:
+    void flushBuffer();
+
     struct Impl;
     Impl* d;
     QString m_path;
