@@ -121,16 +121,15 @@ LookupReply requestLookupLists(const QString& ACode)
     };
     QString reply;
     try {
-        reply = HttpGetReplyText(CatalogUrlLookupList(ACode));
+        reply = CatalogGetReply(CatalogUrlLookupList(ACode), TQAPIReplyForm::TwoLists);
     } catch (const EHttpError& e) {
         throw failed(e.message());
     }
-    if (!IsQAPIListReply(reply))
-        throw failed(QCoreApplication::translate("TDMZentaroList", "The server's reply could not be read."));
-    const int bar = reply.indexOf(QLatin1Char('|'));
+    QString first, second;
+    SplitQAPITwoLists(reply, first, second);
     LookupReply result;
-    result.countries = readLookupRecords(bar < 0 ? QString() : reply.left(bar + 1));
-    result.keywords = readLookupRecords(bar < 0 ? reply : reply.mid(bar));
+    result.countries = readLookupRecords(first);
+    result.keywords = readLookupRecords(second);
     if (result.countries.isEmpty() && result.keywords.isEmpty())
         throw failed(QCoreApplication::translate("TDMZentaroList", "The server's reply holds no countries and no keywords."));
     return result;

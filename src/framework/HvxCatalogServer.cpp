@@ -1,6 +1,7 @@
 #include "framework/HvxCatalogServer.h"
 
 #include "framework/HvxSettings.h"
+#include "platform/net/HttpGet.h"
 
 #include <QCoreApplication>
 #include <QUrl>
@@ -87,4 +88,20 @@ QString CatalogUrlSupportPage()
 QString CatalogUrlDocument(const QString& documentName)
 {
     return CatalogServerUrl(path(kPathDocument) + encoded(documentName));
+}
+
+QString CatalogGetReply(const QString& url, TQAPIReplyForm form, int timeoutMs)
+{
+    if (timeoutMs <= 0)
+        timeoutMs = Settings->HttpTimeout > 0 ? Settings->HttpTimeout : 30000;
+    const net::HttpResponse r = net::qtHttpGet(QUrl(url), timeoutMs);
+    if (!r.replied)
+        throw EHttpError(r.error);
+    CheckQAPIReplyStatus(r.status);
+    return CheckQAPIReplyForm(QString::fromUtf8(r.body), form);
+}
+
+QString QAPIGet(const QString& path, const QString& query, TQAPIReplyForm form, int timeoutMs)
+{
+    return CatalogGetReply(CatalogServerUrl(path + query), form, timeoutMs);
 }

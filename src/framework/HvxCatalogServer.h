@@ -3,12 +3,13 @@
 // The addresses of the maker's catalog and web server, built in this one place from the setting
 // CatalogServerAddress (scheme and host, no trailing "/"). Every request is a plain HTTP GET of
 // the address followed by a path below. The catalog requests under "/QAPI/" with their own query
-// strings are built by the web-catalog unit on top of CatalogServerUrl.
+// strings are built by HvxQAPI and fetched with QAPIGet.
 //
 // With no address configured, every builder raises ECatalogServerNotSet, so a caller reports
 // "no server is set" instead of sending a request to nowhere.
 
 #include "framework/HvxFunctions.h"
+#include "framework/HvxQAPI.h"
 
 #include <QString>
 
@@ -50,3 +51,13 @@ QString CatalogUrlInstaller(const QString& appGroup);
 QString CatalogUrlHomePage();
 QString CatalogUrlSupportPage();
 QString CatalogUrlDocument(const QString& documentName);
+
+// The one GET of the catalog requests whose reply is read as data: through the program's network
+// access (redirects followed; timeoutMs -1: the setting HttpTimeout), then CheckQAPIReplyStatus
+// and CheckQAPIReplyForm. Returns the body trimmed, as UTF-8 text. Raises EHttpError when no
+// reply arrives (no connection, a dropped connection, a time-out), when the server answers with
+// an error status and when the reply is not in the expected form.
+QString CatalogGetReply(const QString& url, TQAPIReplyForm form, int timeoutMs = -1);
+// The same for a "/QAPI/" endpoint: the address, the path and the query string (built by
+// HvxQAPI). Raises ECatalogServerNotSet, without a request, when no address is set.
+QString QAPIGet(const QString& path, const QString& query, TQAPIReplyForm form, int timeoutMs = -1);

@@ -43,7 +43,7 @@ private:
 
 // A web request that did not complete: no connection, name not resolved, timeout, a broken
 // reply, or no server configured. A reply with an HTTP error status is not an error, except
-// where the reply is read as data (HttpGetReplyText).
+// where the reply is read as data (CatalogGetReply of HvxCatalogServer).
 class EHttpError : public std::runtime_error
 {
 public:
@@ -69,11 +69,6 @@ QString TrimText(const QString& text);
 // Returns the reply body, trimmed, decoded as UTF-8; a reply with an HTTP error status returns
 // its body. Raises EHttpError when no reply arrives.
 QString HttpGetText(const QString& url, int timeoutMs = -1);
-
-// HttpGetText for a request whose reply the program reads as data: only a success status (2xx)
-// with a body that is not blank counts. Raises EHttpError when no reply arrives, when the server
-// answers with an error status (its error page is not read as data) and when the body is blank.
-QString HttpGetReplyText(const QString& url, int timeoutMs = -1);
 
 // The same GET through a second, independent client (libcurl): user agent the program's file
 // name, proxy from the environment, no cached copy. Returns the body decoded as UTF-8 (not

@@ -486,6 +486,8 @@ struct BadLookupReply
 {
     const char* name;
     FakeHttpServer::Reply reply;
+    // A fault of the catalog requests on top of the reply.
+    FakeCatalogServer::CatalogFault fault = FakeCatalogServer::CatalogFault::None;
 };
 
 FakeHttpServer::Reply badReply(int status, const QByteArray& body, const QByteArray& contentType = "text/plain")
@@ -521,6 +523,7 @@ TEST_P(LookupUpdateFailureTest, WritesNothingAndKeepsTheStamp)
     const auto before = rows();
 
     server->setReply("/QAPI/QAPICoinLookupList.php?p1=en", GetParam().reply);
+    server->setCatalogFault(GetParam().fault, "/QAPI/QAPICoinLookupList.php");
     try {
         lists->QAPIUpdateLookupData(false);
         ADD_FAILURE() << "the failure is not reported";
@@ -535,6 +538,7 @@ TEST_P(LookupUpdateFailureTest, WritesNothingAndKeepsTheStamp)
     EXPECT_EQ(column(*lists->tabCountrySys, "NAME"), QStringList{"Austria"});
 
     // The same day, once the server answers well: the update is still due, and now done.
+    server->setCatalogFault(FakeCatalogServer::CatalogFault::None, "/QAPI/QAPICoinLookupList.php");
     reply("en", kRenamingReply);
     lists->QAPIUpdateLookupData(false);
     EXPECT_EQ(lookupRequests(), 2);
@@ -554,7 +558,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadLookupReply{"Empty", badReply(200, "")},
         BadLookupReply{"PageWithSuccessStatus", badReply(200, "<html><body>Service temporarily unavailable</body></html>",
                                                          "text/html")},
-        BadLookupReply{"NoRecords", badReply(200, "[[];]|[[]]")}),
+        BadLookupReply{"NoRecords", badReply(200, "[[];]|[[]]")},
+        BadLookupReply{"ServerErrorWithAListBody", badReply(200, kRenamingReply), FakeCatalogServer::CatalogFault::ServerError},
+        BadLookupReply{"HtmlPageFault", badReply(200, kRenamingReply), FakeCatalogServer::CatalogFault::HtmlPage},
+        BadLookupReply{"DroppedMidBody", badReply(200, kRenamingReply), FakeCatalogServer::CatalogFault::DropMidBody}),
     [](const ::testing::TestParamInfo<BadLookupReply>& info) { return std::string(info.param.name); });
 
 TEST_F(LookupListTest, ListsOpenedTogetherHoldWhatTheirOwnRoutinesGive)

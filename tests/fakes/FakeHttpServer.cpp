@@ -212,7 +212,9 @@ void FakeHttpServer::answer(QTcpSocket* socket, const Request& request)
     if (!handler)
         handler = m_handlers.value(request.path);
     if (handler) {
-        send(socket, handler(request));
+        Reply reply = handler(request);
+        finishReply(request, reply);
+        send(socket, reply);
     } else {
         Reply r;
         r.status = 404;

@@ -106,6 +106,10 @@ public:
     void clearRequests() { m_requests.clear(); }
     int stalledCount() const;
 
+protected:
+    // Called with every reply a handler gave, before it is sent: a subclass may change it.
+    virtual void finishReply(const Request& request, Reply& reply) { (void)request; (void)reply; }
+
 private:
     void listen();
     void onNewConnection();
