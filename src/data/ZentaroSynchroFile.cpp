@@ -102,11 +102,9 @@ QByteArray SynchroValueText(const QVariant& AValue, fb::FieldType AType)
     if (AValue.isNull())
         return {};
     switch (AType) {
-    case fb::FieldType::BinaryBlob: {
-        // Base64 has no line breaks of its own; stored text with line breaks loses them.
-        QByteArray b64 = AValue.toByteArray().toBase64();
-        return b64;
-    }
+    case fb::FieldType::BinaryBlob:
+        // Standard Base64 on one line (Qt writes no line breaks), not escaped.
+        return AValue.toByteArray().toBase64();
     case fb::FieldType::Date:
         return EscapeUnicodeText(DateTimeToCompactText(QDateTime(AValue.toDate(), QTime(0, 0)))).toLatin1();
     case fb::FieldType::Timestamp:
