@@ -2,8 +2,9 @@
 
 // The small rules an item row follows whenever it is saved, whichever window saves it: the
 // numeric keys of the catalogue numbers, the name line shown and stored beside the name, and
-// the quantity a purchase or sale row takes when only its value was typed. The browser's
-// in-place save and the item editor both use them, so both paths store the same values.
+// the quantity a purchase or sale row takes when only its value was typed. Every window
+// that saves item rows is to use these (the browser's in-place save does; the item editor's
+// save is to call the same), so all paths store the same values.
 // (The numeric sort value of a denomination is DropdownFields::DenominationSortValue,
 // data/ZentaroDropdownFields.h; the first-letter rule of names is DefaultValues::UpperFirstLetter.)
 
