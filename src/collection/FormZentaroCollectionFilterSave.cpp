@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,7 +24,9 @@ TfrmZentaroCollectionFilterSave::TfrmZentaroCollectionFilterSave(QWidget* parent
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     cbFilters->setMaxVisibleItems(15);
     cbFilters->view()->setMinimumWidth(250);
-    connect(cbFilters->lineEdit(), &QLineEdit::returnPressed, this, &TfrmZentaroCollectionFilterSave::btnOKClick);
+    // Enter in the name is OK, once: the key goes no further (neither to the combo box nor to
+    // the dialog).
+    cbFilters->lineEdit()->installEventFilter(this);
     connect(btnOK, &QPushButton::clicked, this, &TfrmZentaroCollectionFilterSave::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -47,6 +50,18 @@ void TfrmZentaroCollectionFilterSave::btnOKClick()
         && AskConfirmation(tr("Filter name already exists. Do you want to replace it?")) != TMsgDlgBtn::mbYes)
         return;
     accept();
+}
+
+bool TfrmZentaroCollectionFilterSave::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == cbFilters->lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            btnOKClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmZentaroCollectionFilterSave::showEvent(QShowEvent* event)

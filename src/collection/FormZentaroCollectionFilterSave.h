@@ -43,6 +43,7 @@ public Q_SLOTS:
     void btnOKClick();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 

@@ -199,7 +199,7 @@ TZentaroCollectionFilterPanel::TZentaroCollectionFilterPanel(QWidget* parent)
     btnSearchClear = ui->btnSearchClear;
     btnFiterSave = ui->btnFiterSave;
     btnFilterLoad = ui->btnFilterLoad;
-    ui->laySavedFilters->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ui->laySavedFilters->setContentsMargins(0, 0, 0, 0);
 
     // First row: search, match mode, page window.
     btnFilter->setIcon(CollectionSymbolIcon(QStringLiteral("\u25BE"), QColor(0x40, 0x40, 0x40)));

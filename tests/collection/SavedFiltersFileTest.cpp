@@ -12,6 +12,8 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -168,6 +170,23 @@ TEST(SavedFilterDialogsTest, SaveAsksBeforeReplacingANameInAnyCaseAndStaysOpenOn
             EXPECT_EQ(messages.shown()[0].text, QStringLiteral("Filter name already exists. Do you want to replace it?"));
         }
     }
+}
+
+TEST(SavedFilterDialogsTest, EnterInTheNameTakesItLikeOk)
+{
+    ScriptedMessageService messages;
+    messages.queueAnswer(TMsgDlgBtn::mbNo);
+    TfrmZentaroCollectionFilterSave dialog;
+    dialog.slFilter = {QStringLiteral("Coins")};
+    dialog.setResult(-1);
+    dialog.cbFilters->setEditText(QStringLiteral("coins"));
+    QTest::keyClick(dialog.cbFilters->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), -1);  // the replace question was answered No
+    EXPECT_EQ(messages.shown().size(), 1);
+    dialog.cbFilters->setEditText(QStringLiteral("Silver"));
+    QTest::keyClick(dialog.cbFilters->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    EXPECT_EQ(dialog.FilterName(), QStringLiteral("Silver"));
 }
 
 TEST(SavedFilterDialogsTest, LoadDeletesOnlyAfterYesAndNeverLoadsWhatItDeleted)
