@@ -62,6 +62,7 @@ class TZentaroCollectionFilterPanel;
 class TZentaroCollectionListViews;
 class TZentaroCollectionQuickFilterPane;
 class HvxWaitBox;
+class IniFile;
 class PropertyGrid;
 class QAction;
 class QActionGroup;
@@ -168,6 +169,17 @@ public:
     // Layout handlers.
     void gbViewByStatusResize();
     void splBottomDetailMoved();
+
+    // ---- saved filters (FormZentaroCollectionSavedFilters.cpp; the file: ZentaroSavedFilters.h)
+    // Saves the state of the quick filters, the filter panel and the search box under a name
+    // asked for in "Save Filter" (buttons btnFiterSave of the panel).
+    void acnFiterSaveExecute();
+    // Restores a state chosen in "Load Filter" and reloads the list (button btnFilterLoad).
+    void acnFilterLoadExecute();
+    QAction* acnFiterSave = nullptr;
+    QAction* acnFilterLoad = nullptr;
+    // Shows the name dialogs modally; replaceable so that tests answer them.
+    static std::function<int(QDialog&)> ExecFilterDialog;
 
     // ---- status datasets and the status tree
     void SetStatusGrid();
@@ -570,6 +582,10 @@ private:
     void createControls();
     void connectFilterPanes();
     void createViewActions();
+    void createSavedFilterActions();
+    // Restores section AName of the saved filters; false when a key stopped it (its message
+    // was shown).
+    bool restoreSavedFilter(const IniFile& AIni, const QString& AName);
     void createTimers();
     void retranslateUi();
     void loadMainList(bool ARecCountRefresh, int ARecCount, TStopWatch* step);

@@ -208,6 +208,7 @@ void TfrmZentaroCollection::createControls()
     FNavBarControl = pnlNavBar;
     connectFilterPanes();
     createViewActions();
+    createSavedFilterActions();
     createTimers();
     createDetailDataSets();
 }
@@ -382,6 +383,8 @@ void TfrmZentaroCollection::retranslateUi()
         {acnGridRestoreDefaults, QT_TR_NOOP("Restore Defaults")},
         {acnGridViewColumnCustomization, QT_TR_NOOP("Column Customization")},
         {acnAdvancedSearch, QT_TR_NOOP("Advanced Filter")},
+        {acnFiterSave, QT_TR_NOOP("Save")},
+        {acnFilterLoad, QT_TR_NOOP("Load")},
     };
     for (const Text& t : texts) {
         t.action->setText(tr(t.text));

@@ -197,6 +197,9 @@ TZentaroCollectionFilterPanel::TZentaroCollectionFilterPanel(QWidget* parent)
     imgbtnFilterBuilderClose = ui->imgbtnFilterBuilderClose;
     btnSearch = ui->btnSearch;
     btnSearchClear = ui->btnSearchClear;
+    btnFiterSave = ui->btnFiterSave;
+    btnFilterLoad = ui->btnFilterLoad;
+    ui->laySavedFilters->setContentsMargins(0, 0, 0, 0);
 
     // First row: search, match mode, page window.
     btnFilter->setIcon(CollectionSymbolIcon(QStringLiteral("\u25BE"), QColor(0x40, 0x40, 0x40)));

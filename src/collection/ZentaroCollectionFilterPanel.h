@@ -93,6 +93,8 @@ public:
     QCheckBox* chkFilterBuilderEnabled = nullptr;
     QPushButton* btnFilterBuilderCustomize = nullptr;
     QToolButton* imgbtnFilterBuilderClose = nullptr;
+    QToolButton* btnFiterSave = nullptr;   // saves the filter under a name (the page's action)
+    QToolButton* btnFilterLoad = nullptr;  // loads a saved filter
 
     // The panel as designed: collapsed, empty inputs, the page window 0 .. APageSize, the
     // default choices of the parameter filters.
