@@ -55,6 +55,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -490,7 +491,6 @@ void TfrmZentaroStatistics::RefreshChart()
         chart->legend()->setBorderColor(Qt::transparent);
     } else {
         auto* axisValue = new QValueAxis(chart);
-        axisValue->setLabelFormat(QStringLiteral("%.0f"));
         auto* axisCategories = new QBarCategoryAxis(chart);
         if (FDiagram == 2) {
             auto* series = new QLineSeries(chart);
@@ -498,6 +498,7 @@ void TfrmZentaroStatistics::RefreshChart()
             series->setName(FChartText);
             QPen pen = series->pen();
             pen.setWidth(3);
+            pen.setColor(QColor(0x4f, 0x81, 0xbd));
             series->setPen(pen);
             for (int i = 0; i < n; ++i)
                 series->append(i, FChartShownValues[i]);
@@ -533,14 +534,30 @@ void TfrmZentaroStatistics::RefreshChart()
             series->attachAxis(axisCategories);
             series->attachAxis(axisValue);
         }
+        // Ticks at a round step; whole-number measures never get fractions.
         double top = 0;
         double bottom = 0;
+        bool whole = true;
         for (double v : std::as_const(FChartShownValues)) {
             top = qMax(top, v);
             bottom = qMin(bottom, v);
+            whole = whole && v == std::floor(v);
         }
-        axisValue->setRange(bottom, top > bottom ? top * 1.05 : bottom + 1);
-        axisValue->applyNiceNumbers();
+        const double raw = qMax(top - bottom, 1e-9) / 5;
+        const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+        const double norm = raw / magnitude;
+        double step = (norm <= 1 ? 1 : norm <= 2 ? 2 : norm <= 5 ? 5 : 10) * magnitude;
+        if (whole)
+            step = qMax(step, 1.0);
+        const double low = std::floor(bottom / step) * step;
+        double high = std::ceil(top / step) * step;
+        if (high <= low)
+            high = low + step;
+        axisValue->setTickType(QValueAxis::TicksDynamic);
+        axisValue->setTickAnchor(0);
+        axisValue->setTickInterval(step);
+        axisValue->setRange(low, high);
+        axisValue->setLabelFormat(step >= 1 ? QStringLiteral("%.0f") : QStringLiteral("%.2f"));
     }
     QChart* old = dbgStatistics->chart();
     dbgStatistics->setChart(chart);

@@ -144,10 +144,11 @@ void TfrmZentaroStatistics::createFilterPanel()
 {
     panFilter = named(new QFrame(this), "panFilter");
     panFilter->setAutoFillBackground(true);
+    panFilter->setFrameShape(QFrame::NoFrame);
     QPalette pal = panFilter->palette();
     pal.setColor(QPalette::Window, Qt::white);
     panFilter->setPalette(pal);
-    auto* grid = new QGridLayout(panFilter);
+    QGridLayout* grid = new QGridLayout(panFilter);
     grid->setContentsMargins(8, 6, 8, 6);
     auto* caption = named(new QLabel(panFilter), "labPageCaption");
     QFont big = caption->font();
@@ -156,12 +157,20 @@ void TfrmZentaroStatistics::createFilterPanel()
     labFilterCaption = named(new QLabel(panFilter), "labFilterCaption");
     dbeFilterString = named(new QLineEdit(panFilter), "dbeFilterString");
     dbeFilterFields = combo(panFilter, "dbeFilterFields");
+    dbeFilterFields->setMinimumWidth(180);
     fill(dbeFilterFields, SearchFields);
     grid->addWidget(caption, 0, 0);
     grid->addWidget(labFilterCaption, 0, 1);
     grid->addWidget(dbeFilterString, 0, 2, 1, 2);
     grid->addWidget(dbeFilterFields, 0, 4);
     grid->setColumnStretch(2, 1);
+    // The inputs below the first line: shown when the panel is open.
+    auto* inputs = named(new QWidget(panFilter), "panFilterInputs");
+    inputs->hide();
+    auto* outer = grid;
+    grid = new QGridLayout(inputs);
+    grid->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(inputs, 1, 0, 1, 5);
 
     cbParFilterYear = combo(panFilter, "cbParFilterYear");
     fill(cbParFilterYear, YearKinds);
@@ -209,7 +218,7 @@ void TfrmZentaroStatistics::createFilterPanel()
     dbeFilterParQuantity1->setValue(-1);
     dbeFilterParStatus = named(new TCollectionCheckCombo(panFilter), "dbeFilterParStatus");
 
-    int row = 1;
+    int row = 0;
     grid->addWidget(cbParFilterYear, row, 0);
     grid->addWidget(dbeFilterParIssuedYearFrom, row, 1);
     grid->addWidget(dbeFilterParIssuedYearTo, row, 2);
@@ -260,7 +269,7 @@ void TfrmZentaroStatistics::createQuickFilterPane()
     auto* title = named(new QLabel(pnlNavBar), "labQuickFilterTitle");
     imgbtnNavBar = named(new QToolButton(pnlNavBar), "imgbtnNavBar");
     imgbtnNavBar->setAutoRaise(true);
-    imgbtnNavBar->setText(QStringLiteral("\U0001F4CC"));
+    imgbtnNavBar->setText(QStringLiteral("\u25C2"));
     head->addWidget(title, 1);
     head->addWidget(imgbtnNavBar);
     pane->addLayout(head);

@@ -251,7 +251,7 @@ public:
             m_columnX.push_back({x, w});
             x += w;
         }
-        m_rowsPerPage = qMax(1, int((m_body.height() - m_rowHeight) / m_rowHeight));
+        m_rowsPerPage = qMax(1, int((m_body.height() - 3 * m_rowHeight) / m_rowHeight));
         const int lines = m_cells.rowCount() + (m_cells.hasFooter() ? 1 : 0);
         m_pages = qMax(1, (lines + m_rowsPerPage - 1) / m_rowsPerPage);
     }
@@ -274,11 +274,12 @@ public:
             QFont bold = m_font;
             bold.setBold(true);
             APainter.setFont(bold);
-            APainter.fillRect(QRectF(m_body.left(), y, m_body.width(), m_rowHeight), QColor(0xee, 0xf1, 0xf5));
+            // The captions take three lines, wrapped at blanks, so narrow columns keep them whole.
+            APainter.fillRect(QRectF(m_body.left(), y, m_body.width(), 3 * m_rowHeight), QColor(0xee, 0xf1, 0xf5));
             for (int c = 0; c < m_cells.columnCount(); ++c)
-                cell(APainter, c, y, m_cells.caption(c));
+                cell(APainter, c, y, m_cells.caption(c), 3);
             APainter.setFont(m_font);
-            y += m_rowHeight;
+            y += 3 * m_rowHeight;
             // Line "rows" is the footer, printed after the last row.
             const int lines = rows + (m_cells.hasFooter() ? 1 : 0);
             const int from = page * m_rowsPerPage;
@@ -295,15 +296,15 @@ public:
     }
 
 private:
-    void cell(QPainter& APainter, int AColumn, double AY, const QString& AText)
+    void cell(QPainter& APainter, int AColumn, double AY, const QString& AText, int ALines = 1)
     {
         const auto& [x, w] = m_columnX[size_t(AColumn)];
-        const QRectF r(x, AY, w, m_rowHeight);
+        const QRectF r(x, AY, w, m_rowHeight * ALines);
         APainter.setPen(QColor(0xc0, 0xc0, 0xc0));
         APainter.drawRect(r);
         APainter.setPen(Qt::black);
         const Qt::Alignment a = (m_cells.rightAligned(AColumn) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-        APainter.drawText(r.adjusted(3, 0, -3, 0), int(a), AText);
+        APainter.drawText(r.adjusted(3, 0, -3, 0), int(a) | (ALines > 1 ? int(Qt::TextWordWrap) : 0), AText);
     }
 
     GridCells m_cells;
