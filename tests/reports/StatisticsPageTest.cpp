@@ -35,9 +35,9 @@ TEST_F(StatisticsPageTest, ShowUndefinedRecordsKeepsOrRemovesTheRowWithoutAValue
     EXPECT_EQ(shown, (QStringList{QStringLiteral("Austria"), QStringLiteral("Slovenia")}));
     EXPECT_FALSE(page->ChartCategories().contains(Undefined));
     EXPECT_EQ(page->tvStatisticsDetailsTable->footerText(QStringLiteral("NAME")), QStringLiteral("Count: 2"));
-    // Nothing of the relabelling reached the database.
-    EXPECT_EQ(page->tabStatistics->changeCount() >= 0, true);
-    EXPECT_EQ(valueIn(path, QStringLiteral("SELECT COUNT(*) FROM CON_COLLECTION WHERE COU_NAME = 'Austria'")).toInt(), 1);
+    // Nothing of the relabelling or removal reached the database.
+    EXPECT_EQ(valueIn(path, QStringLiteral("SELECT COUNT(*) FROM CON_COLLECTION WHERE TRIM(COALESCE(COU_NAME, '')) = ''")).toInt(), 2);
+    EXPECT_EQ(valueIn(path, QStringLiteral("SELECT COUNT(*) FROM CON_COLLECTION")).toInt(), 4);
 
     page->parShowUndefined->setChecked(true);
     EXPECT_TRUE(names().contains(Undefined));
