@@ -250,6 +250,19 @@ void TfrmZentaroCollection::RetranslateViewByStatusRows()
     }
     if (tabViewByStatusList->active())
         fillStatusTree();
+    // The "View by" list's own rows, found by their sort places.
+    if (tabFilteredBy->active() && tabFilteredBy->findField(QStringLiteral("SORT"))) {
+        DataSet::ControlsDisabled frozen(*tabFilteredBy);
+        const DataSet::Bookmark mark = tabFilteredBy->bookmark();
+        for (const auto& [sort, word] : {std::pair<int, QString>{-10, tr("all")}, {-9, tr("undefined")}})
+            if (tabFilteredBy->locate(QStringLiteral("SORT"), sort)) {
+                tabFilteredBy->edit();
+                tabFilteredBy->fieldByName(QStringLiteral("ID")).setAsString(word);
+                tabFilteredBy->fieldByName(QStringLiteral("NAME")).setAsString(QStringLiteral("(") + word + QStringLiteral(")"));
+                tabFilteredBy->post();
+            }
+        tabFilteredBy->gotoBookmark(mark);
+    }
 }
 
 void TfrmZentaroCollection::LanguageChanged()
@@ -275,6 +288,7 @@ void TfrmZentaroCollection::ReloadInLanguage()
             if (ZentaroDatabaseOpen()) {
                 // The system statuses and the countries were renamed in the database.
                 SetViewByStatusGrid(true);
+                SetDataSetFilteredBy(true);
                 ReadFilterState();
                 SetDataSetMain(true, -1);
                 SetStatusGrid();
@@ -334,6 +348,7 @@ void TfrmZentaroCollection::tmrFormShowTimer()
                 SetStatusCustom();
                 SetStatusFilter();
                 SetViewByStatusGrid(true);
+                SetDataSetFilteredBy(true);
                 ReadFilterState();
                 SetDataSetMain(true, -1);
                 ApplyViewByStatusChecks();
@@ -377,6 +392,7 @@ void TfrmZentaroCollection::FormActivate(bool AForceRefresh)
                     SetStatusCustom();
                     SetStatusFilter();
                     SetViewByStatusGrid(true);
+                    SetDataSetFilteredBy(true);
                     ReadFilterState();
                     SetDataSetMain(true, -1);
                     ApplyViewByStatusChecks();
@@ -456,11 +472,94 @@ void TfrmZentaroCollection::ResetSearch()
 
 void TfrmZentaroCollection::dbeFilterStringPropertiesButtonClick(int AButtonIndex)
 {
-    if (AButtonIndex != 0)
+    if (AButtonIndex == 0) {
+        try {
+            ReloadScope scope(*this);
+            FFilterString = FFilterPanel->typedSearch();
+            ReadFilterState();
+            SetDataSetMain(true, -1);
+        } catch (const std::exception& e) {
+            ShowError(ExceptionMessage(e));
+        }
+        SetNumberOfRecordsCaption(true);
+        return;
+    }
+    if (AButtonIndex != 1)
+        return;
+    SetMainFilterActive();
+    if (FMainFilterActive) {
+        try {
+            ReloadScope scope(*this);
+            ResetSearch();
+            FFilterString.clear();
+            ReadFilterState();
+            SetDataSetMain(true, -1);
+        } catch (const std::exception& e) {
+            ShowError(ExceptionMessage(e));
+        }
+        SetNumberOfRecordsCaption(true);
+        return;
+    }
+    // Nothing filters: no reload, the box is made ready for typing.
+    ResetSearch();
+    FFilterString.clear();
+    if (dbeFilterString->isVisible() && dbeFilterString->isEnabled()) {
+        dbeFilterString->setFocus();
+        SetFilterStringPrompt(true);
+        dbeFilterString->clear();
+        dbeFilterString->setCursorPosition(0);
+    }
+}
+
+void TfrmZentaroCollection::dbeFilterStringExit()
+{
+    const QString typed = FFilterPanel->typedSearch();
+    if (typed.isEmpty()) {
+        // An emptied box clears the search in force; the list keeps it until its next reload.
+        if (!FFilterString.isEmpty()) {
+            FFilterString.clear();
+            dbeFilterString->clear();
+        }
+    } else if (typed != FFilterString) {
+        FFilterString = typed;
+    }
+}
+
+void TfrmZentaroCollection::dbeFilterStringKeyPress()
+{
+    // The search itself ran on the panel's search request.
+    dbgList->setFocus();
+}
+
+void TfrmZentaroCollection::chkFilterBuilderEnabledPropertiesEditValueChanged()
+{
+    if (FFilterBuilderText.trimmed().isEmpty())
         return;
     try {
         ReloadScope scope(*this);
-        FFilterString = FFilterPanel->typedSearch();
+        ReadFilterState();
+        SetDataSetMain(true, -1);
+    } catch (const std::exception& e) {
+        ShowError(ExceptionMessage(e));
+    }
+    SetNumberOfRecordsCaption(true);
+}
+
+void TfrmZentaroCollection::imgbtnFilterBuilderCloseMouseDown()
+{
+    const bool wasFiltering = !FFilterBuilderText.trimmed().isEmpty() && chkFilterBuilderEnabled->isChecked();
+    FFilterBuilderText.clear();
+    FmsFilterBuilder.clear();
+    panFilterBuilder->hide();
+    {
+        const QSignalBlocker block(chkFilterBuilderEnabled);
+        chkFilterBuilderEnabled->setChecked(false);
+    }
+    labFilterBuilderText->clear();
+    if (!wasFiltering)
+        return;
+    try {
+        ReloadScope scope(*this);
         ReadFilterState();
         SetDataSetMain(true, -1);
     } catch (const std::exception& e) {

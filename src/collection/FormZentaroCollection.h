@@ -134,8 +134,17 @@ public:
     // Empties the search and every filter-panel input; the page window goes back to
     // 0 .. PageSize. Does not reload.
     void ResetSearch();
-    // Runs the search typed in the box (button 0 of the box, Enter).
+    // The search box's buttons: 0 runs the search typed in the box; 1 clears the search and
+    // the panel (reloading only when something filtered).
     void dbeFilterStringPropertiesButtonClick(int AButtonIndex);
+    // Leaving the box: the search in force follows the box (emptied when the box was emptied).
+    void dbeFilterStringExit();
+    // Enter in the box: after its search the list takes the focus.
+    void dbeFilterStringKeyPress();
+    // The filter builder's switch and its close button: reload only when the builder's
+    // condition filters (or filtered).
+    void chkFilterBuilderEnabledPropertiesEditValueChanged();
+    void imgbtnFilterBuilderCloseMouseDown();
     // Fills FFilterState from the page's controls.
     void ReadFilterState();
     // The "View by" dimension (0 "Country" .. 26 "People"), -1 when none is chosen.
@@ -143,6 +152,8 @@ public:
     // Writes the active quick filters into labFilterCaption.
     void ApplyViewByStatusChecks();
     void SetFilterCaptionColor();
+    // "(Filter Active)" shows while a panel input, the search or a quick filter filters.
+    void SetFilterActiveLabel();
     // Unticks the quick filters and ticks their "all" rows; no reload.
     void ClearViewByChecks();
     // Default parameters of the three parameter filters, and their choice lists.
@@ -168,6 +179,21 @@ public:
     bool SyncViewByListChecks();
     void tmrViewByListStatusTimer();
     void tmrViewByListTimer();
+
+    // ---- the "View by" list (FormZentaroCollectionViewBy.cpp)
+    // Rebuilds the list of the current dimension under the status tree's ticks, with the rows
+    // "all" and "undefined"; with ALocate the ticks and the focused row survive. False only when
+    // ticked values existed and none of them exists any more (the caller reloads the main list).
+    bool SetDataSetFilteredBy(bool ALocate);
+    // Behind the loading box: the rebuild, the main list when the ticks were lost, the caption.
+    void RefrestDataSetFilteredBy(bool ALocate);
+    // Another dimension was chosen: a list without ticks; the main list reloads only when the
+    // old list filtered.
+    void cbViewByPropertiesEditValueChanged();
+    // The shown text of row ARow: the name with its count ("Austria  (12)").
+    QString tvViewByListNazivGetDisplayText(int ARow) const;
+    // A tick in the "View by" list (row ARow of tabFilteredBy now AChecked).
+    void tvViewByListCheckedPropertiesEditValueChanged(int ARow, bool AChecked);
     // A tick in the status tree (the tree row of status AID now AChecked).
     void tvViewByStatusListCHECKEDPropertiesEditValueChanged(qint64 AID, bool AChecked);
 
@@ -457,6 +483,8 @@ private:
     // ---- status toggles and the status commands (FormZentaroCollectionStatus.cpp)
     void createStatusTab();
     void refreshAfterStatusCommand(bool AReloadWhenTreeChanged);
+    // The status tree lost every ticked status: the lists are read again without them.
+    void reloadAfterTreeLostItsTicks();
     void postStatusTexts(const QString& AIdField, const QString& ANameField, const QString& AIds, const QString& ANames);
     qint64 focusedItemId() const;
     void applyPendingListEdit();
@@ -481,7 +509,9 @@ private:
     };
     // The status tree from tabViewByStatusGroup / tabViewByStatusList.
     void fillStatusTree();
-    // The status tree's own rows ("System", "all", "undefined") in the current language.
+    // The status condition of the status tree's ticks, as the "View by" counts honour it.
+    QString ViewByStatusConditionOfTree() const;
+    // The quick filters' own rows ("System", "all", "undefined") in the current language.
     void RetranslateViewByStatusRows();
     // The item count in the language of the day; the status bar's counts only while the page
     // is in front.

@@ -98,9 +98,11 @@ void TfrmZentaroCollection::ApplyViewByStatusChecks()
             if (tabViewByStatusList->valueAt(row, checked).toInt() != 1)
                 continue;
             const qint64 rowId = tabViewByStatusList->valueAt(row, id).toLongLong();
-            if (rowId == -1)
+            if (rowId == -1) {
                 all = true;
-            else if (rowId == -2)
+                break;
+            }
+            if (rowId == -2)
                 names << tr("undefined");
             else
                 names << tabViewByStatusList->valueAt(row, name).toString();
@@ -119,10 +121,13 @@ void TfrmZentaroCollection::ApplyViewByStatusChecks()
             for (int row = 0; row < tabFilteredBy->recordCount(); ++row) {
                 if (tabFilteredBy->valueAt(row, checked).toInt() != 1)
                     continue;
-                if (tabFilteredBy->valueAt(row, id).toString() == tr("all"))
+                const QString rowId = tabFilteredBy->valueAt(row, id).toString();
+                if (rowId == tr("all")) {
                     all = true;
-                else
-                    names << tabFilteredBy->valueAt(row, name).toString();
+                    break;
+                }
+                // The "undefined" row by the word, without its parentheses.
+                names << (rowId == tr("undefined") ? tr("undefined") : tabFilteredBy->valueAt(row, name).toString());
             }
         if (!all && !names.isEmpty())
             viewBy = cbViewBy->currentText() + QStringLiteral(": ") + names.join(QStringLiteral(", "));
@@ -131,7 +136,13 @@ void TfrmZentaroCollection::ApplyViewByStatusChecks()
         text = text.isEmpty() ? viewBy : text + QStringLiteral("; ") + viewBy;
     FQuickFilterActive = !text.isEmpty();
     FFilterPanel->showQuickFilterCaption(text, viewBy, FQuickFilterActive || FMainFilterActive);
+    SetFilterActiveLabel();
     SetFilterCaptionColor();
+}
+
+void TfrmZentaroCollection::SetFilterActiveLabel()
+{
+    labFilterActive->setVisible(FMainFilterActive || !labFilterCaption->text().isEmpty());
 }
 
 void TfrmZentaroCollection::SetFilterCaptionColor()
@@ -197,6 +208,9 @@ bool TfrmZentaroCollection::FilterPanelExpanded() const
 void TfrmZentaroCollection::acnAdvancedSearchExecute()
 {
     FFilterPanel->toggleExpanded();
+    acnAdvancedSearch->setChecked(FilterPanelExpanded());
+    if (dbeFilterString->isVisible() && dbeFilterString->isEnabled())
+        dbeFilterString->setFocus();
     SetFilterCaptionColor();
 }
 

@@ -203,7 +203,7 @@ void TfrmZentaroCollection::createControls()
     labTemp = named(new QLabel(this), "labTemp");
     labTemp->hide();
 
-    dbgViewByList->setModel(dsFilteredBy);
+    FQuickFilterPane->setViewByModel(dsFilteredBy, [this](int ARow) { return tvViewByListNazivGetDisplayText(ARow); });
     FNavBarControl = pnlNavBar;
     connectFilterPanes();
     createViewActions();
@@ -214,17 +214,22 @@ void TfrmZentaroCollection::connectFilterPanes()
 {
     connect(FFilterPanel, &TZentaroCollectionFilterPanel::searchRequested, this,
             [this] { dbeFilterStringPropertiesButtonClick(0); });
+    connect(FFilterPanel, &TZentaroCollectionFilterPanel::clearRequested, this,
+            [this] { dbeFilterStringPropertiesButtonClick(1); });
+    connect(FFilterPanel, &TZentaroCollectionFilterPanel::enterPressed, this, &TfrmZentaroCollection::dbeFilterStringKeyPress);
+    connect(FFilterPanel, &TZentaroCollectionFilterPanel::searchBoxLeft, this, &TfrmZentaroCollection::dbeFilterStringExit);
+    connect(FFilterPanel, &TZentaroCollectionFilterPanel::builderSwitched, this,
+            &TfrmZentaroCollection::chkFilterBuilderEnabledPropertiesEditValueChanged);
+    connect(FFilterPanel, &TZentaroCollectionFilterPanel::builderCloseRequested, this,
+            &TfrmZentaroCollection::imgbtnFilterBuilderCloseMouseDown);
     connect(FFilterPanel, &TZentaroCollectionFilterPanel::expandRequested, this, [this] { acnAdvancedSearchExecute(); });
     connect(FFilterPanel, &TZentaroCollectionFilterPanel::priorPageRequested, this, [this] { PagePrior(); });
     connect(FFilterPanel, &TZentaroCollectionFilterPanel::nextPageRequested, this, [this] { PageNext(); });
     connect(FFilterPanel, &TZentaroCollectionFilterPanel::inputsChanged, this, [this] { SetMainFilterActive(); });
-    connect(FQuickFilterPane, &TZentaroCollectionQuickFilterPane::viewByChanged, this, [this] {
-        // The "View by" list of the new dimension comes with its loader; the caption follows.
-        if (!FGridEvents)
-            return;
-        ReadFilterState();
-        ApplyViewByStatusChecks();
-    });
+    connect(FQuickFilterPane, &TZentaroCollectionQuickFilterPane::viewByChanged, this,
+            &TfrmZentaroCollection::cbViewByPropertiesEditValueChanged);
+    connect(FQuickFilterPane, &TZentaroCollectionQuickFilterPane::viewByTicked, this,
+            &TfrmZentaroCollection::tvViewByListCheckedPropertiesEditValueChanged);
     connect(FQuickFilterPane, &TZentaroCollectionQuickFilterPane::statusTicked, this,
             &TfrmZentaroCollection::tvViewByStatusListCHECKEDPropertiesEditValueChanged);
 }
@@ -313,7 +318,8 @@ void TfrmZentaroCollection::createViewActions()
                 if (GridView* view = dbgList->activeView())
                     view->showColumnChooser(view->mapToGlobal(QPoint(40, 40)));
             });
-    action(acnAdvancedSearch, "acnAdvancedSearch", QStringLiteral("\u25BD"), blue, false);
+    // Down exactly while the filter panel is open.
+    action(acnAdvancedSearch, "acnAdvancedSearch", QStringLiteral("\u25BD"), blue, true);
     connect(acnAdvancedSearch, &QAction::triggered, this, [this] { acnAdvancedSearchExecute(); });
 }
 

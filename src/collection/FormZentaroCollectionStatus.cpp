@@ -109,11 +109,23 @@ void TfrmZentaroCollection::FocusStatusRow(bool AGroup, qint64 AId)
 void TfrmZentaroCollection::refreshAfterStatusCommand(bool AReloadWhenTreeChanged)
 {
     const bool ticksKept = SetViewByStatusGrid(true);
-    if (!ticksKept && AReloadWhenTreeChanged) {
-        ReloadScope scope(*this);
-        SetDataSetMain(true, -1);
-    }
+    if (!ticksKept && AReloadWhenTreeChanged)
+        reloadAfterTreeLostItsTicks();
     SetStatusFilter();
+}
+
+void TfrmZentaroCollection::reloadAfterTreeLostItsTicks()
+{
+    // The tree ticks "all" again: the list is read with the ticks as they are now, not with
+    // the vanished statuses of the last read.
+    {
+        ReloadScope scope(*this);
+        SetDataSetFilteredBy(true);
+        ReadFilterState();
+        SetDataSetMain(true, -1);
+        ApplyViewByStatusChecks();
+    }
+    SetNumberOfRecordsCaption(true);
 }
 
 void TfrmZentaroCollection::StatusesEdited(bool AShowCustomFields)
@@ -367,9 +379,12 @@ void TfrmZentaroCollection::tvListStatusMarkClicked(int ARow, bool ACustom, int 
         if (!ACustom) {
             if (APosition < 1 || APosition > 4)
                 return;
+            // Removing an item's last system status leaves no ids: the row's text tells.
+            const QString before = tabCollectionList->fieldByName(QStringLiteral("STATUS_ID")).asString();
             QString ids;
             ToggleSystemStatus(QString::number(APosition), ids);
-            changed = !ids.trimmed().isEmpty();
+            changed = !ids.trimmed().isEmpty()
+                || tabCollectionList->fieldByName(QStringLiteral("STATUS_ID")).asString() != before;
         } else {
             if (tabStatusListCustom->active())
                 SetStatusCustom();
@@ -377,10 +392,8 @@ void TfrmZentaroCollection::tvListStatusMarkClicked(int ARow, bool ACustom, int 
         }
         if (!changed)
             return;
-        if (!SetViewByStatusGrid(true)) {
-            ReloadScope scope(*this);
-            SetDataSetMain(true, -1);
-        }
+        if (!SetViewByStatusGrid(true))
+            reloadAfterTreeLostItsTicks();
     } catch (const std::exception& e) {
         ShowError(ExceptionMessage(e));
     }

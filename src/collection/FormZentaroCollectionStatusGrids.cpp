@@ -282,6 +282,8 @@ void TfrmZentaroCollection::tmrViewByListStatusTimer()
     {
         ReloadScope scope(*this);
         try {
+            // The counts of the "View by" list follow the status tree.
+            SetDataSetFilteredBy(true);
             ReadFilterState();
             SetDataSetMain(true, -1);
             ApplyViewByStatusChecks();

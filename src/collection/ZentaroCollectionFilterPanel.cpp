@@ -13,8 +13,11 @@
 #include "platform/ui/CheckCombo.h"
 #include "ui_ZentaroCollectionFilterPanel.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QToolButton>
 #include <QIntValidator>
 #include <QRegularExpressionValidator>
 #include <QStyle>
@@ -43,7 +46,7 @@ std::optional<double> moneyValue(const QLineEdit* e)
 }
 
 // The lookup list of a parameter, or null (the parameter's own name).
-Query* parameterList(const QString& AParameter)
+Query* parameterListOf(const QString& AParameter)
 {
     TDMZentaroList* l = DMZentaroList;
     if (!l)
@@ -79,7 +82,7 @@ Query* parameterList(const QString& AParameter)
 }
 
 // The field of a parameter's lookup list that holds the shown value.
-QString parameterListField(const QString& AParameter)
+QString parameterListFieldOf(const QString& AParameter)
 {
     if (CollectionParameterByID(AParameter))
         return QStringLiteral("NAME");
@@ -114,7 +117,26 @@ TCollectionRenames userRenames()
             Settings->RenameCustom1,    Settings->RenameCustom2, Settings->RenameCustom3};
 }
 
+// The parameter's own name of a caption or own name.
+QString ownParameterName(const QString& ACaption)
+{
+    const QString mapped = CollectionParameterName(ACaption, userRenames());
+    const QString own = CollectionOwnParameterName(mapped);
+    return own.isEmpty() ? mapped : own;
+}
+
 } // namespace
+
+Query* GetFilterParameterDataSet(const QString& ACaption)
+{
+    return parameterListOf(ownParameterName(ACaption));
+}
+
+QString GetFilterParameterField(const QString& ACaption)
+{
+    const QString own = ownParameterName(ACaption);
+    return parameterListOf(own) || own == QLatin1String("Album Page") ? parameterListFieldOf(own) : QString();
+}
 
 // The parameter's own name of a caption of the filter parameter list, in the language the list
 // was filled in or in English; empty for none.
@@ -172,16 +194,32 @@ TZentaroCollectionFilterPanel::TZentaroCollectionFilterPanel(QWidget* parent)
     labFilterBuilderText = ui->labFilterBuilderText;
     chkFilterBuilderEnabled = ui->chkFilterBuilderEnabled;
     btnFilterBuilderCustomize = ui->btnFilterBuilderCustomize;
+    imgbtnFilterBuilderClose = ui->imgbtnFilterBuilderClose;
+    btnSearch = ui->btnSearch;
+    btnSearchClear = ui->btnSearchClear;
 
     // First row: search, match mode, page window.
     btnFilter->setIcon(CollectionSymbolIcon(QStringLiteral("\u25BE"), QColor(0x40, 0x40, 0x40)));
     connect(btnFilter, &QToolButton::clicked, this, &TZentaroCollectionFilterPanel::expandRequested);
     dbeFilterString->installEventFilter(this);
-    auto* searchAction = dbeFilterString->addAction(
-        CollectionSymbolIcon(QStringLiteral("\u2315"), QColor(0x30, 0x30, 0x30)), QLineEdit::TrailingPosition);
-    searchAction->setObjectName(QStringLiteral("btnFilterStringSearch"));
-    connect(searchAction, &QAction::triggered, this, &TZentaroCollectionFilterPanel::searchRequested);
-    connect(dbeFilterString, &QLineEdit::returnPressed, this, &TZentaroCollectionFilterPanel::searchRequested);
+    const QIcon searchIcon = CollectionSymbolIcon(QStringLiteral("\u2315"), QColor(0x30, 0x30, 0x30));
+    const QIcon clearIcon = CollectionSymbolIcon(QStringLiteral("\u2715"), QColor(0x90, 0x30, 0x30));
+    btnFilterStringSearch = dbeFilterString->addAction(searchIcon, QLineEdit::TrailingPosition);
+    btnFilterStringSearch->setObjectName(QStringLiteral("btnFilterStringSearch"));
+    connect(btnFilterStringSearch, &QAction::triggered, this, &TZentaroCollectionFilterPanel::searchRequested);
+    btnFilterStringClear = dbeFilterString->addAction(clearIcon, QLineEdit::TrailingPosition);
+    btnFilterStringClear->setObjectName(QStringLiteral("btnFilterStringClear"));
+    connect(btnFilterStringClear, &QAction::triggered, this, &TZentaroCollectionFilterPanel::clearRequested);
+    // The panel's own pair, shown while it is open.
+    btnSearch->setIcon(searchIcon);
+    btnSearchClear->setIcon(clearIcon);
+    btnSearch->hide();
+    btnSearchClear->hide();
+    connect(btnSearch, &QToolButton::clicked, this, &TZentaroCollectionFilterPanel::searchRequested);
+    connect(btnSearchClear, &QToolButton::clicked, this, &TZentaroCollectionFilterPanel::clearRequested);
+    imgbtnFilterBuilderClose->setIcon(clearIcon);
+    connect(imgbtnFilterBuilderClose, &QToolButton::clicked, this, &TZentaroCollectionFilterPanel::builderCloseRequested);
+    connect(chkFilterBuilderEnabled, &QCheckBox::toggled, this, &TZentaroCollectionFilterPanel::builderSwitched);
     labFilterCaption->hide();
     btnItemsPrior->setIcon(CollectionSymbolIcon(QStringLiteral("\u25C0"), QColor(0x2b, 0x6c, 0xb0)));
     connect(btnItemsPrior, &QToolButton::clicked, this, &TZentaroCollectionFilterPanel::priorPageRequested);
@@ -223,9 +261,13 @@ TZentaroCollectionFilterPanel::TZentaroCollectionFilterPanel(QWidget* parent)
         connect(d, &QDateEdit::dateChanged, this, &TZentaroCollectionFilterPanel::inputsChanged);
     for (TCollectionCheckCombo* c : {dbeFilterParStatus, dbeFilterParCheck[0], dbeFilterParCheck[1], dbeFilterParCheck[2]})
         connect(c, &TCollectionCheckCombo::checksChanged, this, &TZentaroCollectionFilterPanel::inputsChanged);
+    for (TCollectionCheckCombo* c : {dbeFilterParStatus, dbeFilterParCheck[0], dbeFilterParCheck[1], dbeFilterParCheck[2]}) {
+        // The hint lists the chosen values; keys and presses reach the panel first.
+        connect(c, &TCollectionCheckCombo::checksChanged, c, [c] { c->setToolTip(c->checkedText()); });
+        c->installEventFilter(this);
+    }
     for (size_t i = 0; i < 3; ++i) {
         TCollectionCheckCombo* check = dbeFilterParCheck[i];
-        connect(check, &TCollectionCheckCombo::aboutToShowPopup, this, [this, check] { FillFilterParameterCheckList(check); });
         QComboBox* choice = cbParFilter[i];
         connect(choice, &QComboBox::currentIndexChanged, this, [this, choice, check] {
             ShowFilterParameterEditor(choice, true);
@@ -240,8 +282,7 @@ TZentaroCollectionFilterPanel::TZentaroCollectionFilterPanel(QWidget* parent)
     for (QComboBox* c : {cbParFilterYear, cbParFilterDate1, cbParFilterDate2, cbFilterParValue1, cbFilterParValue2,
                          cbFilterParQuantity1})
         connect(c, &QComboBox::currentIndexChanged, this, [this] { SetFilterHints(); });
-    panAdvancedFilter->hide();
-    panFilter->setFixedHeight(38);
+    setExpanded(false);
 }
 
 TZentaroCollectionFilterPanel::~TZentaroCollectionFilterPanel() = default;
@@ -262,8 +303,7 @@ void TZentaroCollectionFilterPanel::InitControls(int APageSize)
     dbeParItemsTo->setValue(APageSize);
     labItemsCount->hide();
 
-    panFilter->setFixedHeight(38);
-    panAdvancedFilter->hide();
+    setExpanded(false);
     SetFilterHints();
     labFilterActive->hide();
 
@@ -395,10 +435,35 @@ void TZentaroCollectionFilterPanel::clearInputs(int APageSize)
 bool TZentaroCollectionFilterPanel::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == dbeFilterString) {
-        if (event->type() == QEvent::FocusIn)
+        if (event->type() == QEvent::FocusIn) {
             SetFilterStringPrompt(true);
-        else if (event->type() == QEvent::FocusOut)
+        } else if (event->type() == QEvent::FocusOut) {
+            Q_EMIT searchBoxLeft();
             SetFilterStringPrompt(false);
+        } else if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                Q_EMIT searchRequested();
+                Q_EMIT enterPressed();
+                return true;
+            }
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    auto* check = qobject_cast<TCollectionCheckCombo*>(watched);
+    if (check && (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)) {
+        const bool parameter = std::find(dbeFilterParCheck.begin(), dbeFilterParCheck.end(), check) != dbeFilterParCheck.end();
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
+                // Clears the choice; the values offered stay as they are.
+                check->clearChecks();
+                return true;
+            }
+        }
+        // Any other key or a press: the values offered are brought up to date first.
+        if (parameter)
+            FillFilterParameterCheckList(check);
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -609,8 +674,8 @@ void TZentaroCollectionFilterPanel::FillFilterParameterCheckList(TCollectionChec
         return;
     const size_t i = size_t(it - dbeFilterParCheck.begin());
     const QString own = cbParFilter[i]->currentData(ParameterRole).toString();
-    Query* list = parameterList(own);
-    const QString field = parameterListField(own);
+    Query* list = parameterListOf(own);
+    const QString field = parameterListFieldOf(own);
     if (!list || field.isEmpty() || !ZentaroDatabaseOpen())
         return;
     THourglass hourglass;
@@ -623,11 +688,32 @@ void TZentaroCollectionFilterPanel::FillFilterParameterCheckList(TCollectionChec
     const int idField = list->fieldIndex(QStringLiteral("ID"));
     if (valueField < 0)
         return;
-    const QStringList ticked = ACheck->checkedDescriptions();
+    // The list's tag holds three flag digits; the third is 1 after every read of the list
+    // until a check-combo was filled from it.
+    bool refill = false;
+    QString tag = QString::number(list->tag());
+    if (tag.size() == 3 && tag.at(2) == QLatin1Char('1')) {
+        tag[2] = QLatin1Char('0');
+        list->setTag(tag.toInt());
+        refill = true;
+    }
+    if (!refill && list->recordCount() != ACheck->itemCount())
+        refill = true;
+    for (int item = 0; item < ACheck->itemCount() && !refill; ++item) {
+        bool found = false;
+        const QString description = ACheck->description(item);
+        for (int row = 0; row < list->recordCount() && !found; ++row)
+            found = list->valueAt(row, valueField).toString() == description;
+        refill = !found;
+    }
+    if (!refill)
+        return;
+    const QStringList ticked =
+        ACheck->checkedText().trimmed().isEmpty() ? QStringList() : ACheck->checkedDescriptions();
     ACheck->clearItems();
     for (int row = 0; row < list->recordCount(); ++row) {
         const QString value = list->valueAt(row, valueField).toString();
-        const QString shortText = value.size() < 14 ? value : value.left(10) + QStringLiteral("...");
+        const QString shortText = value.size() < 14 ? value : value.trimmed().left(10) + QStringLiteral("...");
         ACheck->addCheckItem(value, shortText, idField >= 0 ? list->valueAt(row, idField).toLongLong() : 0);
         if (ticked.contains(value))
             ACheck->setChecked(ACheck->itemCount() - 1, true);
@@ -651,9 +737,18 @@ bool TZentaroCollectionFilterPanel::expanded() const
 
 void TZentaroCollectionFilterPanel::toggleExpanded()
 {
-    const bool open = !expanded();
-    panAdvancedFilter->setVisible(open);
-    panFilter->setFixedHeight(open ? FFilterOpenHeight : 38);
-    dbeFilterString->setFixedWidth(open ? 217 : 146);
-    btnFilter->setIcon(style()->standardIcon(open ? QStyle::SP_ArrowUp : QStyle::SP_ArrowDown));
+    setExpanded(!expanded());
+}
+
+void TZentaroCollectionFilterPanel::setExpanded(bool AOpen)
+{
+    panAdvancedFilter->setVisible(AOpen);
+    panFilter->setFixedHeight(AOpen ? FFilterOpenHeight : 38);
+    // Open, the panel's own search buttons stand beside a narrower box.
+    dbeFilterString->setFixedWidth(AOpen ? 146 : 217);
+    btnSearch->setVisible(AOpen);
+    btnSearchClear->setVisible(AOpen);
+    btnFilterStringSearch->setVisible(!AOpen);
+    btnFilterStringClear->setVisible(!AOpen);
+    btnFilter->setIcon(style()->standardIcon(AOpen ? QStyle::SP_ArrowUp : QStyle::SP_ArrowDown));
 }

@@ -16,6 +16,7 @@
 namespace Ui {
 class TZentaroCollectionFilterPanel;
 }
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -27,7 +28,15 @@ class QRadioButton;
 class QSpinBox;
 class QToolButton;
 class TCollectionCheckCombo;
+class Query;
 struct TCollectionFilterState;
+
+// The lookup list (of TDMZentaroList) that offers the values of a parameter filter, and the
+// column of it that holds the value; ACaption is the parameter's own name or its caption as
+// the choosers show it (a user's caption "Box - C3" included). Null and empty for a parameter
+// without a list.
+Query* GetFilterParameterDataSet(const QString& ACaption);
+QString GetFilterParameterField(const QString& ACaption);
 
 class TZentaroCollectionFilterPanel : public QWidget
 {
@@ -47,6 +56,10 @@ public:
     QRadioButton* rbSearchLike2 = nullptr;  // "%A%"
     QRadioButton* rbSearchLike3 = nullptr;  // "A"
     QToolButton* btnFilter = nullptr;       // opens and collapses the panel
+    QToolButton* btnSearch = nullptr;       // search and clear while the panel is open
+    QToolButton* btnSearchClear = nullptr;
+    QAction* btnFilterStringSearch = nullptr;  // the box's own buttons while it is collapsed
+    QAction* btnFilterStringClear = nullptr;
     QLabel* labFilterActive = nullptr;
     QLabel* labFilterCaption = nullptr;
     QLabel* labItemsFrom = nullptr;
@@ -79,6 +92,7 @@ public:
     QLabel* labFilterBuilderText = nullptr;
     QCheckBox* chkFilterBuilderEnabled = nullptr;
     QPushButton* btnFilterBuilderCustomize = nullptr;
+    QToolButton* imgbtnFilterBuilderClose = nullptr;
 
     // The panel as designed: collapsed, empty inputs, the page window 0 .. APageSize, the
     // default choices of the parameter filters.
@@ -121,9 +135,22 @@ public:
     // Opens or collapses the panel.
     void toggleExpanded();
 
+    // Opens (AOpen) or collapses the panel: heights 145 and 38, the search buttons of the
+    // state, the box's width.
+    void setExpanded(bool AOpen);
+
 Q_SIGNALS:
-    // The search box's button or Enter.
+    // The search button (the box's or the panel's).
     void searchRequested();
+    // The clear button (the box's or the panel's).
+    void clearRequested();
+    // Enter in the search box, after its search was requested (the key goes no further).
+    void enterPressed();
+    // The search box lost the focus; its prompt comes back afterwards.
+    void searchBoxLeft();
+    // The filter builder's switch changed, its close button was pressed.
+    void builderSwitched();
+    void builderCloseRequested();
     // The arrow button of the panel.
     void expandRequested();
     void priorPageRequested();
@@ -139,5 +166,5 @@ private:
 
     std::unique_ptr<Ui::TZentaroCollectionFilterPanel> ui;
     QString FPromptShown;  // the prompt last written into the search box
-    int FFilterOpenHeight = 142;
+    int FFilterOpenHeight = 145;
 };

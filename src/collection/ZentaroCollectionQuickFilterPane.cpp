@@ -2,14 +2,58 @@
 
 #include "collection/ZentaroCollectionPaneSupport.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/DataSetModel.h"
 #include "ui_ZentaroCollectionQuickFilterPane.h"
 
 #include <QHash>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QStyle>
 
 namespace {
 
 constexpr int IdRole = Qt::UserRole + 1;
+
+// The "View by" list as the pane shows it: column 0 a tick box over CHECKED, column 1 the name
+// with its count. A tick is reported, never written here.
+class ViewByListModel : public QIdentityProxyModel
+{
+public:
+    ViewByListModel(TZentaroCollectionQuickFilterPane* APane, std::function<QString(int)> AText)
+        : QIdentityProxyModel(APane), m_pane(APane), m_text(std::move(AText))
+    {
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (index.column() == 0) {
+            if (role == Qt::CheckStateRole)
+                return QIdentityProxyModel::data(index, Qt::EditRole).toInt() == 1 ? Qt::Checked : Qt::Unchecked;
+            if (role == Qt::DisplayRole || role == Qt::EditRole)
+                return QVariant();
+        } else if (index.column() == 1 && role == Qt::DisplayRole && m_text) {
+            return m_text(index.row());
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (index.column() != 0 || role != Qt::CheckStateRole)
+            return false;
+        Q_EMIT m_pane->viewByTicked(index.row(), value.toInt() == Qt::Checked);
+        return true;
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if (index.column() == 0)
+            f |= Qt::ItemIsUserCheckable;
+        return f;
+    }
+
+private:
+    TZentaroCollectionQuickFilterPane* m_pane;
+    std::function<QString(int)> m_text;
+};
 
 } // namespace
 
@@ -147,6 +191,22 @@ void TZentaroCollectionQuickFilterPane::fillStatusTree(const DataSet& AGroups, c
     }
     dbgViewByStatus->expandAll();
     FFillingStatusTree = false;
+}
+
+void TZentaroCollectionQuickFilterPane::setViewByModel(DataSetModel* AModel, std::function<QString(int)> AText)
+{
+    AModel->setColumns({QStringLiteral("CHECKED"), QStringLiteral("NAME")});
+    FViewByModel = new ViewByListModel(this, std::move(AText));
+    FViewByModel->setSourceModel(AModel);
+    dbgViewByList->setModel(FViewByModel);
+    AModel->attachSelectionModel(dbgViewByList->selectionModel());
+    dbgViewByList->horizontalHeader()->hide();
+    // The tick column as narrow as its box, once the list has its columns.
+    connect(FViewByModel, &QAbstractItemModel::modelReset, this, [this] {
+        if (FViewByModel->columnCount() > 1)
+            dbgViewByList->setColumnWidth(0, 24);
+    });
+    dbgViewByList->setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
 void TZentaroCollectionQuickFilterPane::detach()

@@ -10,6 +10,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -22,6 +23,8 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class DataSet;
+class DataSetModel;
+class QIdentityProxyModel;
 
 class TZentaroCollectionQuickFilterPane : public QWidget
 {
@@ -56,17 +59,23 @@ public:
     void fillStatusTree(const DataSet& AGroups, const DataSet& AStatuses);
     // The main window closes: ticks no longer reach the page.
     void detach();
+    // Shows the "View by" list of AModel (its columns CHECKED and NAME) with a tick box in the
+    // first column and AText(row) as the name.
+    void setViewByModel(DataSetModel* AModel, std::function<QString(int)> AText);
 
 Q_SIGNALS:
     // A tick in the status tree: the row of status AID is now AChecked.
     void statusTicked(qint64 AID, bool AChecked);
     // Another "View by" dimension was chosen.
     void viewByChanged();
+    // A tick in the "View by" list: row ARow is now AChecked.
+    void viewByTicked(int ARow, bool AChecked);
 
 private:
     void statusItemChanged(QTreeWidgetItem* AItem, int AColumn);
 
     std::unique_ptr<Ui::TZentaroCollectionQuickFilterPane> ui;
     bool FFillingStatusTree = false;
+    QIdentityProxyModel* FViewByModel = nullptr;
     int FStatusBoxHeight = 215;
 };

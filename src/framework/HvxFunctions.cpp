@@ -29,7 +29,7 @@
 #include <cmath>
 
 #include <algorithm>
-#include <unordered_map>
+#include <queue>
 #include <vector>
 
 
@@ -232,130 +232,278 @@ bool isLowerNbspEscape(const QString& text, qsizetype at)
     return QStringView(text).mid(at + 2, 4) == QLatin1String("00a0");
 }
 
-// The four hexadecimal digits of an escape, exactly as written (upper and lower case differ).
-quint64 escapeKey(char16_t a, char16_t b, char16_t c, char16_t d)
+// The place of a hexadecimal digit among the 22 ways to write one: 0-9, a-f, A-F.
+int spellingDigit(char16_t u)
 {
-    return (quint64(a) << 48) | (quint64(b) << 32) | (quint64(c) << 16) | quint64(d);
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 16;
+    return -1;
+}
+
+// The four hexadecimal digits of an escape, exactly as written (upper and lower case differ), as
+// a number below kEscapeSpellings.
+constexpr int kEscapeSpellings = 22 * 22 * 22 * 22;
+
+int escapeSpelling(char16_t a, char16_t b, char16_t c, char16_t d)
+{
+    return ((spellingDigit(a) * 22 + spellingDigit(b)) * 22 + spellingDigit(c)) * 22 + spellingDigit(d);
+}
+
+// The characters an escape is made of; every other character keeps escapes from forming across it.
+bool partOfEscapes(char16_t u)
+{
+    return u == u'\\' || u == u'u' || hexValue(u) >= 0;
 }
 
 // The result of replacing, for every escape of the input in the order of the input, each of its
 // occurrences throughout the text being built (the lower-case "\u00a0" removed) - exact also
 // where a decoded character forms a new escape with its neighbours ("\u005Cu0041"). Each
 // replacement of a step sees the text as it stood before that step; an escape formed by one is
-// replaced only by a later step of the same spelling. Kept in linear time: the text is a linked
-// list, and every spelling keeps the places where it currently starts, so a step touches only
-// its own occurrences and the few characters around each.
-QString decodeEscapesByReplacing(const QString& input)
+// replaced only by a later step of the same spelling.
+//
+// Kept in linear time (up to a logarithm). An escape of the input is replaced at the first step of
+// its spelling, and an escape formed at step t at the next step of its spelling after t. Escapes
+// form only from backslashes, "u" and hexadecimal digits, so any other character - written or
+// decoded from an escape - splits the text into stretches that never act on each other; a stretch
+// without a backslash (written or escaped) decodes as it reads. Only the stretches that may form
+// escapes are replayed, each as a linked list of its characters with its replacements in the
+// order of their steps.
+class EscapeReplay
 {
-    const qsizetype n = input.size();
-    std::vector<char16_t> ch;
-    std::vector<qsizetype> next, prev;
-    std::vector<char> alive;
-    ch.reserve(size_t(n) + 1);
-    for (qsizetype i = 0; i < n; ++i)
-        ch.push_back(input[i].unicode());
-    next.resize(size_t(n));
-    prev.resize(size_t(n));
-    alive.assign(size_t(n), 1);
-    for (qsizetype i = 0; i < n; ++i) {
-        next[size_t(i)] = i + 1 < n ? i + 1 : -1;
-        prev[size_t(i)] = i - 1;
+public:
+    explicit EscapeReplay(const QString& input) : in_(input.constData()), n_(input.size())
+    {
+        escapes_.reserve(size_t(n_ / 6 + 1));
+        for (qsizetype i = 0; i + 1 < n_; ++i) {
+            if (in_[i] != QLatin1Char('\\') || in_[i + 1] != QLatin1Char('u'))
+                continue;
+            const char16_t code = escapeCode(input, i); // raises for a "\u" without four hexadecimal digits
+            escapes_.push_back({i, escapeSpelling(in_[i + 2].unicode(), in_[i + 3].unicode(), in_[i + 4].unicode(),
+                                                  in_[i + 5].unicode()),
+                                code});
+            i += 5;
+        }
+        // The steps ordered by spelling, and by step within a spelling (two stable counting
+        // passes over two digits each).
+        const size_t count = escapes_.size();
+        constexpr int kHalf = 22 * 22;
+        spellings_.resize(count);
+        for (size_t t = 0; t < count; ++t)
+            spellings_[t] = escapes_[t].spelling;
+        std::vector<int> byLow(count), buckets(size_t(kHalf) + 1);
+        auto pass = [&](const std::vector<int>* from, std::vector<int>& to, bool high) {
+            std::fill(buckets.begin(), buckets.end(), 0);
+            auto digit = [&](size_t j) {
+                const int sp = spellings_[size_t(from ? (*from)[j] : int(j))];
+                return size_t(high ? sp / kHalf : sp % kHalf);
+            };
+            for (size_t j = 0; j < count; ++j)
+                ++buckets[digit(j) + 1];
+            for (size_t b = 0; b < size_t(kHalf); ++b)
+                buckets[b + 1] += buckets[b];
+            for (size_t j = 0; j < count; ++j)
+                to[size_t(buckets[digit(j)]++)] = from ? (*from)[j] : int(j);
+        };
+        stepsOf_.resize(count);
+        pass(nullptr, byLow, false);
+        pass(&byLow, stepsOf_, true);
     }
-    qsizetype head = n > 0 ? 0 : -1;
 
-    // The spelling of the escape starting at node `s`, or nothing.
-    auto keyAt = [&](qsizetype s, quint64* key) {
-        if (s < 0 || ch[size_t(s)] != u'\\')
-            return false;
+    QString result()
+    {
+        // The result is never longer than the input.
+        out_ = QString(n_, Qt::Uninitialized);
+        p_ = out_.data();
+        qsizetype i = 0;
+        size_t e = 0;
+        while (i < n_) {
+            if (!formsEscapes(i, e)) {
+                takeToken(i, e, true);
+                continue;
+            }
+            const qsizetype from = i;
+            const size_t firstEscape = e;
+            bool backslash = false;
+            while (i < n_ && formsEscapes(i, e)) {
+                const bool escape = e < escapes_.size() && escapes_[e].at == i;
+                backslash = backslash || (escape ? escapes_[e].code == u'\\' : in_[i] == QLatin1Char('\\'));
+                takeToken(i, e, false);
+            }
+            if (!backslash) {
+                qsizetype k = from;
+                size_t x = firstEscape;
+                while (k < i)
+                    takeToken(k, x, true);
+            } else {
+                replay(from, i, firstEscape, e);
+            }
+        }
+        out_.truncate(p_ - out_.constData());
+        return out_;
+    }
+
+private:
+    struct Escape {
+        qsizetype at;
+        int spelling;
+        char16_t code;
+    };
+
+    static constexpr int kLowerNbsp = ((0 * 22 + 0) * 22 + 10) * 22 + 0; // "00a0"
+
+    // Whether the token at `i` (the escape `e` when it starts there) may take part in forming an escape.
+    bool formsEscapes(qsizetype i, size_t e) const
+    {
+        if (e < escapes_.size() && escapes_[e].at == i)
+            return escapes_[e].spelling == kLowerNbsp || partOfEscapes(escapes_[e].code);
+        return partOfEscapes(in_[i].unicode());
+    }
+
+    // Steps over the token at `i`, writing what it decodes to when `write` is set.
+    void takeToken(qsizetype& i, size_t& e, bool write)
+    {
+        if (e < escapes_.size() && escapes_[e].at == i) {
+            if (write && escapes_[e].spelling != kLowerNbsp)
+                *p_++ = QChar(escapes_[e].code);
+            ++e;
+            i += 6;
+        } else {
+            if (write)
+                *p_++ = in_[i];
+            ++i;
+        }
+    }
+
+    // The first step of `spelling` after step `t`, or -1.
+    int nextStep(int spelling, int t) const
+    {
+        const auto found = std::upper_bound(stepsOf_.begin(), stepsOf_.end(), std::make_pair(spelling, t),
+                                            [&](const std::pair<int, int>& key, int step) {
+                                                return key < std::make_pair(spellings_[size_t(step)], step);
+                                            });
+        return found != stepsOf_.end() && spellings_[size_t(*found)] == spelling ? *found : -1;
+    }
+
+    // The spelling of the escape starting at node `s`, or -1.
+    int spellingAt(qsizetype s) const
+    {
+        if (s < 0 || ch_[size_t(s)] != u'\\')
+            return -1;
         char16_t d[5];
-        qsizetype k = next[size_t(s)];
+        qsizetype k = next_[size_t(s)];
         for (int j = 0; j < 5; ++j) {
             if (k < 0)
-                return false;
-            d[j] = ch[size_t(k)];
-            k = next[size_t(k)];
+                return -1;
+            d[j] = ch_[size_t(k)];
+            k = next_[size_t(k)];
         }
         if (d[0] != u'u')
-            return false;
+            return -1;
         for (int j = 1; j < 5; ++j)
             if (hexValue(d[j]) < 0)
-                return false;
-        *key = escapeKey(d[1], d[2], d[3], d[4]);
-        return true;
-    };
-
-    std::unordered_map<quint64, std::vector<qsizetype>> places;
-    std::vector<quint64> steps;
-    for (qsizetype i = 0; i + 1 < n; ++i) {
-        if (input[i] != QLatin1Char('\\') || input[i + 1] != QLatin1Char('u'))
-            continue;
-        escapeCode(input, i); // raises for a "\u" without four hexadecimal digits
-        quint64 key = 0;
-        keyAt(i, &key);
-        steps.push_back(key);
-        places[key].push_back(i);
+                return -1;
+        return escapeSpelling(d[1], d[2], d[3], d[4]);
     }
 
-    // Registers every escape that now starts in the five characters before `at` or at it.
-    auto noteFormed = [&](qsizetype at) {
-        qsizetype s = at;
-        for (int back = 0; back < 6 && s >= 0; ++back, s = prev[size_t(s)]) {
-            quint64 key = 0;
-            if (keyAt(s, &key))
-                places[key].push_back(s);
+    // Replays the stretch [from, to) of the input holding the escapes [firstEscape, endEscape).
+    void replay(qsizetype from, qsizetype to, size_t firstEscape, size_t endEscape)
+    {
+        const qsizetype n = to - from;
+        ch_.clear();
+        next_.clear();
+        prev_.clear();
+        alive_.clear();
+        for (qsizetype k = 0; k < n; ++k) {
+            ch_.push_back(in_[from + k].unicode());
+            next_.push_back(k + 1 < n ? k + 1 : -1);
+            prev_.push_back(k - 1);
+            alive_.push_back(1);
         }
-    };
+        qsizetype head = n > 0 ? 0 : -1;
 
-    const quint64 lowerNbsp = escapeKey(u'0', u'0', u'a', u'0');
-    for (const quint64 key : steps) {
-        auto found = places.find(key);
-        if (found == places.end() || found->second.empty())
-            continue;
-        std::vector<qsizetype> starts;
-        starts.swap(found->second);
-        const char16_t code = static_cast<char16_t>(
-            (hexValue(char16_t(key >> 48)) << 12) | (hexValue(char16_t(key >> 32)) << 8)
-            | (hexValue(char16_t(key >> 16)) << 4) | hexValue(char16_t(key)));
+        // Pending replacements by step, the earliest first.
+        using Due = std::pair<int, qsizetype>;
+        std::priority_queue<Due, std::vector<Due>, std::greater<Due>> due;
+        for (size_t e = firstEscape; e < endEscape; ++e)
+            due.push({nextStep(escapes_[e].spelling, -1), escapes_[e].at - from});
+
+        // Schedules every escape that now starts in the five characters before `at` or at it.
+        auto noteFormed = [&](qsizetype at, int step) {
+            qsizetype s = at;
+            for (int back = 0; back < 6 && s >= 0; ++back, s = prev_[size_t(s)]) {
+                const int spelling = spellingAt(s);
+                if (spelling < 0)
+                    continue;
+                const int later = nextStep(spelling, step);
+                if (later >= 0)
+                    due.push({later, s});
+            }
+        };
+
         std::vector<qsizetype> joins;
-        for (const qsizetype s : starts) {
-            quint64 current = 0;
-            if (!alive[size_t(s)] || !keyAt(s, &current) || current != key)
-                continue;
-            const qsizetype before = prev[size_t(s)];
-            qsizetype after = s;
-            for (int j = 0; j < 6; ++j) {
-                alive[size_t(after)] = 0;
-                after = next[size_t(after)];
+        while (!due.empty()) {
+            const int step = due.top().first;
+            const int spelling = escapes_[size_t(step)].spelling;
+            const char16_t code = escapes_[size_t(step)].code;
+            joins.clear();
+            while (!due.empty() && due.top().first == step) {
+                const qsizetype s = due.top().second;
+                due.pop();
+                if (!alive_[size_t(s)] || spellingAt(s) != spelling)
+                    continue;
+                const qsizetype before = prev_[size_t(s)];
+                qsizetype after = s;
+                for (int j = 0; j < 6; ++j) {
+                    alive_[size_t(after)] = 0;
+                    after = next_[size_t(after)];
+                }
+                qsizetype joint = after; // the first node after the join, or the new character
+                if (spelling != kLowerNbsp) {
+                    joint = qsizetype(ch_.size());
+                    ch_.push_back(code);
+                    next_.push_back(after);
+                    prev_.push_back(before);
+                    alive_.push_back(1);
+                    if (after >= 0)
+                        prev_[size_t(after)] = joint;
+                } else if (after >= 0) {
+                    prev_[size_t(after)] = before;
+                }
+                if (before >= 0)
+                    next_[size_t(before)] = joint;
+                else
+                    head = joint;
+                // Escapes formed across the new character or the join start at most five before it.
+                joins.push_back(joint >= 0 ? joint : before);
             }
-            qsizetype joint = after; // the first node after the join, or the new character
-            if (key != lowerNbsp) {
-                joint = qsizetype(ch.size());
-                ch.push_back(code);
-                next.push_back(after);
-                prev.push_back(before);
-                alive.push_back(1);
-                if (after >= 0)
-                    prev[size_t(after)] = joint;
-            } else if (after >= 0) {
-                prev[size_t(after)] = before;
-            }
-            if (before >= 0)
-                next[size_t(before)] = joint;
-            else
-                head = joint;
-            // Escapes formed across the new character or the join start at most five before it.
-            joins.push_back(joint >= 0 ? joint : before);
+            for (const qsizetype at : joins)
+                if (at >= 0)
+                    noteFormed(at, step);
         }
-        for (const qsizetype at : joins)
-            if (at >= 0)
-                noteFormed(at);
+
+        for (qsizetype k = head; k >= 0; k = next_[size_t(k)])
+            *p_++ = QChar(ch_[size_t(k)]);
     }
 
-    QString out;
-    out.reserve(n);
-    for (qsizetype k = head; k >= 0; k = next[size_t(k)])
-        out += QChar(ch[size_t(k)]);
-    return out;
+    const QChar* in_;
+    qsizetype n_;
+    std::vector<Escape> escapes_;
+    std::vector<int> spellings_; // of every step
+    std::vector<int> stepsOf_;
+    std::vector<char16_t> ch_;
+    std::vector<qsizetype> next_, prev_;
+    std::vector<char> alive_;
+    QString out_;
+    QChar* p_ = nullptr;
+};
+
+QString decodeEscapesByReplacing(const QString& input)
+{
+    return EscapeReplay(input).result();
 }
 
 // Step one of the web-text decoding: each "\u" + four hexadecimal digits becomes the UTF-16 unit
@@ -414,15 +562,16 @@ bool isHexDigitText(QStringView text)
     return text.size() == 4 && std::all_of(text.begin(), text.end(), [](QChar c) { return hexValue(c.unicode()) >= 0; });
 }
 
-void appendEscape(QString& out, char16_t u, bool lowerCase)
+// Writes the escape of `u` at `p` and moves `p` past it.
+void appendEscape(QChar*& p, char16_t u, bool lowerCase)
 {
     static const char16_t upper[] = u"0123456789ABCDEF";
     static const char16_t lower[] = u"0123456789abcdef";
     const char16_t* digits = lowerCase ? lower : upper;
-    out += QLatin1Char('\\');
-    out += QLatin1Char('u');
+    *p++ = QLatin1Char('\\');
+    *p++ = QLatin1Char('u');
     for (int shift = 12; shift >= 0; shift -= 4)
-        out += QChar(digits[(u >> shift) & 0xF]);
+        *p++ = QChar(digits[(u >> shift) & 0xF]);
 }
 
 // A text that itself holds "\u" + four hexadecimal digits. The decoder replaces every escape of
@@ -435,38 +584,40 @@ void appendEscape(QString& out, char16_t u, bool lowerCase)
 // such form; it comes back with those sequences decoded.
 QString escapeTextWithEscapes(const QString& text)
 {
-    QSet<QString> spelt;
+    std::vector<bool> spelt(size_t(kEscapeSpellings), false);
     for (qsizetype i = 0; i + 1 < text.size(); ++i)
         if (text[i] == QLatin1Char('\\') && text[i + 1] == QLatin1Char('u') && isHexDigitText(QStringView(text).mid(i + 2, 4)))
-            spelt.insert(text.mid(i + 2, 4));
+            spelt[size_t(escapeSpelling(text[i + 2].unicode(), text[i + 3].unicode(), text[i + 4].unicode(),
+                                        text[i + 5].unicode()))] = true;
     auto spelling = [](char16_t u, bool lowerCase) {
-        QString e;
-        appendEscape(e, u, lowerCase);
-        return e.mid(2);
+        const char16_t* digits = lowerCase ? u"0123456789abcdef" : u"0123456789ABCDEF";
+        return escapeSpelling(digits[(u >> 12) & 0xF], digits[(u >> 8) & 0xF], digits[(u >> 4) & 0xF], digits[u & 0xF]);
     };
-    QString out;
-    out.reserve(text.size() * 6);
+    // Six characters at most for every unit.
+    QString out(text.size() * 6, Qt::Uninitialized);
+    QChar* p = out.data();
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t u = text[i].unicode();
         if (u == 0)
             continue;
         if (u == u'\\' && i + 1 < text.size() && text[i + 1] == QLatin1Char('u')) {
-            appendEscape(out, u, spelt.contains(QStringLiteral("005C")));
+            appendEscape(p, u, spelt[size_t(escapeSpelling(u'0', u'0', u'5', u'C'))]);
             // The "u" and up to four hexadecimal digits after it, literally.
-            out += QLatin1Char('u');
+            *p++ = QLatin1Char('u');
             qsizetype k = i + 2;
             while (k < text.size() && k < i + 6 && hexValue(text[k].unicode()) >= 0)
-                out += text[k++];
+                *p++ = text[k++];
             i = k - 1;
             continue;
         }
-        if (!spelt.contains(spelling(u, false)))
-            appendEscape(out, u, false);
-        else if (u != 0x00A0 && spelling(u, true) != spelling(u, false) && !spelt.contains(spelling(u, true)))
-            appendEscape(out, u, true);
+        if (!spelt[size_t(spelling(u, false))])
+            appendEscape(p, u, false);
+        else if (u != 0x00A0 && spelling(u, true) != spelling(u, false) && !spelt[size_t(spelling(u, true))])
+            appendEscape(p, u, true);
         else
-            out += QChar(u);
+            *p++ = QChar(u);
     }
+    out.truncate(p - out.constData());
     return out;
 }
 
@@ -476,6 +627,9 @@ QString EscapeUnicodeText(const QString& text)
 {
     if (TrimText(text).isEmpty())
         return QString();
+    // Code 0 is left out; without it, "\\", code 0, "u0041" is a text holding "\\u0041".
+    if (text.contains(QChar(0)))
+        return EscapeUnicodeText(QString(text).remove(QChar(0)));
     if (text.contains(QLatin1String("\\u")))
         return escapeTextWithEscapes(text);
     static const char16_t digits[] = u"0123456789ABCDEF";

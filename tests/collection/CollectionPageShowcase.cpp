@@ -1,7 +1,10 @@
 // Not a check: shows the whole collection page on the sample collection, in German, with its
 // quick-filter pane at the left as the main window's navigation bar holds it, for a look under
 // a real display. ZENTARO_VIEW: 0 table, 1 table with pictures, 2 cards with details, 3 cards
-// with pictures; ZENTARO_FILTER=1 opens the filter panel.
+// with pictures; ZENTARO_FILTER=1 opens the filter panel; ZENTARO_ENGLISH=1 keeps English;
+// ZENTARO_QUICK=1 ticks Have and Wish in the status tree and Austria in the "View by" list, and
+// with the panel open ticks a value of its first parameter filter (twelve Austrian coins are
+// added to the sample for it, and the details pane gives the caption its room).
 //
 //   screenshot out.png 12 -- env QT_QPA_PLATFORM=xcb ZENTARO_VIEW=2 build/tests/test_collection --gtest_also_run_disabled_tests --gtest_filter='CollectionPageShowcase.*'
 
@@ -9,7 +12,11 @@
 #include "../data/DataModuleZentaroTestSupport.h"
 
 #include "collection/FormZentaroCollection.h"
+#include "data/DataModuleZentaroList.h"
+#include "data/DataModuleZentaroTemp.h"
 #include "framework/DataModuleHalvard.h"
+#include "platform/data/Query.h"
+#include "platform/ui/CheckCombo.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,7 +37,9 @@ TEST_F(CollectionPageShowcase, DISABLED_ShowsThePage)
         halvard = std::make_unique<TDMHalvard>();
     DMHalvard->siLangDispatcher->loadAllFromFile(
         QDir(QStringLiteral(ZENTARO_TEST_SOURCE_DIR)).absoluteFilePath("../../translations/zentaro.sil"));
-    DMHalvard->siLangDispatcher->setActiveLanguage(10);
+    if (qEnvironmentVariableIntValue("ZENTARO_ENGLISH") != 1)
+        DMHalvard->siLangDispatcher->setActiveLanguage(10);
+    auto temp = std::make_unique<TDMZentaroTemp>();
 
     const QString path = dbPath("sample.fdb");
     CreateDatabaseOptions options;
@@ -41,7 +50,24 @@ TEST_F(CollectionPageShowcase, DISABLED_ShowsThePage)
     Settings->MainDataStatusEdit = true;
     Settings->PageSize = 1000;
     Settings->IniGeneralUserSettings = Settings->UserStuffPath + QStringLiteral("General.ini");
+    if (qEnvironmentVariableIntValue("ZENTARO_QUICK") == 1) {
+        auto att = fb::Attachment::attach(TDMZentaro::ConnectParamsFor(path));
+        att->execute(QStringLiteral("UPDATE OR INSERT INTO CON_COUNTRY (ID, NAME, NAME_EN, SYS) VALUES (9040, 'Austria', "
+                                    "'Austria', 0) MATCHING (NAME)"));
+        const QVariant austria = att->queryValue(QStringLiteral("SELECT ID FROM CON_COUNTRY WHERE NAME = 'Austria'"));
+        const QVariant have = att->queryValue(QStringLiteral("SELECT ID FROM CON_STATUS WHERE SYS = 1 AND SYS_INDEX = 1"));
+        const QVariant wish = att->queryValue(QStringLiteral("SELECT ID FROM CON_STATUS WHERE SYS = 1 AND SYS_INDEX = 2"));
+        for (int i = 1; i <= 12; ++i) {
+            const QVariant id = att->queryValue(QStringLiteral("SELECT GEN_ID(CON_COLLECTION_ID_GEN, 1) FROM RDB$DATABASE"));
+            att->execute(QStringLiteral("INSERT INTO CON_COLLECTION (ID, NAME, COU_ID, COU_NAME, ISSUED_YEAR, DENOMINATION) "
+                                        "VALUES (?, ?, ?, 'Austria', ?, ?)"),
+                         {id, QStringLiteral("%1 Schilling").arg(i), austria, 1950 + 3 * i, QString::number(i)});
+            att->execute(QStringLiteral("INSERT INTO CON_COL_STA_LINK (COL_ID, STA_ID) VALUES (?, ?)"),
+                         {id, i % 3 == 0 ? wish : have});
+        }
+    }
     ASSERT_TRUE(dm->SetConnection(path));
+    auto lists = std::make_unique<TDMZentaroList>();
 
     QWidget window;
     window.setWindowTitle(QStringLiteral("Zentaro"));
@@ -65,8 +91,29 @@ TEST_F(CollectionPageShowcase, DISABLED_ShowsThePage)
     ASSERT_TRUE(page->FFormShow);
     page->SetActiveListView(qEnvironmentVariableIntValue("ZENTARO_VIEW"));
     page->SetButtons(0);
-    if (qEnvironmentVariableIntValue("ZENTARO_FILTER") == 1)
+    if (qEnvironmentVariableIntValue("ZENTARO_QUICK") == 1) {
+        page->SetDetailsVisible(false);
+        Query& tree = *page->tabViewByStatusList;
+        for (const char* name : {"Have", "Wish"})
+            if (tree.locate(QStringLiteral("NAME"), QString::fromLatin1(name))) {
+                page->tvViewByStatusListCHECKEDPropertiesEditValueChanged(tree.fieldByName(QStringLiteral("ID")).asLargeInt(), true);
+                page->tmrViewByListStatusTimer();
+            }
+        Query& list = *page->tabFilteredBy;
+        if (list.locate(QStringLiteral("NAME"), QStringLiteral("Austria"))) {
+            page->tvViewByListCheckedPropertiesEditValueChanged(list.recNo() - 1, true);
+            page->tmrViewByListTimer();
+        }
+    }
+    if (qEnvironmentVariableIntValue("ZENTARO_FILTER") == 1) {
         page->acnAdvancedSearchExecute();
+        if (qEnvironmentVariableIntValue("ZENTARO_QUICK") == 1) {
+            TCollectionCheckCombo* check = page->dbeFilterParCheck[0];
+            page->FillFilterParameterCheckList(check);
+            for (int i = 0; i < check->itemCount(); ++i)
+                check->setChecked(i, check->description(i) == QStringLiteral("Austria"));
+        }
+    }
     QTimer::singleShot(qEnvironmentVariableIntValue("ZENTARO_SHOW_MS") + 9000, qApp, &QApplication::quit);
     QApplication::exec();
 }

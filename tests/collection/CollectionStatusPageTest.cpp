@@ -295,6 +295,50 @@ TEST_F(CollectionStatusPageTest, DeleteAsksAndRefusesTheSystemStatusesAndTheirGr
     EXPECT_FALSE(page->tvStatusGroup->groupIndex(8000).isValid());
 }
 
+// The status tree filters by one status whose only link goes: Blue (Delta's) by deleting the
+// status on the Keywords / Status tab or by a click on Delta's blue mark, Sell (Gamma's, its
+// only system status) by a click on its mark. The list comes back whole, with "all" ticked,
+// not empty under the vanished status.
+TEST_F(CollectionStatusPageTest, LosingTheTickedStatusReloadsTheListUnfiltered)
+{
+    const qint64 sell = count(QStringLiteral("SELECT ID FROM CON_STATUS WHERE SYS = 1 AND SYS_INDEX = 4"));
+    const struct
+    {
+        const char* how;
+        qint64 item, status;
+        std::function<void()> act;
+    } cases[] = {
+        {"delete on the tab", 4, 8002,
+         [this] {
+             page->FocusStatusRow(false, 8002);
+             messages.queueAnswer(TMsgDlgBtn::mbYes);
+             page->acnStatusDelete->trigger();
+         }},
+        {"coloured mark click", 4, 8002, [this] { page->tvListStatusMarkClicked(focusItem(4), true, 2, QPoint()); }},
+        {"system mark click", 3, sell, [this] { page->tvListStatusMarkClicked(focusItem(3), false, 4, QPoint()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        execIn(path, QStringLiteral("UPDATE OR INSERT INTO CON_STATUS (ID, NAME, GROUP_ID, IS_GROUP, COLOR_INDEX, POS, SYS) "
+                                    "VALUES (8002, 'Blue', 8000, 0, 8, 2, 0) MATCHING (ID)"));
+        execIn(path, QStringLiteral("UPDATE OR INSERT INTO CON_COL_STA_LINK (COL_ID, STA_ID) VALUES (?, ?) "
+                                    "MATCHING (COL_ID, STA_ID)"),
+               {c.item, c.status});
+        page->SetStatusGrid();
+        page->SetStatusCustom();
+        page->SetViewByStatusGrid(true);
+        page->tvViewByStatusListCHECKEDPropertiesEditValueChanged(c.status, true);
+        page->tmrViewByListStatusTimer();
+        ASSERT_EQ(page->FRecCount, 1);
+        c.act();
+        EXPECT_FALSE(links(c.item).contains(c.status));
+        EXPECT_EQ(page->FRecCount, 4);
+        EXPECT_EQ(page->tabCollectionList->recordCount(), 4);
+        EXPECT_EQ(page->tabViewByStatusList->lookup(QStringLiteral("ID"), -1, QStringLiteral("CHECKED")).toInt(), 1);
+        EXPECT_TRUE(page->labFilterCaption->text().isEmpty());
+    }
+}
+
 TEST_F(CollectionStatusPageTest, StatusEditorSaveRereadsTheStatusesAndCanShowTheCustomColumns)
 {
     // A colour added behind the page's back, as the status editor saves it.

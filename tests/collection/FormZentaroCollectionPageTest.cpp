@@ -6,14 +6,20 @@
 
 #include "collection/FormZentaroCollection.h"
 #include "platform/ui/CheckCombo.h"
+#include "collection/ZentaroCollectionFilterPanel.h"
 #include "collection/ZentaroCollectionViewSettings.h"
 #include "data/DataModuleZentaroList.h"
 #include "data/DataModuleZentaroTemp.h"
 #include "platform/data/Query.h"
 #include "platform/ui/PropertyGrid.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QTableView>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -639,7 +645,7 @@ TEST_F(CollectionPageLifeTest, PanesNeverCollapseAndTheArrowsFollowThem)
     EXPECT_FALSE(page->FilterPanelExpanded());
     page->acnAdvancedSearch->trigger();
     EXPECT_TRUE(page->FilterPanelExpanded());
-    EXPECT_EQ(page->dbeFilterString->width(), 217);
+    EXPECT_EQ(page->dbeFilterString->width(), 146);  // narrower beside the panel's own search buttons
     page->acnAdvancedSearch->trigger();
     EXPECT_FALSE(page->FilterPanelExpanded());
     // Details and bottom panel commands show and hide their panes.
@@ -764,6 +770,290 @@ TEST_F(CollectionPageLifeTest, ParameterFiltersOfferTheirValuesAndFilterByThem)
     // The other choices now offer Country again, and not Name.
     EXPECT_GE(page->cbParFilter[1]->findText(QStringLiteral("Country")), 0);
     EXPECT_EQ(page->cbParFilter[1]->findText(QStringLiteral("Name")), -1);
+    page.reset();
+}
+
+} // namespace
+
+namespace {
+
+int checkedOf(Query& list, const QString& id)
+{
+    return list.lookup(QStringLiteral("ID"), id, QStringLiteral("CHECKED")).toInt();
+}
+
+// The shown texts of the "View by" grid, in its order.
+QStringList viewByTexts(TfrmZentaroCollection& page)
+{
+    QStringList out;
+    QAbstractItemModel* model = page.dbgViewByList->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        out << model->index(row, 1).data().toString();
+    return out;
+}
+
+TEST_F(CollectionPageLifeTest, ViewByListFollowsTheStatusTreeAndKeepsTheTicksThatStillExist)
+{
+    openFixture();
+    showAndLoad();
+    Query& list = *page->tabFilteredBy;
+    const QString c1 = QString::number(ids.c1), c2 = QString::number(ids.c2);
+    // The first load lists the countries; the grid shows each count after its name.
+    EXPECT_EQ(viewByTexts(*page),
+              QStringList({QStringLiteral("(all)"), QStringLiteral("(undefined)"), QStringLiteral("Countria  (2)"),
+                           QStringLiteral("Other's Land  (1)")}));
+    EXPECT_EQ(valueIn(path, QStringLiteral("SELECT COUNTRY_COUNT FROM CON_STATISTICS WHERE ID = 1")).toInt(), 2);
+    // Arabic reads name, " ... ", count.
+    const int language = Settings->ApplicationLanguage;
+    Settings->ApplicationLanguage = 11;
+    EXPECT_EQ(viewByTexts(*page).at(2), QStringLiteral("Countria ... 2"));
+    Settings->ApplicationLanguage = language;
+
+    // A tick in the status tree rebuilds the counts, and the country count follows them.
+    tick(ids.wish, true);
+    EXPECT_EQ(viewByTexts(*page).mid(2), QStringList({QStringLiteral("Countria  (1)"), QStringLiteral("Other's Land  (1)")}));
+    tick(ids.wish, false);
+    tick(ids.have, true);
+    EXPECT_EQ(viewByTexts(*page).mid(2), QStringList({QStringLiteral("Countria  (2)")}));
+    EXPECT_EQ(valueIn(path, QStringLiteral("SELECT COUNTRY_COUNT FROM CON_STATISTICS WHERE ID = 1")).toInt(), 1);
+    tick(-1, true);
+
+    // Two ticked countries; one of them loses its items: the other stays ticked.
+    page->tvViewByListCheckedPropertiesEditValueChanged(list.recordCount() - 1, true);
+    ASSERT_TRUE(list.locate(QStringLiteral("ID"), c1));
+    page->tvViewByListCheckedPropertiesEditValueChanged(list.recNo() - 1, true);
+    page->tmrViewByListTimer();
+    EXPECT_EQ(page->FRecCount, 3);
+    execIn(path, QStringLiteral("UPDATE CON_COLLECTION SET COU_ID = NULL, COU_NAME = NULL WHERE ID = 2"));
+    EXPECT_TRUE(page->SetDataSetFilteredBy(true));
+    EXPECT_EQ(checkedOf(list, c1), 1);
+    EXPECT_EQ(checkedOf(list, QStringLiteral("all")), 0);
+    // Both gone: "all" again, and the caller learns that the list must reload.
+    execIn(path, QStringLiteral("UPDATE CON_COLLECTION SET COU_ID = NULL, COU_NAME = NULL"));
+    EXPECT_FALSE(page->SetDataSetFilteredBy(true));
+    EXPECT_EQ(checkedOf(list, QStringLiteral("all")), 1);
+    EXPECT_EQ(list.recordCount(), 2);  // a dimension without values: "all" and "undefined"
+    EXPECT_EQ(valueIn(path, QStringLiteral("SELECT COUNTRY_COUNT FROM CON_STATISTICS WHERE ID = 1")).toInt(), 0);
+}
+
+TEST_F(CollectionPageLifeTest, SwitchingTheDimensionDropsTheTicksAndReloadsOnlyAfterAFilter)
+{
+    openFixture();
+    showAndLoad();
+    Query& list = *page->tabFilteredBy;
+    ASSERT_TRUE(list.locate(QStringLiteral("ID"), QString::number(ids.c2)));
+    page->tvViewByListCheckedPropertiesEditValueChanged(list.recNo() - 1, true);
+    page->tmrViewByListTimer();
+    EXPECT_EQ(page->labFilterCaption->text(), QStringLiteral("Country: Other's Land"));
+    int before = loads;
+    page->cbViewBy->setCurrentIndex(5);  // Keywords: the old list filtered
+    EXPECT_EQ(loads, before + 1);
+    EXPECT_EQ(page->FRecCount, 4);
+    EXPECT_EQ(checkedOf(list, QStringLiteral("all")), 1);
+    EXPECT_FALSE(page->FQuickFilterActive);
+    EXPECT_EQ(viewByTexts(*page).mid(2), QStringList({QStringLiteral("K1  (1)"), QStringLiteral("K2  (1)")}));
+    before = loads;
+    page->cbViewBy->setCurrentIndex(21);  // Album: nothing filtered
+    EXPECT_EQ(loads, before);
+    EXPECT_EQ(viewByTexts(*page).mid(2), QStringList({QStringLiteral("...  (2)"), QStringLiteral("Album A  (1)")}));
+
+    // In "Keywords" the total is counted, whatever the list's own count says.
+    page->cbViewBy->setCurrentIndex(5);
+    ASSERT_TRUE(list.locate(QStringLiteral("ID"), QString::number(ids.k1)));
+    list.edit();
+    list.fieldByName(QStringLiteral("REC_COUNT")).setAsInteger(7);
+    list.post();
+    page->tvViewByListCheckedPropertiesEditValueChanged(list.recNo() - 1, true);
+    page->tmrViewByListTimer();
+    EXPECT_EQ(page->FRecCount, 1);
+    // "undefined" is named by its word in the caption.
+    ASSERT_TRUE(list.locate(QStringLiteral("ID"), QStringLiteral("undefined")));
+    page->tvViewByListCheckedPropertiesEditValueChanged(list.recNo() - 1, true);
+    page->tmrViewByListTimer();
+    EXPECT_EQ(page->labFilterCaption->text(), QStringLiteral("Keywords: undefined, K1"));
+}
+
+TEST_F(CollectionPageLifeTest, ABurstOfTicksInTheGridReloadsOnceWithTheSumOfTheirCounts)
+{
+    openFixture();
+    execIn(path, QStringLiteral("INSERT INTO CON_COUNTRY (ID, NAME, NAME_EN, SYS) VALUES (9003, 'Third', 'Third', 0)"));
+    execIn(path, QStringLiteral("INSERT INTO CON_COLLECTION (ID, NAME, COU_ID, COU_NAME) VALUES (5, 'Epsilon', 9003, 'Third')"));
+    showAndLoad();
+    QAbstractItemModel* model = page->dbgViewByList->model();
+    ASSERT_EQ(model->rowCount(), 5);
+    const int before = loads;
+    for (int row = 2; row < 5; ++row)
+        ASSERT_TRUE(model->setData(model->index(row, 0), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_TRUE(page->tmrViewByList->isActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loads > before; }, 5000));
+    QTest::qWait(1200);
+    EXPECT_EQ(loads, before + 1);
+    EXPECT_EQ(page->FRecCount, 4);  // 2 + 1 + 1, summed
+    EXPECT_EQ(model->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    EXPECT_EQ(model->index(2, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+}
+
+TEST_F(CollectionPageLifeTest, AStatusEditorSaveAfterTheTickedStatusWentReloadsUnfiltered)
+{
+    openFixture();
+    showAndLoad();
+    tick(ids.wish, true);
+    ASSERT_EQ(page->FRecCount, 2);
+    // Another writer removes the last links of Wish; the next status command finds the tree
+    // without its tick and reads the list with "all".
+    execIn(path, QStringLiteral("DELETE FROM CON_COL_STA_LINK WHERE STA_ID = %1").arg(ids.wish));
+    const int before = loads;
+    page->StatusesEdited(false);
+    EXPECT_GT(loads, before);
+    EXPECT_TRUE(ticked(-1));
+    EXPECT_EQ(page->FRecCount, 4);
+    EXPECT_EQ(page->tabCollectionList->recordCount(), 4);
+}
+
+TEST_F(CollectionPageLifeTest, SearchBoxFollowsLeavingAndClearsWithoutReloadWhenNothingFilters)
+{
+    openFixture();
+    showAndLoad();
+    EXPECT_TRUE(page->rbSearchLike1->isChecked());
+    auto leave = [this] {
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(page->dbeFilterString, &out);
+    };
+    // Typed and left: the next reload of another command searches for it.
+    QFocusEvent in(QEvent::FocusIn);
+    QApplication::sendEvent(page->dbeFilterString, &in);
+    page->dbeFilterString->setText(QStringLiteral("Alpha"));
+    leave();
+    EXPECT_EQ(page->FFilterString, QStringLiteral("Alpha"));
+    tick(ids.have, true);
+    EXPECT_EQ(page->FRecCount, 1);
+    // Emptied and left: cleared.
+    QApplication::sendEvent(page->dbeFilterString, &in);
+    page->dbeFilterString->clear();
+    leave();
+    EXPECT_TRUE(page->FFilterString.isEmpty());
+    tick(-1, true);
+    EXPECT_EQ(page->FRecCount, 4);
+    // The prompt searches nothing.
+    EXPECT_EQ(page->dbeFilterString->text(), QStringLiteral("Search Records"));
+    page->dbeFilterStringPropertiesButtonClick(0);
+    EXPECT_EQ(page->FRecCount, 4);
+    // Clear with nothing filtering: no reload, an empty box.
+    int before = loads;
+    page->dbeFilterStringPropertiesButtonClick(1);
+    EXPECT_EQ(loads, before);
+    EXPECT_EQ(page->dbeFilterString->text(), QString());
+    EXPECT_EQ(page->dbeFilterString->cursorPosition(), 0);
+    // With a search in force it reloads once.
+    search(QStringLiteral("Beta"));
+    EXPECT_EQ(page->FRecCount, 1);
+    before = loads;
+    page->dbeFilterStringPropertiesButtonClick(1);
+    EXPECT_EQ(loads, before + 1);
+    EXPECT_EQ(page->FRecCount, 4);
+    // Enter searches and goes no further.
+    page->dbeFilterString->setText(QStringLiteral("Gamma"));
+    before = loads;
+    QTest::keyClick(page->dbeFilterString, Qt::Key_Return);
+    EXPECT_EQ(loads, before + 1);
+    EXPECT_EQ(page->FRecCount, 1);
+}
+
+TEST_F(CollectionPageLifeTest, AdvancedFilterSwitchesTheSearchButtonsAndTheRibbonButton)
+{
+    openFixture();
+    showAndLoad();
+    auto* panel = page->filterPanel();
+    EXPECT_FALSE(page->acnAdvancedSearch->isChecked());
+    EXPECT_TRUE(panel->btnSearch->isHidden());
+    EXPECT_TRUE(panel->btnFilterStringSearch->isVisible());
+    const int collapsedWidth = page->dbeFilterString->width();
+    page->acnAdvancedSearch->trigger();
+    EXPECT_TRUE(page->acnAdvancedSearch->isChecked());
+    EXPECT_FALSE(panel->btnSearch->isHidden());
+    EXPECT_FALSE(panel->btnSearchClear->isHidden());
+    EXPECT_FALSE(panel->btnFilterStringSearch->isVisible());
+    EXPECT_FALSE(panel->btnFilterStringClear->isVisible());
+    EXPECT_LT(page->dbeFilterString->width(), collapsedWidth);
+    // The panel's clear button runs the box's clear.
+    search(QStringLiteral("Beta"));
+    const int before = loads;
+    panel->btnSearchClear->click();
+    EXPECT_EQ(loads, before + 1);
+    EXPECT_EQ(page->FRecCount, 4);
+    page->acnAdvancedSearch->trigger();
+    EXPECT_FALSE(page->acnAdvancedSearch->isChecked());
+    EXPECT_TRUE(panel->btnSearch->isHidden());
+}
+
+TEST_F(CollectionPageLifeTest, FilterBuilderSwitchAndCloseReloadOnlyWhenItsConditionFilters)
+{
+    openFixture();
+    showAndLoad();
+    int before = loads;
+    page->chkFilterBuilderEnabled->setChecked(true);  // no condition
+    page->chkFilterBuilderEnabled->setChecked(false);
+    page->imgbtnFilterBuilderCloseMouseDown();       // switch off
+    EXPECT_EQ(loads, before);
+    page->FFilterBuilderText = QStringLiteral(" (COL.ID = 1) ");
+    page->panFilterBuilder->show();
+    page->chkFilterBuilderEnabled->setChecked(true);
+    EXPECT_EQ(loads, before + 1);
+    EXPECT_EQ(page->FRecCount, 1);
+    page->filterPanel()->imgbtnFilterBuilderClose->click();
+    EXPECT_EQ(loads, before + 2);
+    EXPECT_EQ(page->FRecCount, 4);
+    EXPECT_TRUE(page->FFilterBuilderText.isEmpty());
+    EXPECT_FALSE(page->chkFilterBuilderEnabled->isChecked());
+    EXPECT_TRUE(page->panFilterBuilder->isHidden());
+}
+
+TEST_F(CollectionPageLifeTest, ParameterCheckCombosRefillOnlyWhenTheirListChanged)
+{
+    auto temp = std::make_unique<TDMZentaroTemp>();
+    openFixture();
+    auto lists = std::make_unique<TDMZentaroList>();
+    page.reset();
+    createPage();
+    TCollectionCheckCombo* check = page->dbeFilterParCheck[0];
+    page->cbParFilter[0]->setCurrentIndex(page->cbParFilter[0]->findText(QStringLiteral("Mint")));
+    Query* mints = GetFilterParameterDataSet(QStringLiteral("Mint"));
+    ASSERT_EQ(mints, DMZentaroList->tabMint);
+    page->FillFilterParameterCheckList(check);
+    ASSERT_EQ(check->itemCount(), 2);
+    EXPECT_EQ(mints->tag() % 10, 0);  // the fill took the list's mark
+    for (int i = 0; i < check->itemCount(); ++i)
+        check->setChecked(i, check->description(i) == QStringLiteral("Alpha MINT"));
+    EXPECT_EQ(check->toolTip(), QStringLiteral("Alpha MINT"));
+
+    // An item edit re-reads the mint list; Delete clears the choice and leaves the items.
+    execIn(path, QStringLiteral("UPDATE CON_COLLECTION SET MINT = 'A very long mint name' WHERE ID = 2"));
+    mints->close();
+    mints->open();
+    ASSERT_EQ(mints->tag() % 10, 1);
+    QTest::keyClick(check, Qt::Key_Delete);
+    EXPECT_TRUE(check->checkedTags().isEmpty() && check->checkedDescriptions().isEmpty());
+    EXPECT_EQ(mints->tag() % 10, 1);
+    EXPECT_EQ(check->toolTip(), QString());
+    // The next key rebuilds the items and keeps the ticks whose values still exist.
+    check->setChecked(0, true);
+    QTest::keyClick(check, Qt::Key_Down);
+    EXPECT_EQ(mints->tag() % 10, 0);
+    QStringList shown;
+    for (int i = 0; i < check->itemCount(); ++i)
+        shown << check->description(i);
+    EXPECT_TRUE(shown.contains(QStringLiteral("A very long mint name")));
+    EXPECT_EQ(check->checkedDescriptions(), QStringList({QStringLiteral("Alpha MINT")}));
+    const int longOne = int(shown.indexOf(QStringLiteral("A very long mint name")));
+    check->setChecked(longOne, true);
+    EXPECT_TRUE(check->checkedText().contains(QStringLiteral("A very lon...")));
+
+    // A user's caption of Custom 3 fills from its list.
+    Settings->RenameCustom3 = QStringLiteral("Box");
+    EXPECT_EQ(GetFilterParameterDataSet(QStringLiteral("Box - C3")), DMZentaroList->tabCustom3);
+    EXPECT_EQ(GetFilterParameterField(QStringLiteral("Box - C3")), QStringLiteral("CUSTOM3"));
+    EXPECT_EQ(GetFilterParameterDataSet(QStringLiteral("Name")), nullptr);
+    EXPECT_EQ(GetFilterParameterField(QStringLiteral("Name")), QString());
     page.reset();
 }
 

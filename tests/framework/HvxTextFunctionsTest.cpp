@@ -259,21 +259,31 @@ TEST(UnescapeUnicodeText, EscapesFormedByDecodedCharactersGiveTheReplacingResult
         {"\\u005Cu00a0x\\u00a0", "x"},                      // a lower-case no-break space is dropped
         {"\\u005Cu00A0x\\u00A0", QChar(0xA0) + QString("x") + QChar(0xA0)},
         {"C:\\u005Cusers\\u005Cu00e9", "C:\\users\\u00e9"},
+        // An escape formed before a character no escape is made of, replaced by a later step.
+        {"\\u005Cu0041s\\u0041", "AsA"},
+        {"\\u005Cu0041\\u0073\\u0041", "AsA"},
+        {"\\u0041\\u005Cu0041:\\u005Cu0041", "A\\u0041:\\u0041"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(UnescapeUnicodeText(c.in), c.out) << c.in.toStdString();
         EXPECT_EQ(decodeByReplacingEveryEscape(c.in), c.out) << c.in.toStdString();
     }
 
-    // Random texts from a small alphabet that keeps forming escapes, against the first form.
+    // Random texts from a small alphabet that keeps forming escapes, against the first form; the
+    // longer ones mix in characters, written and escaped, that no escape can be made of, so an
+    // escape formed in one stretch is replaced by a step whose escape stands in another.
     const char16_t pieces[][8] = {u"\\u005C", u"\\u005c", u"\\u0041", u"\\u00a0", u"\\u0075", u"\\u0030",
-                                  u"u0041", u"u005C", u"u00a0", u"A", u"0", u"\\u00A0", u"u"};
+                                  u"u0041", u"u005C", u"u00a0", u"A", u"0", u"\\u00A0", u"u",
+                                  u"s", u"\\u0073", u":", u"\\u00e9", u"\\", u"\\u005Cs"};
+    const size_t plainPieces = 13;
     quint32 seed = 12345;
-    for (int round = 0; round < 3000; ++round) {
+    for (int round = 0; round < 6000; ++round) {
+        const bool longer = round >= 3000;
         QString in;
-        const int count = 1 + int((seed = seed * 1103515245u + 12345u) >> 16) % 12;
+        const int count = 1 + int((seed = seed * 1103515245u + 12345u) >> 16) % (longer ? 40 : 12);
         for (int k = 0; k < count; ++k)
-            in += QString::fromUtf16(pieces[((seed = seed * 1103515245u + 12345u) >> 16) % std::size(pieces)]);
+            in += QString::fromUtf16(
+                pieces[((seed = seed * 1103515245u + 12345u) >> 16) % (longer ? std::size(pieces) : plainPieces)]);
         QString expected, got;
         bool expectedThrows = false, gotThrows = false;
         try { got = UnescapeUnicodeText(in); } catch (const EConvertError&) { gotThrows = true; }
@@ -300,10 +310,12 @@ TEST(EscapeUnicodeText, TextsHoldingEscapesComeBack)
         "\\u00A0 and " + QString(QChar(0xA0)) + " and \\u00a0",
         "\\u12 short, \\uXYZW none, \\u",
         "\\u000A\nline",
+        QString("\\") + QChar(0) + "u0041 then A",           // code 0 is left out
+        QString("\\u005") + QChar(0) + "C\\u\\u00005C|75u",
     };
     for (const QString& t : texts) {
         const QString escaped = EscapeUnicodeText(t);
-        EXPECT_EQ(UnescapeUnicodeText(escaped), t) << t.toStdString() << " -> " << escaped.toStdString();
+        EXPECT_EQ(UnescapeUnicodeText(escaped), QString(t).remove(QChar(0))) << t.toStdString() << " -> " << escaped.toStdString();
     }
 }
 
