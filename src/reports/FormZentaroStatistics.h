@@ -206,6 +206,12 @@ private:
     template <class F>
     void guarded(F&& AWork);
 
+    // Labels of the page and of its quick-filter pane (which the main window docks elsewhere).
+    QLabel* labPageCaption = nullptr;
+    QLabel* labQuickFilterTitle = nullptr;
+    QLabel* labStatisticsValue = nullptr;
+    QLabel* labSortBy = nullptr;
+    QLabel* labItemsPerPage = nullptr;
     std::unique_ptr<HvxWaitBox> FfrmZentaroDlgLoading;
     DataSetModel* FModelMain = nullptr;
     DataSetModel* FModelPeople = nullptr;

@@ -150,7 +150,8 @@ void TfrmZentaroStatistics::createFilterPanel()
     panFilter->setPalette(pal);
     QGridLayout* grid = new QGridLayout(panFilter);
     grid->setContentsMargins(8, 6, 8, 6);
-    auto* caption = named(new QLabel(panFilter), "labPageCaption");
+    labPageCaption = named(new QLabel(panFilter), "labPageCaption");
+    QLabel* caption = labPageCaption;
     QFont big = caption->font();
     big.setPointSize(big.pointSize() + 4);
     caption->setFont(big);
@@ -266,7 +267,8 @@ void TfrmZentaroStatistics::createQuickFilterPane()
     auto* pane = new QVBoxLayout(pnlNavBar);
     pane->setContentsMargins(4, 4, 4, 4);
     auto* head = new QHBoxLayout;
-    auto* title = named(new QLabel(pnlNavBar), "labQuickFilterTitle");
+    labQuickFilterTitle = named(new QLabel(pnlNavBar), "labQuickFilterTitle");
+    QLabel* title = labQuickFilterTitle;
     imgbtnNavBar = named(new QToolButton(pnlNavBar), "imgbtnNavBar");
     imgbtnNavBar->setAutoRaise(true);
     imgbtnNavBar->setText(QStringLiteral("\u25C2"));
@@ -291,7 +293,8 @@ void TfrmZentaroStatistics::createQuickFilterPane()
     for (int i = 0; i < StatisticsGroupingCount; ++i)
         cbViewBy->addItem(QString());
     cbViewBy->setMaxVisibleItems(28);
-    auto* valueLabel = named(new QLabel(gbViewBy), "labStatisticsValue");
+    labStatisticsValue = named(new QLabel(gbViewBy), "labStatisticsValue");
+    QLabel* valueLabel = labStatisticsValue;
     cbViewByValue = combo(gbViewBy, "cbViewByValue");
     for (int i = 0; i < StatisticsMeasureCount; ++i)
         cbViewByValue->addItem(QString());
@@ -309,14 +312,16 @@ void TfrmZentaroStatistics::createQuickFilterPane()
     auto* parameters = new QGridLayout(gbViewParameters);
     parShowUndefined = named(new QCheckBox(gbViewParameters), "parShowUndefined");
     parShowUndefined->setChecked(true);
-    auto* sortLabel = named(new QLabel(gbViewParameters), "labSortBy");
+    labSortBy = named(new QLabel(gbViewParameters), "labSortBy");
+    QLabel* sortLabel = labSortBy;
     parSortBy = combo(gbViewParameters, "parSortBy");
     fill(parSortBy, SortItems);
     parSortType = combo(gbViewParameters, "parSortType");
     parSortType->addItem(QStringLiteral("\u2193"));
     parSortType->addItem(QStringLiteral("\u2191"));
     parSortType->hide();
-    auto* itemsLabel = named(new QLabel(gbViewParameters), "labItemsPerPage");
+    labItemsPerPage = named(new QLabel(gbViewParameters), "labItemsPerPage");
+    QLabel* itemsLabel = labItemsPerPage;
     parItemsPerPage = combo(gbViewParameters, "parItemsPerPage");
     fill(parItemsPerPage, ItemsPerPageItems);
     parameters->addWidget(parShowUndefined, 0, 0, 1, 2);
@@ -377,7 +382,7 @@ void TfrmZentaroStatistics::retranslateUi()
 {
     const HandlersOff off(FHandlers);
     setWindowTitle(tr("Statistics"));
-    findChild<QLabel*>(QStringLiteral("labPageCaption"))->setText(tr("Statistics"));
+    labPageCaption->setText(tr("Statistics"));
     labFilterCaption->setText(tr("Filter"));
     dbeFilterString->setPlaceholderText(tr("Filter Records"));
     translate(dbeFilterFields, SearchFields);
@@ -391,10 +396,10 @@ void TfrmZentaroStatistics::retranslateUi()
         cbParFilter[size_t(i)]->setItemText(0, tr(ParameterDefaults[i]));
     PC1->setTabText(0, tr("Diagram"));
     PC1->setTabText(1, tr("Cumulative Overview"));
-    findChild<QLabel*>(QStringLiteral("labQuickFilterTitle"))->setText(tr("Quick Filter"));
+    labQuickFilterTitle->setText(tr("Quick Filter"));
     gbViewByStatus->setTitle(tr("Status"));
     gbViewBy->setTitle(tr("View by"));
-    findChild<QLabel*>(QStringLiteral("labStatisticsValue"))->setText(tr("Statistics Value:"));
+    labStatisticsValue->setText(tr("Statistics Value:"));
     for (int i = 0; i < StatisticsGroupingCount; ++i)
         cbViewBy->setItemText(i, tr(StatisticsGroupingCaptions[size_t(i)]));
     for (int i = 0; i < StatisticsMeasureCount; ++i)
@@ -403,10 +408,12 @@ void TfrmZentaroStatistics::retranslateUi()
         cbViewByPeopleValue->setItemText(i, tr(StatisticsPeopleMeasures[size_t(i)].caption));
     gbViewParameters->setTitle(tr("View Parameters"));
     parShowUndefined->setText(tr("Show Undefined Records"));
-    findChild<QLabel*>(QStringLiteral("labSortBy"))->setText(tr("Sort By:"));
-    findChild<QLabel*>(QStringLiteral("labItemsPerPage"))->setText(tr("Max Items per Page:"));
+    labSortBy->setText(tr("Sort By:"));
+    labItemsPerPage->setText(tr("Max Items per Page:"));
     translate(parSortBy, SortItems);
-    translate(parItemsPerPage, ItemsPerPageItems);
+    // The numbers stand as they are; "all" is a word.
+    for (int i = 0; i < parItemsPerPage->count(); ++i)
+        parItemsPerPage->setItemText(i, i == 0 ? tr(ItemsPerPageItems[0]) : QString::fromLatin1(ItemsPerPageItems[i]));
     const std::pair<QAction*, const char*> captions[] = {
         {acnViewBar, QT_TR_NOOP("Bar Diagram")},
         {acnViewColumn, QT_TR_NOOP("Column Diagram")},

@@ -6,10 +6,12 @@
 #include "framework/ZentaroPageHost.h"
 #include "platform/data/Query.h"
 #include "platform/ini/IniFile.h"
+#include "platform/text/Translation.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QTranslator>
 #include <QWheelEvent>
 
 namespace {
@@ -215,6 +217,37 @@ TEST_F(StatisticsPageTest, ThePeopleGroupingsShowThePeopleViewWithTheirBands)
     page->cbViewBy->setCurrentIndex(sgCountry);
     EXPECT_EQ(page->ShownTableView(), page->tvStatisticsDetailsTable);
     EXPECT_EQ(page->tvStatisticsDetailsTable->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Country"));
+}
+
+} // namespace
+
+namespace {
+
+class RecordingTranslator : public QTranslator
+{
+public:
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        if (context && source && QByteArray(context) == "TfrmZentaroStatistics")
+            asked.insert(QString::fromUtf8(source));
+        return QString();
+    }
+    bool isEmpty() const override { return false; }
+    mutable QSet<QString> asked;
+};
+
+TEST_F(StatisticsPageTest, EveryTextOfThePageHasItsGerman)
+{
+    RecordingTranslator recorder;
+    QCoreApplication::installTranslator(&recorder);
+    openPage();
+    page->cbViewBy->setCurrentIndex(sgPeople);
+    QCoreApplication::removeTranslator(&recorder);
+    ASSERT_GE(recorder.asked.size(), 80);
+    text::LanguageFile file;
+    ASSERT_TRUE(file.load(QDir(QStringLiteral(ZENTARO_TEST_SOURCE_DIR)).absoluteFilePath("../../translations/zentaro.sil")));
+    for (const QString& source : std::as_const(recorder.asked))
+        EXPECT_TRUE(file.contains(10, QStringLiteral("TfrmZentaroStatistics"), source)) << source.toStdString();
 }
 
 } // namespace
