@@ -391,7 +391,7 @@ void TfrmZentaroStatistics::AdaptTableToViewBy()
     const bool people = IsPeopleGrouping(viewBy);
     cbViewByValue->setVisible(!people);
     cbViewByPeopleValue->setVisible(people);
-    (people ? cbViewByPeopleValue : cbViewByValue)->setMinimumWidth(cbViewBy->width());
+    // The shown measure combo takes the width of "View by": both fill the group box's line.
     dbgStatisticsDetailsTable->setCurrentWidget(people ? tvStatisticsDetailsPeopleTable : tvStatisticsDetailsTable);
 }
 

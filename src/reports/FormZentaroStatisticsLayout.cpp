@@ -42,6 +42,7 @@ QComboBox* combo(QWidget* AParent, const char* AName)
 {
     auto* c = named(new QComboBox(AParent), AName);
     c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(6);
     return c;
 }
 
@@ -334,6 +335,15 @@ void TfrmZentaroStatistics::createQuickFilterPane()
     splitter->addWidget(lower);
     pane->addWidget(splitter, 1);
 
+    // The pane takes the width the navigation bar gives it.
+    for (QWidget* w : pnlNavBar->findChildren<QWidget*>()) {
+        if (qobject_cast<QComboBox*>(w) || qobject_cast<QTreeView*>(w) || qobject_cast<QCheckBox*>(w)) {
+            QSizePolicy policy = w->sizePolicy();
+            policy.setHorizontalPolicy(QSizePolicy::Ignored);
+            w->setSizePolicy(policy);
+            w->setMinimumWidth(60);
+        }
+    }
     connect(cbViewBy, &QComboBox::currentIndexChanged, this, [this] { cbViewByChange(); });
     connect(cbViewByValue, &QComboBox::currentIndexChanged, this, [this] { measureChange(); });
     connect(cbViewByPeopleValue, &QComboBox::currentIndexChanged, this, [this] { measureChange(); });
