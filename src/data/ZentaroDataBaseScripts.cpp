@@ -64,6 +64,7 @@ QVector<SchemaTable> buildTables()
         {"IDX_CON_COLLECTION07", {"NAME", "ISSUED_YEAR"}}, {"IDX_CON_COLLECTION08", {"NAME_SORT", "ISSUED_YEAR"}},
         {"IDX_CON_COLLECTION09", {"DENOMINATION_SORT"}}, {"IDX_CON_COLLECTION10", {"MINT"}},
         {"IDX_CON_COLLECTION11", {"CURRENCY"}},
+        {"IDX_CON_COLLECTION12", {"SYNC"}}, {"IDX_CON_COLLECTION13", {"UNIQUE_GUID"}},
     });
 
     tables << table(QStringLiteral("CON_COLLECTION_QUANTITES"), {
@@ -72,19 +73,22 @@ QVector<SchemaTable> buildTables()
         {"QUANTITY_SELL", I}, {"VALUE_SELL", F}, {"VALUE_PRICE", F}, {"VALUE_ESTIMATE_VALUE", F},
         {"VALUE_CATALOG", F}, {"VALUE_CATALOG_2", F}, {"LOCATION_ALBUM", T(100)},
         {"LOCATION_ALBUM_PAGE", T(50)}, {"LOCATION1", T(100)}, {"NOTE", T(4000)}, {"SYNC", S},
-    }, {{"IDX_CON_COLLECTION_QUANTITES01", {"COL_ID"}}});
+    }, {{"IDX_CON_COLLECTION_QUANTITES01", {"COL_ID"}}, {"IDX_CON_COLLECTION_QUANTITES02", {"SYNC"}},
+        {"IDX_CON_COLLECTION_QUANTITES03", {"UNIQUE_GUID"}}});
 
     tables << table(QStringLiteral("CON_COLLECTION_PURCHASES"), {
         {"ID", ID}, {"UNIQUE_GUID", G}, {"COL_ID", ID}, {"PURCHASE_DATE", D}, {"PURCHASE_VALUE", F},
         {"PURCHASE_QUANTITY", I}, {"PURCHASE_SUM", F}, {"PEO_ID", I}, {"CON_ID", S},
         {"CERTIFICAT_NO", T(200)}, {"NOTE", T(4000)}, {"SYNC", S},
-    }, {{"IDX_CON_COLLECTION_PURCHASES01", {"COL_ID"}}});
+    }, {{"IDX_CON_COLLECTION_PURCHASES01", {"COL_ID"}}, {"IDX_CON_COLLECTION_PURCHASES02", {"SYNC"}},
+        {"IDX_CON_COLLECTION_PURCHASES03", {"UNIQUE_GUID"}}});
 
     tables << table(QStringLiteral("CON_COLLECTION_SALES"), {
         {"ID", ID}, {"UNIQUE_GUID", G}, {"COL_ID", ID}, {"SALE_DATE", D}, {"SALE_VALUE", F},
         {"SALE_QUANTITY", I}, {"SALE_SUM", F}, {"PEO_ID", I}, {"CON_ID", S},
         {"CERTIFICAT_NO", T(200)}, {"NOTE", T(4000)}, {"SYNC", S},
-    }, {{"IDX_CON_COLLECTION_SALES01", {"COL_ID"}}});
+    }, {{"IDX_CON_COLLECTION_SALES01", {"COL_ID"}}, {"IDX_CON_COLLECTION_SALES02", {"SYNC"}},
+        {"IDX_CON_COLLECTION_SALES03", {"UNIQUE_GUID"}}});
 
     tables << table(QStringLiteral("CON_COUNTRY"), {
         {"ID", ID}, {"UNIQUE_GUID", G}, {"NAME", T(150)}, {"NAME_EN", T(150)}, {"UNIQUE_NUMBER", I},
@@ -106,13 +110,14 @@ QVector<SchemaTable> buildTables()
 
     tables << table(QStringLiteral("CON_COL_KEY_LINK"), {
         {"ID", ID}, {"UNIQUE_GUID", G}, {"KEY_ID", I}, {"COL_ID", I}, {"SYNC", S},
-    }, {{"IDX_CON_COL_KEY_LINK1", {"COL_ID"}}, {"IDX_CON_COL_KEY_LINK2", {"KEY_ID"}}});
+    }, {{"IDX_CON_COL_KEY_LINK1", {"COL_ID"}}, {"IDX_CON_COL_KEY_LINK2", {"KEY_ID"}},
+        {"IDX_CON_COL_KEY_LINK3", {"SYNC"}}, {"IDX_CON_COL_KEY_LINK4", {"UNIQUE_GUID"}}});
 
     tables << table(QStringLiteral("CON_IMAGE"), {
         {"ID", ID}, {"UNIQUE_GUID", G}, {"NAME", T(150)}, {"COL_ID", I}, {"NOTES", T(500)},
         {"PRIMAR", S}, {"COLNECT_ADD", S}, {"COLNECT_ADD_URL", T(500)}, {"IMAGE", B}, {"POS", I},
         {"SYNC", S},
-    }, {{"IDX_CON_IMAGE1", {"COL_ID"}}});
+    }, {{"IDX_CON_IMAGE1", {"COL_ID"}}, {"IDX_CON_IMAGE2", {"SYNC"}}, {"IDX_CON_IMAGE3", {"UNIQUE_GUID"}}});
 
     tables << table(QStringLiteral("CON_STATUS"), {
         {"ID", ID}, {"UNIQUE_GUID", G}, {"NAME", T(150)}, {"GROUP_ID", I}, {"IS_GROUP", S},
@@ -122,7 +127,8 @@ QVector<SchemaTable> buildTables()
 
     tables << table(QStringLiteral("CON_COL_STA_LINK"), {
         {"ID", ID}, {"UNIQUE_GUID", G}, {"COL_ID", I}, {"STA_ID", I}, {"SYNC", S},
-    }, {{"IDX_CON_COL_STA_LINK1", {"COL_ID"}}, {"IDX_CON_COL_STA_LINK2", {"STA_ID"}}});
+    }, {{"IDX_CON_COL_STA_LINK1", {"COL_ID"}}, {"IDX_CON_COL_STA_LINK2", {"STA_ID"}},
+        {"IDX_CON_COL_STA_LINK3", {"SYNC"}}, {"IDX_CON_COL_STA_LINK4", {"UNIQUE_GUID"}}});
 
     tables << table(QStringLiteral("CON_QUANTITES"), {
         {"ID", ID}, {"UNIQUE_GUID", G}, {"POS", ID}, {"CON_ID", I}, {"CONDITION", T(50)}, {"SYNC", S},

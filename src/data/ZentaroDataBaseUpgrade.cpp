@@ -330,6 +330,57 @@ bool MoveOldItemColumns(fb::Attachment& att)
     return true;
 }
 
+QStringList MissingSchemaIndexes(fb::Attachment& att)
+{
+    QSet<QString> present;
+    for (const QVariantList& row : att.queryRows(QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES")))
+        present.insert(row.value(0).toString());
+    QSet<QString> tables;
+    for (const QVariantList& row :
+         att.queryRows(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")))
+        tables.insert(row.value(0).toString());
+    QStringList missing;
+    for (const SchemaTable& table : SchemaTables())
+        if (tables.contains(table.name))
+            for (const SchemaIndex& index : table.indexes)
+                if (!present.contains(index.name))
+                    missing << index.name;
+    return missing;
+}
+
+bool AddMissingIndexes(fb::Attachment& att)
+{
+    const QStringList missing = MissingSchemaIndexes(att);
+    if (missing.isEmpty())
+        return false;
+    THourglass hourglass;
+    const QString text = QCoreApplication::translate("ZentaroDataBaseUpgrade", "Updating Database...");
+    std::unique_ptr<HvxProgressBox> progress = WaitUi().showProgress(text, int(missing.size()));
+    progress->setStatus(text);
+    progress->refresh();
+    bool created = false;
+    for (const QString& name : missing) {
+        // Names and columns come from the program's own schema list.
+        for (const SchemaTable& table : SchemaTables()) {
+            for (const SchemaIndex& index : table.indexes) {
+                if (index.name != name)
+                    continue;
+                try {
+                    att.execute(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                                    .arg(index.name, table.name, index.columns.join(QStringLiteral(", "))));
+                    created = true;
+                } catch (const std::exception& e) {
+                    // The program works without it, only slower; the next opening tries again.
+                    qWarning("index %s not created: %s", qPrintable(index.name), e.what());
+                }
+            }
+        }
+        progress->step();
+        progress->refresh();
+    }
+    return created;
+}
+
 bool AddMissingDatabaseFactColumns(fb::Attachment& att)
 {
     const QStringList columns = TableColumnNames(att, QStringLiteral("COM_DATABASE"));
@@ -693,6 +744,8 @@ bool UpgradeDatabase(fb::Attachment& att, const DatabaseUpgradeOptions& options)
     if (ReadDatabaseVersion(att) >= 102 && MoveOldItemColumns(att))
         changed = true;
     if (AddMissingDatabaseFactColumns(att))
+        changed = true;
+    if (AddMissingIndexes(att))
         changed = true;
     return changed;
 }

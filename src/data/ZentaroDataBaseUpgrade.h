@@ -22,7 +22,10 @@
 // version and is not to be worked on until an upgrade succeeds.
 //
 // Every run also adds the COM_DATABASE columns COUNTRY_LANGUAGE, KEYWORDS_LANGUAGE and
-// LOOKUP_LAST_UPDATE when they are missing: the lookup lists read them at every start.
+// LOOKUP_LAST_UPDATE when they are missing: the lookup lists read them at every start, and it
+// creates every index of the schema that the file lacks (the indexes on SYNC and UNIQUE_GUID of
+// the items and their child tables came after version 110 was fixed), each committed on its own;
+// one that fails is logged and tried again at the next opening.
 
 #include "platform/firebird/Firebird.h"
 
@@ -85,6 +88,13 @@ bool MoveOldItemColumns(fb::Attachment& att);
 // Adds COUNTRY_LANGUAGE, KEYWORDS_LANGUAGE ("en" in the row) and LOOKUP_LAST_UPDATE to
 // COM_DATABASE when they are missing. Returns true when any was added.
 bool AddMissingDatabaseFactColumns(fb::Attachment& att);
+
+// The indexes of the schema's table list that the file lacks (tables it lacks left aside).
+QStringList MissingSchemaIndexes(fb::Attachment& att);
+// Creates each missing index of the schema's table list, one committed statement each, under the
+// progress box. An index that cannot be made is logged and left for the next opening. Returns
+// true when any was created.
+bool AddMissingIndexes(fb::Attachment& att);
 
 // The names of the columns of a table, as the engine lists them (empty for a missing table).
 QStringList TableColumnNames(fb::Attachment& att, const QString& table);

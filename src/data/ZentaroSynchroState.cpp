@@ -1,5 +1,7 @@
 #include "data/ZentaroSynchroState.h"
 
+#include "data/DataModuleZentaro.h"
+#include "platform/data/Connection.h"
 #include "platform/firebird/Firebird.h"
 
 namespace {
@@ -15,7 +17,7 @@ const QStringList& itemChildTables()
 
 } // namespace
 
-bool SynchroLookupRowsWaiting(fb::Attachment& AAttachment)
+bool HasSynchroLookupChanges(fb::Attachment& AAttachment)
 {
     static const char* const counts[] = {
         "SELECT COUNT(ID) AS REC_COUNT FROM CON_COUNTRY WHERE ((SYS <> 1) AND (SYNC = 1))",
@@ -30,9 +32,16 @@ bool SynchroLookupRowsWaiting(fb::Attachment& AAttachment)
     return false;
 }
 
+bool HasSynchroLookupChanges()
+{
+    if (!ZentaroDatabaseOpen())
+        return false;
+    return HasSynchroLookupChanges(DMZentaro->FDConnection1->attachment());
+}
+
 bool SynchroRowsWaiting(fb::Attachment& AAttachment, bool AAddImages)
 {
-    if (SynchroLookupRowsWaiting(AAttachment))
+    if (HasSynchroLookupChanges(AAttachment))
         return true;
     // One short statement per table, stopping at the first marked row: the tables have no
     // index on SYNC, and one statement testing the child tables per item (C.ID IN (...))

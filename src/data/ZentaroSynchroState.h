@@ -10,8 +10,11 @@ class Attachment;
 }
 
 // Whether a row of the synchronised lookup lists (own countries and keywords, conditions,
-// people, own statuses) is marked.
-bool SynchroLookupRowsWaiting(fb::Attachment& AAttachment);
+// people, own statuses) is marked: the lookup file of the synchronisation has rows to carry.
+// The main window's synchronisation state and the export ask it.
+bool HasSynchroLookupChanges(fb::Attachment& AAttachment);
+// The same on the main connection of the database module; false without an open database.
+bool HasSynchroLookupChanges();
 
 // Whether a marked lookup row, a marked item, or a marked row of an existing item's link and
 // child tables is waiting; with AAddImages also the items' additional pictures (CON_IMAGE).

@@ -27,13 +27,6 @@ bool SynchroWatched()
 
 } // namespace
 
-bool HasSynchroLookupChanges()
-{
-    if (!ZentaroDatabaseOpen())
-        return false;
-    return SynchroLookupRowsWaiting(DMZentaro->FDConnection1->attachment());
-}
-
 TZentaroMainSynchro::TZentaroMainSynchro(QWidget* AWindow) : QObject(AWindow), m_window(AWindow)
 {
 }

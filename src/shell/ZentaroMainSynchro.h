@@ -49,6 +49,3 @@ private:
     QList<QFutureWatcher<bool>*> m_runs;
 };
 
-// Whether one of the synchronised lookup lists (countries, keywords, conditions, people,
-// statuses) has rows to export. False without an open database.
-bool HasSynchroLookupChanges();

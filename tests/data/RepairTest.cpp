@@ -111,6 +111,7 @@ TEST_F(RepairTest, MissingTableComesBackUsableWithKeyGeneratorAndTriggers)
     att->execute("DROP TABLE CON_PEOPLE");
     att->execute("DROP GENERATOR CON_PEOPLE_ID_GEN");
     att->execute("DROP INDEX IDX_CON_IMAGE1");
+    att->execute("DROP INDEX IDX_CON_COLLECTION12");
     att->execute("ALTER TABLE CON_COL_STA_LINK DROP CONSTRAINT FK_CON_COL_STA_LINK2");
 
     const RepairResult r = RepairDatabaseStructure(*att, options);
@@ -123,6 +124,7 @@ TEST_F(RepairTest, MissingTableComesBackUsableWithKeyGeneratorAndTriggers)
     EXPECT_TRUE(s.triggers.contains("BI_CON_PEOPLE_ID on CON_PEOPLE type=1 pos=0 inactive=0"));
     EXPECT_TRUE(s.triggers.contains("SYNC_CON_PEOPLE_DEL on CON_PEOPLE type=5 pos=1 inactive=0"));
     EXPECT_TRUE(s.indexes.contains("IDX_CON_IMAGE1 on CON_IMAGE (COL_ID)"));
+    EXPECT_TRUE(s.indexes.contains("IDX_CON_COLLECTION12 on CON_COLLECTION (SYNC)"));
     EXPECT_TRUE(s.foreignKeys.contains("FK_CON_COL_STA_LINK2 CON_COL_STA_LINK.STA_ID -> CON_STATUS"));
     EXPECT_EQ(describe("CON_PEOPLE", "NAME"), "type=37 sub=0 len=200 cs=4 coll=3 notnull=0 default=");
 

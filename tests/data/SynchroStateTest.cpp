@@ -68,7 +68,7 @@ TEST_F(SynchroStateTest, AMarkedRowOfAWatchedTableIsWaiting)
         SCOPED_TRACE(c.mark);
         auto db = freshCollection(QStringLiteral("case%1.fdb").arg(++n));
         db->execute(QString::fromLatin1(c.mark));
-        EXPECT_EQ(SynchroLookupRowsWaiting(*db), c.lookup);
+        EXPECT_EQ(HasSynchroLookupChanges(*db), c.lookup);
         EXPECT_EQ(SynchroRowsWaiting(*db, false), c.waiting);
         EXPECT_EQ(SynchroRowsWaiting(*db, true), c.withImages);
         // Every table that can change the answer is among the watched ones.

@@ -377,3 +377,59 @@ TEST_F(UpgradeTest, GridLayoutFileIsRemovedWithTheStepsThatChangeTheGrid)
 }
 
 } // namespace
+
+// ---- the indexes on the synchronisation marks and identities, made at opening
+
+namespace {
+
+const QStringList& synchroIndexes()
+{
+    static const QStringList names = {
+        "IDX_CON_COLLECTION12", "IDX_CON_COLLECTION13", "IDX_CON_COLLECTION_QUANTITES02",
+        "IDX_CON_COLLECTION_QUANTITES03", "IDX_CON_COLLECTION_PURCHASES02", "IDX_CON_COLLECTION_PURCHASES03",
+        "IDX_CON_COLLECTION_SALES02", "IDX_CON_COLLECTION_SALES03", "IDX_CON_COL_KEY_LINK3", "IDX_CON_COL_KEY_LINK4",
+        "IDX_CON_IMAGE2", "IDX_CON_IMAGE3", "IDX_CON_COL_STA_LINK3", "IDX_CON_COL_STA_LINK4"};
+    return names;
+}
+
+QStringList presentIndexes(fb::Attachment& att)
+{
+    QStringList out;
+    for (const QString& name : synchroIndexes())
+        if (att.queryValue("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?", {name}).toInt() == 1)
+            out << name;
+    return out;
+}
+
+} // namespace
+
+TEST_F(UpgradeTest, SynchronisationIndexesComeWithTheOpeningAndAFailedOneAtTheNext)
+{
+    CreateDatabaseOptions create;
+    create.facts = NewDatabaseFacts::make();
+    CreateDatabaseFile(dbPath(), create);
+    fb::ConnectParams params;
+    params.database = dbPath();
+    auto att = fb::Attachment::attach(params);
+    EXPECT_EQ(presentIndexes(*att), synchroIndexes());
+
+    // A version-110 file made before the indexes; one of them cannot be made at this opening.
+    for (const QString& name : synchroIndexes())
+        att->execute("DROP INDEX " + name);
+    att->execute("ALTER TABLE CON_IMAGE DROP SYNC");
+    RecordingWaitUi ui;
+    SetWaitUi(&ui);
+    EXPECT_TRUE(UpgradeDatabase(*att, options));
+    SetWaitUi(nullptr);
+    EXPECT_TRUE(ui.shown.contains("progress:Updating Database...")) << ui.shown.join(", ").toStdString();
+    QStringList allButOne = synchroIndexes();
+    allButOne.removeAll("IDX_CON_IMAGE2");
+    EXPECT_EQ(presentIndexes(*att), allButOne);
+    EXPECT_EQ(MissingSchemaIndexes(*att), QStringList({"IDX_CON_IMAGE2"}));
+    EXPECT_EQ(ReadDatabaseVersion(*att), 110);
+
+    att->execute("ALTER TABLE CON_IMAGE ADD SYNC SMALLINT");
+    EXPECT_TRUE(UpgradeDatabase(*att, options));
+    EXPECT_EQ(presentIndexes(*att), synchroIndexes());
+    EXPECT_FALSE(UpgradeDatabase(*att, options));
+}

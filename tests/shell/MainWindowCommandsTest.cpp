@@ -7,6 +7,7 @@
 #include "databasewindows/FormZentaroDatabaseManage.h"
 #include "data/ZentaroBackupTestSupport.h"
 #include "data/ZentaroKnownDatabases.h"
+#include "data/ZentaroSynchroState.h"
 #include "framework/ZentaroOpenUrl.h"
 #include "lists/FormZentaroCollectionEditDropdownFields.h"
 #include "lists/FormZentaroListKeywords.h"
