@@ -11,8 +11,9 @@
 //   --pictures     give every generated item a front picture in both sizes
 //   --browser      the collection browser's benchmark mix instead: per item on average 1.5
 //                  quantity rows, 0.3 purchases, 0.2 sales, 2 status links and 1 keyword
-//                  link; with --pictures front and back pictures of about 40 KB (small) and
-//                  150 KB (large)
+//                  link; nearly one obverse motif per item (one item in 30 shares "Motif 0"),
+//                  a third of the quantity rows certified (PCGS, NGC or ANACS); with --pictures
+//                  front and back pictures of about 40 KB (small) and 150 KB (large)
 //   --resource DIR where DatabaseInfo.dat and SampleData.dat lie (default: Resource beside
 //                  this program, else the source tree's Resource folder)
 //
@@ -251,15 +252,18 @@ void fillBrowser(fb::Attachment& att, int items, bool withPictures)
         "INSERT INTO CON_COLLECTION (ID, NAME, NAME_SORT, COU_ID, COU_NAME, SERIES, SERIES_SORT, ISSUED_YEAR, "
         "FIRST_ISSUED_YEAR, LAST_ISSUED_YEAR, DENOMINATION, DENOMINATION_SORT, CURRENCY, MINT, MINTAGE, COMPOSITION, "
         "WEIGHT, DIAMETER, CATALOG_NUMBER, CATALOG_NUMBER_K, UNIQUE_NUMBER, UNIQUE_GUID, IMAGE_FRONT_SMALL, "
-        "IMAGE_FRONT_LARGE, IMAGE_BACK_SMALL, IMAGE_BACK_LARGE, RECORD_ADDED, SYNC) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"), tx.get());
+        "IMAGE_FRONT_LARGE, IMAGE_BACK_SMALL, IMAGE_BACK_LARGE, RECORD_ADDED, MOTIF_OBVERSE, SYNC) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"), tx.get());
     fb::Statement quantity(att, QStringLiteral(
         "INSERT INTO CON_COLLECTION_QUANTITES (UNIQUE_GUID, COL_ID, CON_ID, CONDITION, QUANTITY_HAVE, "
         "QUANTITY_WISH, QUANTITY_TRADE, QUANTITY_SELL, VALUE_SELL, VALUE_PRICE, VALUE_ESTIMATE_VALUE, "
-        "VALUE_CATALOG, LOCATION_ALBUM, LOCATION1, SYNC) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"), tx.get());
+        "VALUE_CATALOG, LOCATION_ALBUM, LOCATION1, CERTIFIED_BY, SYNC) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
+        tx.get());
     fb::Statement purchase(att, QStringLiteral(
         "INSERT INTO CON_COLLECTION_PURCHASES (UNIQUE_GUID, COL_ID, PURCHASE_DATE, PURCHASE_VALUE, "
         "PURCHASE_QUANTITY, PURCHASE_SUM, PEO_ID, CON_ID, SYNC) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1)"), tx.get());
+    const QStringList certifiers = {QStringLiteral("PCGS"), QStringLiteral("NGC"), QStringLiteral("ANACS")};
+    int quantityRows = 0;
     fb::Statement sale(att, QStringLiteral(
         "INSERT INTO CON_COLLECTION_SALES (UNIQUE_GUID, COL_ID, SALE_DATE, SALE_VALUE, SALE_QUANTITY, "
         "SALE_SUM, PEO_ID, CON_ID, SYNC) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1)"), tx.get());
@@ -284,7 +288,8 @@ void fillBrowser(fb::Attachment& att, int items, bool withPictures)
                       mints[rnd.bounded(mints.size())], qlonglong(rnd.bounded(1000000)),
                       compositions[rnd.bounded(compositions.size())], QStringLiteral("%1 g").arg(1 + rnd.bounded(30)),
                       QStringLiteral("%1 mm").arg(15 + rnd.bounded(25)), QStringLiteral("KM# %1").arg(km), km,
-                      int(100000 + i), guid(), picSmall, picLarge, picSmall, picLarge, added.addDays(i % 700)});
+                      int(100000 + i), guid(), picSmall, picLarge, picSmall, picLarge, added.addDays(i % 700),
+                      QStringLiteral("Motif %1").arg(i % 30 == 0 ? 0 : i)});
         item.execute(*tx);
         // 1.5 quantity rows: one, and a second for every other item.
         for (int q = 0; q < (i % 2 == 0 ? 2 : 1); ++q) {
@@ -295,8 +300,10 @@ void fillBrowser(fb::Attachment& att, int items, bool withPictures)
                               q == 0 ? 0 : 1, rnd.bounded(2), sell, double(rnd.bounded(20000)) / 100.0,
                               double(rnd.bounded(5000)) / 100.0, double(rnd.bounded(8000)) / 100.0,
                               double(rnd.bounded(9000)) / 100.0, QStringLiteral("Album %1").arg(1 + i % 12),
-                              QStringLiteral("Box %1").arg(1 + i % 7)});
+                              QStringLiteral("Box %1").arg(1 + i % 7),
+                              quantityRows % 3 == 0 ? QVariant(certifiers[(quantityRows / 3) % certifiers.size()]) : QVariant()});
             quantity.execute(*tx);
+            ++quantityRows;
         }
         const QDate bought = QDate(2015, 1, 1).addDays(rnd.bounded(3000));
         const double price = double(rnd.bounded(10000)) / 100.0;

@@ -321,23 +321,6 @@ void TfrmZentaroCollection::DebugLine(const QString& ALine)
 // ---------------------------------------------------------------------------------------------
 // Loading behind the loading box
 
-TfrmZentaroCollection::ReloadScope::ReloadScope(TfrmZentaroCollection& page) : m_page(page), m_main(HvxTDIMainFormWidget())
-{
-    DisableFormControls(m_main, &m_page);
-    m_page.FfrmZentaroDlgLoading = WaitUi().showLoading();
-    if (m_page.FfrmZentaroDlgLoading)
-        m_page.FfrmZentaroDlgLoading->refresh();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-TfrmZentaroCollection::ReloadScope::~ReloadScope()
-{
-    EnableFormControls(m_main, &m_page);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    m_page.FfrmZentaroDlgLoading.reset();
-    QApplication::restoreOverrideCursor();
-}
-
 void TfrmZentaroCollection::tmrFormShowTimer()
 {
     tmrFormShow->stop();

@@ -42,6 +42,7 @@
 #include "data/ZentaroCollectionFilter.h"
 #include "collection/ZentaroCollectionStatusTab.h"
 #include "collection/ZentaroCollectionViewSettings.h"
+#include "framework/HvxReloadScope.h"
 #include "framework/HvxTDI.h"
 #include "platform/data/DataSet.h"
 #include "framework/ZentaroModulePages.h"
@@ -592,17 +593,10 @@ private:
     void setStatusPanel(int APanel, const QString& AText);
     int selectedRecordCount() const;
     // Shows the loading box and disables the controls; the returned guard undoes both.
-    class ReloadScope
+    class ReloadScope : public ::ReloadScope
     {
     public:
-        explicit ReloadScope(TfrmZentaroCollection& page);
-        ~ReloadScope();
-        ReloadScope(const ReloadScope&) = delete;
-        ReloadScope& operator=(const ReloadScope&) = delete;
-
-    private:
-        TfrmZentaroCollection& m_page;
-        QWidget* m_main;
+        explicit ReloadScope(TfrmZentaroCollection& page) : ::ReloadScope(page, page.FfrmZentaroDlgLoading) {}
     };
     // The status tree from tabViewByStatusGroup / tabViewByStatusList.
     void fillStatusTree();

@@ -48,6 +48,8 @@ public:
     virtual QWidget* ProgressStrip() const = 0;
     // Shows a text in panel 0 or 1 of the status bar.
     virtual void SetStatusPanelText(int APanel, const QString& AText) = 0;
+    // Whether the window shows one of its modal editors or wizards now (FShowModalActive).
+    virtual bool ShowModalActive() const { return false; }
 
     // A page that saved says nothing: the synchronisation button follows the data module's
     // change notice (TDMZentaro::TablesChanged).

@@ -249,6 +249,7 @@ public:
     ::Ribbon* PageRibbon() const override { return Ribbon; }
     QWidget* ProgressStrip() const override { return panQAPIProgress; }
     void SetStatusPanelText(int APanel, const QString& AText) override;
+    bool ShowModalActive() const override { return FShowModalActive; }
     // The help file beside the program: its folder, its name and ".html"; in another interface
     // language the manual of that language ("zentaro.de.html") when it is there.
     static QString HelpFilePath();

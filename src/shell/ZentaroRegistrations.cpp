@@ -2,6 +2,7 @@
 
 #include "collection/FormZentaroCollection.h"
 #include "framework/ZentaroModulePages.h"
+#include "reports/FormZentaroStatistics.h"
 #include "shell/FormZentaroHome.h"
 
 void RegisterZentaroModulePages()
@@ -9,4 +10,5 @@ void RegisterZentaroModulePages()
     // Each module page registers here as it joins the program.
     RegisterZentaroModulePage<TfrmZentaroHome>(TZentaroModule::Home);
     RegisterZentaroModulePage<TfrmZentaroCollection>(TZentaroModule::Collection);
+    RegisterZentaroModulePage<TfrmZentaroStatistics>(TZentaroModule::Statistics);
 }

@@ -475,3 +475,45 @@ TEST_F(QueryTest, WorkerOpensALargeQueryWhileEventsAreProcessed)
     EXPECT_TRUE(worker.errorMessage().contains("NO_SUCH_TABLE")) << worker.errorMessage().toStdString();
     EXPECT_FALSE(bad.active());
 }
+
+namespace {
+
+// Rows handed over by the worker (by column) are the same as a direct open's, and edit alike.
+TEST_F(QueryTest, AWorkerOpenGivesTheRowsOfADirectOpenAndTheyEditAlike)
+{
+    Query direct;
+    definePeople(direct);
+    Query w;
+    w.setUpdateTable("CON_PEOPLE");
+    w.setKeyFields("ID");
+    w.setGenerator("ID", "CON_PEOPLE_ID_GEN");
+    w.setConnection(&conn);
+    w.setSQL(QString::fromUtf8(kPeopleSql));
+    {
+        QueryOpenWorker worker(&w);
+        worker.waitForFinished();
+        ASSERT_FALSE(worker.error()) << worker.errorMessage().toStdString();
+    }
+    ASSERT_EQ(w.recordCount(), direct.recordCount());
+    ASSERT_EQ(w.fieldCount(), direct.fieldCount());
+    for (int r = 0; r < direct.recordCount(); ++r)
+        for (int f = 0; f < direct.fieldCount(); ++f)
+            EXPECT_EQ(w.valueAt(r, f), direct.valueAt(r, f)) << "row " << r << ", field " << f;
+    EXPECT_TRUE(w.valueAt(1, w.fieldByName("NOTE").index()).isNull()) << "a null stays null";
+
+    w.first();
+    w.edit();
+    w.fieldByName("NOTE").setAsString("changed");
+    w.post();
+    w.append();
+    w.fieldByName("NAME").setAsString("Dora");
+    w.post();
+    w.last();
+    w.prior();
+    w.deleteRecord();  // Carl
+    EXPECT_EQ(w.applyUpdates(0), 0);
+    EXPECT_EQ(dbRows("SELECT NAME, NOTE FROM CON_PEOPLE ORDER BY ID"),
+              (QVector<QVariantList>{{"Anna", "changed"}, {"Bert", QVariant()}, {"Dora", QVariant()}}));
+}
+
+} // namespace

@@ -656,6 +656,16 @@ void DataSet::appendStoredRow(const std::vector<QVariant>& values)
     m_status.push_back(SlotStatus::Unchanged);
 }
 
+void DataSet::adoptStoredColumns(std::vector<std::vector<QVariant>>&& columns, size_t count)
+{
+    for (size_t c = 0; c < m_cols.size(); ++c) {
+        if (c < columns.size())
+            m_cols[c] = std::move(columns[c]);
+        m_cols[c].resize(count);
+    }
+    m_status.assign(count, SlotStatus::Unchanged);
+}
+
 int DataSet::newSlot()
 {
     for (auto& c : m_cols)

@@ -374,6 +374,9 @@ protected:
     void reserveRows(size_t count);
     void appendStoredRow(QVariantList&& values);
     void appendStoredRow(const std::vector<QVariant>& values);
+    // Takes over whole columns of stored, unchanged rows (one vector per field, each of count
+    // values) in place of appending them row by row; the dataset must have no rows.
+    void adoptStoredColumns(std::vector<std::vector<QVariant>>&& columns, size_t count);
     // Called by open() between beforeOpen and afterOpen: fill fields and rows.
     virtual void doOpen() = 0;
     virtual void doClose() {}

@@ -263,10 +263,34 @@ void Query::installResult(FetchResult&& result)
     clearRows();
     m_writtenInTx.clear();
     m_commitDeferred = false;
+    if (result.columnRows >= 0) {
+        adoptStoredColumns(std::move(result.columnData), size_t(result.columnRows));
+        result.columnData.clear();
+        return;
+    }
     reserveRows(size_t(result.rows.size()));
     for (QVariantList& row : result.rows)
         appendStoredRow(std::move(row));
     result.rows.clear();
+}
+
+void Query::toColumns(FetchResult& result)
+{
+    if (result.columnRows >= 0)
+        return;
+    const size_t columns = size_t(result.columns.size());
+    const size_t rows = size_t(result.rows.size());
+    result.columnData.assign(columns, {});
+    for (auto& c : result.columnData)
+        c.reserve(rows);
+    for (QVariantList& row : result.rows) {
+        for (size_t c = 0; c < columns; ++c)
+            result.columnData[c].push_back(c < size_t(row.size()) ? std::move(row[qsizetype(c)]) : QVariant());
+        row = QVariantList();
+    }
+    result.rows.clear();
+    result.rows.squeeze();
+    result.columnRows = qsizetype(rows);
 }
 
 void Query::openWithResult(FetchResult&& result)

@@ -52,7 +52,13 @@ public:
     {
         QVector<fb::ColumnInfo> columns;
         QVector<QVariantList> rows;
+        // The rows by column instead (toColumns): rows is then empty and columnRows their count.
+        std::vector<std::vector<QVariant>> columnData;
+        qsizetype columnRows = -1;
     };
+    // Turns the rows of a result into its columns, so that the query takes them over as they
+    // are; a worker does this on its own thread, which leaves the owning thread little to do.
+    static void toColumns(FetchResult& result);
 
     explicit Query(QObject* parent = nullptr);
     ~Query() override;

@@ -28,6 +28,8 @@ void QueryOpenWorker::run(fb::ConnectParams params, QString sql, QVariantList va
         auto att = fb::Attachment::attach(params);
         m_result = Query::fetch(*att, sql, values, lazyBlobs);
         att->detach();
+        // The rows go over by column: the owning thread then only takes the columns over.
+        Query::toColumns(m_result);
     } catch (const fb::Error& e) {
         m_error = true;
         m_message = e.message();
