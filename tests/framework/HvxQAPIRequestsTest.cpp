@@ -158,7 +158,10 @@ TEST_F(QAPIRequestTest, FailedRequestsRaise)
         EXPECT_NO_THROW(get(c.path, c.query, c.form));
         // ...and raises with it.
         c.fault(*server);
-        EXPECT_THROW(get(c.path, c.query, c.form, 400), EHttpError);
+        // Only the stall waits for the time-out; the other faults answer at once, so they keep
+        // the ordinary time-out and a busy machine cannot turn them into a time-out instead.
+        const bool stall = QByteArray(c.name).startsWith("stall");
+        EXPECT_THROW(get(c.path, c.query, c.form, stall ? 1500 : 3000), EHttpError);
         EXPECT_EQ(server->requestCount(c.path), 2);
     }
 }
