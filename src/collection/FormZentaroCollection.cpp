@@ -533,16 +533,8 @@ void TfrmZentaroCollection::dbeFilterStringKeyPress()
 
 void TfrmZentaroCollection::chkFilterBuilderEnabledPropertiesEditValueChanged()
 {
-    if (FFilterBuilderText.trimmed().isEmpty())
-        return;
-    try {
-        ReloadScope scope(*this);
-        ReadFilterState();
-        SetDataSetMain(true, -1);
-    } catch (const std::exception& e) {
-        ShowError(ExceptionMessage(e));
-    }
-    SetNumberOfRecordsCaption(true);
+    if (!FFilterBuilderText.trimmed().isEmpty())
+        reloadListFromControls();
 }
 
 void TfrmZentaroCollection::imgbtnFilterBuilderCloseMouseDown()
@@ -556,8 +548,12 @@ void TfrmZentaroCollection::imgbtnFilterBuilderCloseMouseDown()
         chkFilterBuilderEnabled->setChecked(false);
     }
     labFilterBuilderText->clear();
-    if (!wasFiltering)
-        return;
+    if (wasFiltering)
+        reloadListFromControls();
+}
+
+void TfrmZentaroCollection::reloadListFromControls()
+{
     try {
         ReloadScope scope(*this);
         ReadFilterState();

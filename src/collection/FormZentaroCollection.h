@@ -147,6 +147,8 @@ public:
     // condition filters (or filtered).
     void chkFilterBuilderEnabledPropertiesEditValueChanged();
     void imgbtnFilterBuilderCloseMouseDown();
+    // Reads the filter controls and reloads the list under the loading box; an error is shown.
+    void reloadListFromControls();
     // Fills FFilterState from the page's controls.
     void ReadFilterState();
     // The "View by" dimension (0 "Country" .. 26 "People"), -1 when none is chosen.
