@@ -758,6 +758,11 @@ QString CollectionMainSQL(const QString& AWhere, const QString& AOrderBy, const 
         + AOrderBy;
 }
 
+QString CollectionMainJoins()
+{
+    return mainJoins();
+}
+
 QString CollectionCountSQL(const QString& AWhere)
 {
     return QStringLiteral("SELECT   COUNT(COL.ID) AS REC_COUNT FROM   CON_COLLECTION COL ") + AWhere;
