@@ -1,4 +1,5 @@
 #include "data/ZentaroCollectionFilter.h"
+#include "data/ZentaroCollectionJoins.h"
 
 #include "data/ZentaroDataBaseScripts.h"
 #include "data/ZentaroSqlIdList.h"

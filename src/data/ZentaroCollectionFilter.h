@@ -126,9 +126,5 @@ TCollectionPageWindow CollectionPageWindow(int AFrom, int ATo, int ARecCount, in
 
 // The statement of one page of the main list.
 QString CollectionMainSQL(const QString& AWhere, const QString& AOrderBy, const TCollectionPageWindow& AWindow);
-// The five derived tables of the page statement (statuses, custom statuses, quantity sums Q,
-// purchase sum P, sale sum S), each a left outer join on COL.ID, for every statement that
-// shows the same computed columns as the main list.
-QString CollectionMainJoins();
 // The count of the filtered items.
 QString CollectionCountSQL(const QString& AWhere);

@@ -1,6 +1,6 @@
 #include "data/ZentaroExportText.h"
 
-#include "data/ZentaroCollectionFilter.h"
+#include "data/ZentaroCollectionJoins.h"
 #include "data/ZentaroListPositions.h"
 #include "data/ZentaroSqlIdList.h"
 #include "platform/data/DataSet.h"
