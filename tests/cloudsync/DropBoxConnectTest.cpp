@@ -76,6 +76,29 @@ bool containsText(const QString& AFolder, const QByteArray& AText)
     return false;
 }
 
+// Every message written to the log while it lives.
+class LogCapture
+{
+public:
+    LogCapture() { s_lines = &m_lines; m_previous = qInstallMessageHandler(&LogCapture::handle); }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(m_previous);
+        s_lines = nullptr;
+    }
+    QString text() const { return m_lines.join(QLatin1Char('\n')); }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext&, const QString& AMessage)
+    {
+        if (s_lines)
+            s_lines->append(AMessage);
+    }
+    static inline QStringList* s_lines = nullptr;
+    QStringList m_lines;
+    QtMessageHandler m_previous = nullptr;
+};
+
 } // namespace
 
 class DropBoxConnectTest : public CloudTest
@@ -143,6 +166,7 @@ private:
 
 TEST_F(DropBoxConnectTest, AuthorisesWithStateAndPkceAndKeepsTheTokenInTheSecretStore)
 {
+    LogCapture log;
     connection->ConnectToDropBox(false);
     ASSERT_EQ(opened.size(), 1);
     ASSERT_TRUE(connection->AuthorisationPending());
@@ -169,6 +193,8 @@ TEST_F(DropBoxConnectTest, AuthorisesWithStateAndPkceAndKeepsTheTokenInTheSecret
     EXPECT_EQ(Settings->SynchroDropBoxToken, cloud->token());
     EXPECT_EQ(store.secrets().value(QLatin1String(userfiles::kSecretDropBoxToken)), cloud->token());
     EXPECT_FALSE(containsText(tempDir(), cloud->token().toUtf8()));
+    EXPECT_FALSE(log.text().contains(cloud->token()));
+    EXPECT_FALSE(log.text().contains(QLatin1String("Bearer")));
     EXPECT_TRUE(QFile::exists(Settings->IniGeneralUserSettings));
     EXPECT_FALSE(changeAccountVisible == connectVisible);
     EXPECT_TRUE(changeAccountVisible);
