@@ -3,6 +3,8 @@
 // ZENTARO_DIAGRAM: 0 bar, 1 column, 2 line, 3 pie; ZENTARO_VIEWBY: the grouping (1 Country);
 // ZENTARO_TAB=1 shows the table; ZENTARO_PREVIEW=1 opens the print preview of the table;
 // ZENTARO_ADD_PURCHASES=1 adds purchases from three people and one from nobody to the sample.
+// ZENTARO_FILTER=1 opens the filter panel; ZENTARO_FILTER_VALUE=1 also applies a year range;
+// ZENTARO_STATUS=1 checks the second status of the status list.
 //
 //   screenshot out.png 10 -- env QT_QPA_PLATFORM=xcb ZENTARO_DIAGRAM=3 build/tests/test_reports --gtest_also_run_disabled_tests --gtest_filter='StatisticsPageShowcase.*'
 
@@ -18,7 +20,9 @@
 #include <QHBoxLayout>
 #include <QTabWidget>
 #include <QTest>
+#include <QSpinBox>
 #include <QTimer>
+#include <QTreeWidget>
 
 namespace {
 
@@ -72,6 +76,19 @@ TEST_F(StatisticsPageShowcase, DISABLED_ShowsThePage)
     diagrams[size_t(qBound(0, qEnvironmentVariableIntValue("ZENTARO_DIAGRAM"), 3))]->trigger();
     if (qEnvironmentVariableIntValue("ZENTARO_TAB") == 1)
         page->PC1->setCurrentIndex(1);
+    if (qEnvironmentVariableIntValue("ZENTARO_FILTER") == 1)
+        page->acnAdvancedFilter->trigger();
+    if (qEnvironmentVariableIntValue("ZENTARO_FILTER_VALUE") == 1) {
+        page->dbeFilterParIssuedYearFrom->setValue(1990);
+        page->dbeFilterParIssuedYearTo->setValue(2010);
+        page->dbeFilterStringPropertiesButtonClick(0);
+    }
+    if (qEnvironmentVariableIntValue("ZENTARO_STATUS") == 1) {
+        page->tmrViewByListStatus->setInterval(100);
+        if (QTreeWidgetItem* group = page->dbgViewByStatus->topLevelItem(1))
+            if (group->childCount() > 0)
+                group->child(0)->setCheckState(0, Qt::Checked);
+    }
     if (qEnvironmentVariableIntValue("ZENTARO_PREVIEW") == 1)
         QTimer::singleShot(300, page, [page] { page->acnPrintPreview->trigger(); });
     QTimer::singleShot(qEnvironmentVariableIntValue("ZENTARO_SHOW_MS") + 12000, qApp, &QApplication::quit);
