@@ -27,6 +27,10 @@ protected:
     {
         for (int id = 1; id <= 6; ++id)
             addItem(id, id <= 3 ? QStringLiteral("Peru") : QStringLiteral("Chile"));
+        // The countries' own rows: the country list offers the countries the items refer to.
+        exec(QStringLiteral("INSERT INTO CON_COUNTRY (ID, NAME, NAME_EN, SYS) VALUES (9001, 'Peru', 'Peru', 0)"));
+        exec(QStringLiteral("INSERT INTO CON_COUNTRY (ID, NAME, NAME_EN, SYS) VALUES (9002, 'Chile', 'Chile', 0)"));
+        exec(QStringLiteral("UPDATE CON_COLLECTION SET COU_ID = IIF(ID <= 3, 9001, 9002)"));
         exec(QStringLiteral("INSERT INTO CON_STATUS (ID, NAME, IS_GROUP, POS, SYS) VALUES (8000, 'Mine', 1, 3, 0)"));
         exec(QStringLiteral("INSERT INTO CON_STATUS (ID, NAME, GROUP_ID, IS_GROUP, COLOR_INDEX, POS, SYS) "
                             "VALUES (8001, 'Gift', 8000, 0, 2, 1, 0)"));
@@ -77,16 +81,22 @@ protected:
         // The filter parameter list the panel's combos offer.
         if (!DMZentaroTemp)
             temp = std::make_unique<TDMZentaroTemp>();
+        // The value lists of the parameter check editors (the main window holds them).
+        if (!DMZentaroList)
+            lists = std::make_unique<TDMZentaroList>();
         fill();
         openPage();
         page->tmrViewByListStatus->setInterval(30);
     }
     void TearDown() override
     {
+        page.reset();
+        lists.reset();
         StatisticsPageTest::TearDown();
         temp.reset();
     }
     std::unique_ptr<TDMZentaroTemp> temp;
+    std::unique_ptr<TDMZentaroList> lists;
 };
 
 TEST_F(StatisticsFilterPageTest, StatusChecksFollowTheirRulesAndReloadOnceAfterAQuickSeries)
@@ -214,10 +224,12 @@ TEST_F(StatisticsFilterPageTest, AdvancedFilterToggleKeepsTheCommandInStep)
 }
 
 // Disabled until the parameter editor switch and the lazy list fill pass here (see the branch report).
-TEST_F(StatisticsFilterPageTest, DISABLED_ParameterListsFollowTheirChoicesAndTheirLists)
+TEST_F(StatisticsFilterPageTest, ParameterListsFollowTheirChoicesAndTheirLists)
 {
     Settings->RenameCustomCode = QStringLiteral("Box");
     openFilledPage();
+    // The parameter rows are part of the expanded panel.
+    page->acnAdvancedFilter->trigger();
     TCollectionCheckCombo* country = page->dbeFilterParCheck[0];
 
     // The status editor shortens long names.
@@ -256,7 +268,7 @@ TEST_F(StatisticsFilterPageTest, DISABLED_ParameterListsFollowTheirChoicesAndThe
 
     // The list is reopened after its values were edited: the next click rebuilds the items and
     // keeps the checks of the values still there.
-    exec(QStringLiteral("UPDATE CON_COLLECTION SET COU_NAME = 'Bolivia' WHERE COU_NAME = 'Chile'"));
+    exec(QStringLiteral("UPDATE CON_COUNTRY SET NAME = 'Bolivia' WHERE ID = 9002"));
     Query* list = page->GetFilterLookupDataSet(QStringLiteral("Country"));
     ASSERT_NE(list, nullptr);
     list->close();
