@@ -156,7 +156,7 @@ TEST_F(StatisticsPageInMainWindowTest, TheCollectionPagesStatusRebuildReachesThe
 }
 
 // Not a check: the main window with the statistics page and its ribbon tab, the pie diagram
-// chosen, saved as pictures (English and German) for a look at them.
+// chosen, saved as pictures (English, with the filter panel open, and German) for a look at them.
 //   ZENTARO_SHOT_DIR=/tmp build/tests/test_reports --gtest_also_run_disabled_tests --gtest_filter='*StatisticsMainWindowShowcase*'
 TEST_F(StatisticsPageInMainWindowTest, DISABLED_StatisticsMainWindowShowcase)
 {
@@ -172,6 +172,11 @@ TEST_F(StatisticsPageInMainWindowTest, DISABLED_StatisticsMainWindowShowcase)
     page->acnViewPie->trigger();
     QTest::qWait(300);
     w->grab().save(dir + QStringLiteral("/statistics-main.png"));
+    // The filter panel opened: the ribbon's Advanced Filter button is down.
+    page->acnAdvancedFilter->trigger();
+    QTest::qWait(300);
+    w->grab().save(dir + QStringLiteral("/statistics-main-filter.png"));
+    page->acnAdvancedFilter->trigger();
     dispatcher.setActiveLanguage(10);
     QCoreApplication::processEvents();
     page->acnViewColumn->trigger();

@@ -11,6 +11,8 @@
 #include "../data/DataBaseTestSupport.h"
 #include "../data/DataModuleZentaroTestSupport.h"
 
+#include "data/DataModuleZentaroList.h"
+#include "data/DataModuleZentaroTemp.h"
 #include "framework/DataModuleHalvard.h"
 #include "reports/FormZentaroStatistics.h"
 
@@ -55,6 +57,14 @@ TEST_F(StatisticsPageShowcase, DISABLED_ShowsThePage)
                                         " VALUES (?, ?, ?, ?)"),
                          {items[i].at(0), i % 4 == 3 ? QVariant() : QVariant(901 + i % 3), 1 + i % 2, 12.5 * (i + 1)});
     }
+
+    // The filter parameter catalogue and the value lists, as the main window holds them.
+    std::unique_ptr<TDMZentaroTemp> temp;
+    if (!DMZentaroTemp)
+        temp = std::make_unique<TDMZentaroTemp>();
+    std::unique_ptr<TDMZentaroList> lists;
+    if (!DMZentaroList)
+        lists = std::make_unique<TDMZentaroList>();
 
     QWidget window;
     window.setWindowTitle(QStringLiteral("Zentaro - Statistics"));
