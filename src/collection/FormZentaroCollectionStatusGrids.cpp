@@ -8,7 +8,10 @@
 #include "collection/ZentaroCollectionListViews.h"
 #include "collection/ZentaroCollectionQuickFilterPane.h"
 #include "data/DataModuleZentaro.h"
+#include "data/ZentaroStatusFilterList.h"
 #include "data/ZentaroStatusLists.h"
+#include "framework/ZentaroModulePages.h"
+#include "framework/ZentaroPageHost.h"
 #include "framework/HvxFunctions.h"
 #include "framework/HvxInteraction.h"
 #include "framework/HvxSettings.h"
@@ -34,16 +37,6 @@ public:
 private:
     DataSet::ControlsDisabled m_frozen;
 };
-
-// Appends a row that stays in memory: never saved.
-void appendLocalRow(Query& q, const QList<QPair<QString, QVariant>>& values)
-{
-    q.append();
-    for (const auto& [name, value] : values)
-        if (Field* f = q.findField(name))
-            f->setValue(value);
-    q.post();
-}
 
 } // namespace
 
@@ -88,80 +81,20 @@ bool TfrmZentaroCollection::SetViewByStatusGrid(bool ALocate)
     if (!ZentaroDatabaseOpen())
         return true;
     bool result = true;
-    QVariant currentId;
-    QList<qint64> remembered;
-    if (ALocate && tabViewByStatusList->active()) {
-        if (!tabViewByStatusList->isEmpty())
-            currentId = tabViewByStatusList->fieldByName(QStringLiteral("ID")).value();
-        const int id = tabViewByStatusList->fieldIndex(QStringLiteral("ID"));
-        const int checked = tabViewByStatusList->fieldIndex(QStringLiteral("CHECKED"));
-        for (int row = 0; row < tabViewByStatusList->recordCount(); ++row)
-            if (tabViewByStatusList->valueAt(row, checked).toInt() == 1) {
-                const qint64 rowId = tabViewByStatusList->valueAt(row, id).toLongLong();
-                if (rowId != -1)
-                    remembered << rowId;
-            }
-    }
-
     try {
-        DataSetWork groupWork(*tabViewByStatusGroup);
-        DataSetWork listWork(*tabViewByStatusList);
-        TZentaroStatusLists::DefineUsedGroups(*DMZentaro, *tabViewByStatusGroup);
-        tabViewByStatusGroup->open();
-        appendLocalRow(*tabViewByStatusGroup,
-                       {{QStringLiteral("ID"), 0}, {QStringLiteral("NAME"), tr("System")}, {QStringLiteral("POS"), 0}});
-
+        const THourglass hourglass;
         // Arabic reads name, " ... ", count.
-        TZentaroStatusLists::DefineUsedStatuses(*DMZentaro, *tabViewByStatusList, Settings->ApplicationLanguage == 11);
-        tabViewByStatusList->open();
-        for (int i = 0; i < tabViewByStatusList->fieldCount(); ++i)
-            tabViewByStatusList->field(i).setReadOnly(false);
-        // A status row starts with the tick stored with it (none of our writes sets one); the
-        // ticks the user sets live in memory only.
-        const int checkedField = tabViewByStatusList->fieldIndex(QStringLiteral("CHECKED"));
-        appendLocalRow(*tabViewByStatusList, {{QStringLiteral("ID"), -1},
-                                              {QStringLiteral("NAME"), tr("all")},
-                                              {QStringLiteral("NAME_SHOW"), tr("all")},
-                                              {QStringLiteral("GROUP_ID"), 0},
-                                              {QStringLiteral("POS"), 1},
-                                              {QStringLiteral("COLOR_INDEX"), -1},
-                                              {QStringLiteral("CHECKED"), 1},
-                                              {QStringLiteral("REC_COUNT"), 0}});
-        appendLocalRow(*tabViewByStatusList, {{QStringLiteral("ID"), -2},
-                                              {QStringLiteral("NAME"), tr("undefined")},
-                                              {QStringLiteral("NAME_SHOW"), tr("undefined")},
-                                              {QStringLiteral("GROUP_ID"), 0},
-                                              {QStringLiteral("POS"), 2},
-                                              {QStringLiteral("COLOR_INDEX"), -1},
-                                              {QStringLiteral("CHECKED"), 0},
-                                              {QStringLiteral("REC_COUNT"), 0}});
-
-        if (ALocate) {
-            int found = 0;
-            for (qint64 id : std::as_const(remembered))
-                if (tabViewByStatusList->locate(QStringLiteral("ID"), id)) {
-                    tabViewByStatusList->edit();
-                    tabViewByStatusList->field(checkedField).setAsInteger(1);
-                    tabViewByStatusList->post();
-                    ++found;
-                }
-            if (found > 0 && tabViewByStatusList->locate(QStringLiteral("ID"), -1)) {
-                tabViewByStatusList->edit();
-                tabViewByStatusList->field(checkedField).setAsInteger(0);
-                tabViewByStatusList->post();
-            }
-            if (found == 0 && !remembered.isEmpty())
-                result = false;
-            if (!currentId.isValid() || !tabViewByStatusList->locate(QStringLiteral("ID"), currentId))
-                tabViewByStatusList->first();
-        } else {
-            tabViewByStatusList->first();
-        }
+        result = ReloadStatusFilterLists(*DMZentaro, *tabViewByStatusGroup, *tabViewByStatusList, ALocate,
+                                         Settings->ApplicationLanguage == 11, {tr("System"), tr("all"), tr("undefined")});
     } catch (...) {
         fillStatusTree();
         throw;
     }
     fillStatusTree();
+    // The statistics page's status list follows (when that page is open).
+    if (TZentaroPageHost* host = ZentaroPageHost())
+        if (TZentaroModulePage* statistics = host->OpenModulePage(TZentaroModule::Statistics))
+            statistics->StatusesInUseChanged();
     return result;
 }
 
@@ -208,47 +141,11 @@ void TfrmZentaroCollection::SetStatusFilter()
 
 namespace {
 
-// The tick rules shared by the status tree and the "View by" list: ticking "all" clears the
-// other ticks, ticking another row clears "all", and clearing the last tick ticks "all" again.
-// AAllKey is the key of the "all" row. Answers whether the ticks now filter the list by rows
-// other than "all" (the list needs a reload); the current row is kept.
+// The tick rules shared by the status tree and the "View by" list (data/ZentaroStatusFilterList.h).
 bool SettleAllTicks(Query& list, const QVariant& AAllKey, const std::function<bool(const Field&)>& isAll)
 {
-    const QVariant current = list.fieldByName(QStringLiteral("ID")).value();
-    const bool currentChecked = list.fieldByName(QStringLiteral("CHECKED")).asInteger() == 1;
-    const int id = list.fieldIndex(QStringLiteral("ID"));
-    const int checked = list.fieldIndex(QStringLiteral("CHECKED"));
-    bool result = false;
     DataSetWork work(list);
-    auto setChecked = [&](bool on) {
-        list.edit();
-        list.field(checked).setAsInteger(on ? 1 : 0);
-        list.post();
-    };
-    if (isAll(list.field(id))) {
-        if (currentChecked) {
-            for (list.first(); !list.eof(); list.next())
-                if (!isAll(list.field(id)) && list.field(checked).asInteger() == 1) {
-                    setChecked(false);
-                    result = true;
-                }
-        } else {
-            setChecked(true);
-        }
-    } else if (currentChecked) {
-        if (list.locate(QStringLiteral("ID"), AAllKey) && list.field(checked).asInteger() == 1)
-            setChecked(false);
-        result = true;
-    } else {
-        bool any = false;
-        for (int row = 0; row < list.recordCount(); ++row)
-            any = any || list.valueAt(row, checked).toInt() == 1;
-        if (!any && list.locate(QStringLiteral("ID"), AAllKey))
-            setChecked(true);
-        result = true;
-    }
-    list.locate(QStringLiteral("ID"), current);
-    return result;
+    return SettleStatusTicks(list, AAllKey, isAll);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "data/DataModuleZentaroList.h"
 #include "data/DataModuleZentaroTemp.h"
 #include "data/ZentaroCollectionFilter.h"
+#include "data/ZentaroFilterLookups.h"
 #include "framework/HvxInteraction.h"
 #include "framework/HvxSettings.h"
 #include "platform/data/MemDataSet.h"
@@ -45,70 +46,14 @@ std::optional<double> moneyValue(const QLineEdit* e)
     return ok ? std::optional<double>(v) : std::nullopt;
 }
 
-// The lookup list of a parameter, or null (the parameter's own name).
 Query* parameterListOf(const QString& AParameter)
 {
-    TDMZentaroList* l = DMZentaroList;
-    if (!l)
-        return nullptr;
-    static const QHash<QString, Query* TDMZentaroList::*> lists = {
-        {QStringLiteral("Country"), &TDMZentaroList::tabCountryInColl},
-        {QStringLiteral("Series"), &TDMZentaroList::tabSeries},
-        {QStringLiteral("Denomination"), &TDMZentaroList::tabDenomination},
-        {QStringLiteral("Currency"), &TDMZentaroList::tabCurrency},
-        {QStringLiteral("Mint"), &TDMZentaroList::tabMint},
-        {QStringLiteral("Distribution"), &TDMZentaroList::tabDistribution},
-        {QStringLiteral("Composition"), &TDMZentaroList::tabComposition},
-        {QStringLiteral("Composition Details"), &TDMZentaroList::tabCompositionDetails},
-        {QStringLiteral("Edge"), &TDMZentaroList::tabEdge},
-        {QStringLiteral("Shape"), &TDMZentaroList::tabShape},
-        {QStringLiteral("Rim"), &TDMZentaroList::tabRim},
-        {QStringLiteral("Orientation"), &TDMZentaroList::tabOrientation},
-        {QStringLiteral("Motif (Obverse)"), &TDMZentaroList::tabMotifObverse},
-        {QStringLiteral("Motif (Reverse)"), &TDMZentaroList::tabMotifReverse},
-        {QStringLiteral("Certified By"), &TDMZentaroList::tabCertifiedBy},
-        {QStringLiteral("Album"), &TDMZentaroList::tabAlbum},
-        {QStringLiteral("Location"), &TDMZentaroList::tabLocation1},
-        {QStringLiteral("Group"), &TDMZentaroList::tabGroup},
-        {QStringLiteral("Custom 3"), &TDMZentaroList::tabCustom3},
-        {QStringLiteral("Purchased From"), &TDMZentaroList::tabPeoplePurchaseFromInColl},
-        {QStringLiteral("Sold To"), &TDMZentaroList::tabPeopleSoldToInColl},
-        {QStringLiteral("People"), &TDMZentaroList::tabPeopleInColl},
-        {QStringLiteral("Condition"), &TDMZentaroList::tabConditionInColl},
-        {QStringLiteral("Keyword"), &TDMZentaroList::tabKeywordsInColl},
-    };
-    const auto it = lists.constFind(AParameter);
-    return it == lists.constEnd() ? nullptr : l->*(it.value());
+    return FilterParameterList(AParameter);
 }
 
-// The field of a parameter's lookup list that holds the shown value.
 QString parameterListFieldOf(const QString& AParameter)
 {
-    if (CollectionParameterByID(AParameter))
-        return QStringLiteral("NAME");
-    static const QHash<QString, QString> fields = {
-        {QStringLiteral("Series"), QStringLiteral("SERIES")},
-        {QStringLiteral("Denomination"), QStringLiteral("DENOMINATION")},
-        {QStringLiteral("Currency"), QStringLiteral("CURRENCY")},
-        {QStringLiteral("Mint"), QStringLiteral("MINT")},
-        {QStringLiteral("Distribution"), QStringLiteral("DISTRIBUTION")},
-        {QStringLiteral("Composition"), QStringLiteral("COMPOSITION")},
-        {QStringLiteral("Composition Details"), QStringLiteral("COMPOSITION_DETAILS")},
-        {QStringLiteral("Edge"), QStringLiteral("EDGE")},
-        {QStringLiteral("Shape"), QStringLiteral("SHAPE")},
-        {QStringLiteral("Rim"), QStringLiteral("RIM")},
-        {QStringLiteral("Orientation"), QStringLiteral("ORIENTATION")},
-        {QStringLiteral("Motif (Obverse)"), QStringLiteral("MOTIF_OBVERSE")},
-        {QStringLiteral("Motif (Reverse)"), QStringLiteral("MOTIF_REVERSE")},
-        {QStringLiteral("Album"), QStringLiteral("LOCATION_ALBUM")},
-        {QStringLiteral("Album Page"), QStringLiteral("LOCATION_ALBUM_PAGE")},
-        {QStringLiteral("Location"), QStringLiteral("LOCATION1")},
-        {QStringLiteral("Group"), QStringLiteral("GROUP_NAME")},
-        {QStringLiteral("Custom 3"), QStringLiteral("CUSTOM3")},
-        {QStringLiteral("Condition"), QStringLiteral("CONDITION")},
-        {QStringLiteral("Certified By"), QStringLiteral("CERTIFIED_BY")},
-    };
-    return fields.value(AParameter);
+    return FilterParameterListField(AParameter);
 }
 
 TCollectionRenames userRenames()
@@ -693,13 +638,7 @@ void TZentaroCollectionFilterPanel::FillFilterParameterCheckList(TCollectionChec
         return;
     // The list's tag holds three flag digits; the third is 1 after every read of the list
     // until a check-combo was filled from it.
-    bool refill = false;
-    QString tag = QString::number(list->tag());
-    if (tag.size() == 3 && tag.at(2) == QLatin1Char('1')) {
-        tag[2] = QLatin1Char('0');
-        list->setTag(tag.toInt());
-        refill = true;
-    }
+    bool refill = TakeListChangeMark(*list, 3);
     if (!refill && list->recordCount() != ACheck->itemCount())
         refill = true;
     for (int item = 0; item < ACheck->itemCount() && !refill; ++item) {

@@ -67,6 +67,9 @@ public:
     // custom-status columns next to the status columns when AShowCustomFields is set. Pages
     // without status views keep the default, which does nothing.
     virtual void StatusesEdited(bool AShowCustomFields) { (void)AShowCustomFields; }
+    // The statuses in use changed (another page rebuilt its status list): a page with a status
+    // list rebuilds its own, keeping its ticks. The default does nothing.
+    virtual void StatusesInUseChanged() {}
 
     // The panel that the main window moves into the page's navigation group. Its Tag (the
     // dynamic property "Tag") must be non-zero: the window hides such panels when another

@@ -12,6 +12,8 @@
 #include <QString>
 
 class QWidget;
+class TZentaroModulePage;
+enum class TZentaroModule;
 class Ribbon;
 
 // The requests that a link of the Home page leaves for the collection page: the page serves
@@ -50,6 +52,12 @@ public:
     virtual void SetStatusPanelText(int APanel, const QString& AText) = 0;
     // Whether the window shows one of its modal editors or wizards now (FShowModalActive).
     virtual bool ShowModalActive() const { return false; }
+    // The open page of a module (null when the window has not opened it).
+    virtual TZentaroModulePage* OpenModulePage(TZentaroModule AModule) const
+    {
+        (void)AModule;
+        return nullptr;
+    }
 
     // A page that saved says nothing: the synchronisation button follows the data module's
     // change notice (TDMZentaro::TablesChanged).

@@ -35,6 +35,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QHorizontalBarSeries>
 #include <QLabel>
@@ -149,7 +150,6 @@ void TfrmZentaroStatistics::InitStatisticsControls()
 {
     const HandlersOff off(FHandlers);
     panFilter->setFixedHeight(39);
-    dbeFilterString->setPlaceholderText(tr("Filter Records"));
     dbeFilterFields->setCurrentIndex(0);
     cbParFilterYear->setCurrentIndex(0);
     cbParFilterDate1->setCurrentIndex(0);
@@ -170,7 +170,9 @@ void TfrmZentaroStatistics::InitStatisticsControls()
     const int viewBy = Settings->QuickFilterViewByDefaultParamters + 1;
     cbViewBy->setCurrentIndex(viewBy >= 0 && viewBy < StatisticsGroupingCount ? viewBy : sgCountry);
     AdaptTableToViewBy();
-    SetFilterOptions();
+    InitFilterParameters();
+    ResetQuickFilterInputs();
+    SetFilterCaptionColor();
     SetCurrencyFormat();
 }
 
@@ -189,6 +191,8 @@ void TfrmZentaroStatistics::tmrFormShowTimer()
     tmrFormShow->stop();
     guarded([this] {
         ReloadScope scope(*this, FfrmZentaroDlgLoading);
+        SetViewByStatusGrid(true);
+        SetStatusFilter();
         // The stored "Sort By" and "Max Items per Page" stay as read at creation.
         SetDataSetStatistics();
     });
@@ -204,6 +208,8 @@ void TfrmZentaroStatistics::FormActivate(bool AForceRefresh)
     if ((!tabStatistics->active() && connected) || FDatabaseName != openDatabase || AForceRefresh) {
         guarded([this] {
             ReloadScope scope(*this, FfrmZentaroDlgLoading);
+            SetViewByStatusGrid(true);
+            SetStatusFilter();
             SetDataSetStatistics();
         });
     }
@@ -213,14 +219,9 @@ void TfrmZentaroStatistics::FormActivate(bool AForceRefresh)
     }
 }
 
-template <class F>
-void TfrmZentaroStatistics::guarded(F&& AWork)
+void TfrmZentaroStatistics::showFailure(const std::exception& AError)
 {
-    try {
-        AWork();
-    } catch (const std::exception& e) {
-        ShowError(ExceptionMessage(e));
-    }
+    ShowError(ExceptionMessage(AError));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -246,14 +247,16 @@ void TfrmZentaroStatistics::SetDataSetStatistics()
     tabStatistics->setUpdateTable(QString());
     tabStatistics->setKeyFields(QStringLiteral("ID"));
     tabStatistics->setConnection(DMZentaro->FDConnection1);
-    // The quick filter's WHERE text is empty until the filter panel works.
-    tabStatistics->setSQL(BuildStatisticsSql(cbViewBy->currentIndex(), QString()));
+    QString where;
+    BuildWhereClause(where);
+    tabStatistics->setSQL(BuildStatisticsSql(cbViewBy->currentIndex(), where));
     OpenDataSetWaiting(*tabStatistics, FfrmZentaroDlgLoading.get());
     TreatUndefinedRows();
     FDatabaseName = DMZentaro->FDatabaseName;
     applyColumnFormats();
     fillTable();
     SetChartSeriesField();
+    SetFilterCaptionColor();
 }
 
 void TfrmZentaroStatistics::TreatUndefinedRows()
@@ -731,29 +734,20 @@ void TfrmZentaroStatistics::SetCustomFieldName()
             dbeFilterFields->setItemText(item, own(*field.first, field.second));
 }
 
-void TfrmZentaroStatistics::SetFilterOptions(const QString& AParFilter1, const QString& AParFilter2,
-                                             const QString& AParFilter3)
-{
-    // The parameter choosers keep their design items until the filter panel works; a caption
-    // given selects that item.
-    const std::array<QString, 3> wanted{AParFilter1, AParFilter2, AParFilter3};
-    for (int i = 0; i < 3; ++i) {
-        if (wanted[size_t(i)].isEmpty())
-            continue;
-        const int index = cbParFilter[size_t(i)]->findText(wanted[size_t(i)]);
-        if (index >= 0)
-            cbParFilter[size_t(i)]->setCurrentIndex(index);
-    }
-}
-
 void TfrmZentaroStatistics::LanguageChanged()
 {
     retranslateUi();
+    // The inputs are emptied; the lists take the new language's captions.
+    SetFilterOptions();
+    ResetQuickFilterInputs();
     if (!FFormShow)
         return;
     guarded([this] {
         ReloadScope scope(*this, FfrmZentaroDlgLoading);
+        SetViewByStatusGrid(true);
+        SetStatusFilter();
         SetDataSetStatistics();
+        UpdateStatusFilterCaption();
     });
 }
 
@@ -769,6 +763,44 @@ void TfrmZentaroStatistics::changeEvent(QEvent* event)
 
 bool TfrmZentaroStatistics::eventFilter(QObject* watched, QEvent* event)
 {
+    const QEvent::Type type = event->type();
+    if (watched == dbeFilterString) {
+        if (type == QEvent::FocusIn) {
+            SetSearchPlaceholder(true);
+        } else if (type == QEvent::FocusOut) {
+            dbeFilterStringExit();
+        } else if (type == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                dbeFilterStringPropertiesButtonClick(0);
+                return true;
+            }
+        }
+    } else if (type == QEvent::MouseButtonPress && watched == imgbtnFilter) {
+        acnAdvancedFilterExecute();
+        return true;
+    } else if (type == QEvent::MouseButtonPress && watched == imgbtnNavBar) {
+        imgbtnNavBarMouseDown();
+        return true;
+    } else if (type == QEvent::MouseButtonPress && watched == imgbtnStatus) {
+        imgbtnStatusMouseDown();
+        return true;
+    } else if ((type == QEvent::KeyPress || type == QEvent::MouseButtonPress) && watched->isWidgetType()) {
+        auto* check = qobject_cast<TCollectionCheckCombo*>(watched);
+        const bool parameter = check && std::find(dbeFilterParCheck.begin(), dbeFilterParCheck.end(), check) != dbeFilterParCheck.end();
+        if (check && (parameter || check == dbeFilterParStatus)) {
+            if (type == QEvent::KeyPress) {
+                const int key = static_cast<QKeyEvent*>(event)->key();
+                if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
+                    check->clearChecks();
+                    check->setToolTip(check->checkedText());
+                    return true;
+                }
+            }
+            if (parameter)
+                guarded([&] { RefreshParameterCheckList(check); });
+        }
+    }
     if (event->type() == QEvent::Wheel && watched->isWidgetType()) {
         const TZentaroPageHost* host = ZentaroPageHost();
         if (!(host && host->ShowModalActive())) {

@@ -28,6 +28,7 @@
 #include <QStringList>
 
 #include <array>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -49,7 +50,9 @@ class QStackedWidget;
 class QTabWidget;
 class QTimer;
 class QToolButton;
-class QTreeView;
+class QSplitter;
+class QTreeWidget;
+class QTreeWidgetItem;
 class TCollectionCheckCombo;
 
 class TfrmZentaroStatistics : public THvxTDIChildForm, public TZentaroModulePage
@@ -68,6 +71,8 @@ public:
     void SetFilterOptions(const QString& AParFilter1 = QString(), const QString& AParFilter2 = QString(),
                           const QString& AParFilter3 = QString()) override;
     void LanguageChanged() override;
+    void DetachViewByViews() override;
+    void StatusesInUseChanged() override;
 
     // Reloads the statistics: builds the statement, reopens tabStatistics, treats the undefined
     // rows, binds the chart and fills the table. Nothing happens without an open database.
@@ -85,6 +90,48 @@ public:
     // The first category of the chart's window; moves by whole categories.
     int ChartFirst() const { return FChartFirst; }
     void ScrollChart(int ALines);
+
+    // ---- the quick filter: the status list and the filter panel
+    // Rebuilds the status list (tabViewByStatusGroup, tabViewByStatusList); with ALocate the
+    // checks and the current row are kept.
+    void SetViewByStatusGrid(bool ALocate);
+    // The WHERE text of the status list and the panel's inputs as they stand (empty: no
+    // restriction). Clears a parameter check editor whose values all vanished from its list
+    // and updates FMainFilterActive and the panel's colours.
+    void BuildWhereClause(QString& AWhere);
+    void ResetQuickFilterInputs();
+    void ResetStatusListChecks();
+    // Rebuilds the items of a parameter check editor when its list changed.
+    void RefreshParameterCheckList(TCollectionCheckCombo* ACheck);
+    void SetSearchPlaceholder(bool AEntering);
+    void SetStatusFilter();
+    void UpdateStatusFilterCaption();
+    // Button 0 runs the search, button 1 clears it.
+    void dbeFilterStringPropertiesButtonClick(int AButton);
+    void acnAdvancedFilterExecute();
+    void acnClearFilterExecute();
+    void imgbtnNavBarMouseDown();
+    void imgbtnStatusMouseDown();
+    // The lookup list of a parameter caption and its value field (none and empty for others).
+    Query* GetFilterLookupDataSet(const QString& ACaption) const;
+    QString GetFilterFieldName(const QString& ACaption) const;
+    bool FilterPanelExpanded() const;
+
+    Query* tabViewByStatusGroup = nullptr;
+    Query* tabViewByStatusList = nullptr;
+    QTimer* tmrViewByListStatus = nullptr;
+    QWidget* panFilterInputs = nullptr;
+    QToolButton* imgbtnFilter = nullptr;
+    QToolButton* btnSearch = nullptr;
+    QToolButton* btnSearchClear = nullptr;
+    QAction* btnFilterStringSearch = nullptr;  // the search box's own buttons (0 and 1)
+    QAction* btnFilterStringClear = nullptr;
+    QToolButton* imgbtnStatus = nullptr;
+    QSplitter* spQuickFilter = nullptr;
+    QComboBox* dbeTemp = nullptr;
+    bool FMainFilterActive = false;
+    bool FQuickFilterActive = false;
+    QString FFilterString;
 
     // ---- the statistics page's controls (documented names)
     QFrame* panFilter = nullptr;
@@ -115,7 +162,7 @@ public:
     QWidget* pnlNavBar = nullptr;
     QToolButton* imgbtnNavBar = nullptr;
     QGroupBox* gbViewByStatus = nullptr;
-    QTreeView* dbgViewByStatus = nullptr;
+    QTreeWidget* dbgViewByStatus = nullptr;
     QGroupBox* gbViewBy = nullptr;
     QComboBox* cbViewBy = nullptr;
     QComboBox* cbViewByValue = nullptr;
@@ -175,6 +222,21 @@ private:
     void createFilterPanel();
     void createQuickFilterPane();
     void createActions();
+    void connectFilterPanel();
+    void fillStatusTree();
+    void statusTreeItemChanged(QTreeWidgetItem* AItem);
+    void tmrViewByListStatusTimer();
+    bool ApplyStatusListCheck();
+    void SetFilterCaptionColor();
+    void SetFilterParameterEditor(QComboBox* ACombo, bool AFocus);
+    void InitFilterParameters();
+    void SetFilterComboHints();
+    void UpdateFilterActiveState(bool AActive);
+    void cbParFilterPropertiesEditValueChanged(QComboBox* ACombo);
+    void dbeFilterStringExit();
+    // Runs a reload inside the loading box; a failure is shown.
+    template <class F>
+    void reloadInWaitBox(F&& AWork);
     void retranslateUi();
     void FormCreate();
     void FormDestroy();
@@ -204,7 +266,15 @@ private:
     QString moneyFormat() const;
     // Runs a handler's work; a failure is shown where it arises.
     template <class F>
-    void guarded(F&& AWork);
+    void guarded(F&& AWork)
+    {
+        try {
+            AWork();
+        } catch (const std::exception& e) {
+            showFailure(e);
+        }
+    }
+    void showFailure(const std::exception& AError);
 
     // Labels of the page and of its quick-filter pane (which the main window docks elsewhere).
     QLabel* labPageCaption = nullptr;
@@ -226,4 +296,5 @@ private:
     QString FChartText;
     QString FLastExportFile;
     bool FHandlers = true;
+    bool FFillingStatusTree = false;
 };

@@ -26,7 +26,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeView>
+#include <QStyle>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -47,17 +48,12 @@ QComboBox* combo(QWidget* AParent, const char* AName)
 }
 
 // Items of the filter panel's choosers (captions translated in retranslateUi).
+#define STAT_TR(text) QT_TRANSLATE_NOOP("TfrmZentaroStatistics", text)
 const char* const SearchFields[] = {
-    QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Search By All Fields"), QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Name"),
-    QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Country"), QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Series"),
-    QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Denomination"), QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Currency"),
-    QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Mint"), QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Year of Issue"),
-    QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "World Coins No."), QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Custom Code"),
-    QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "PCGS Code"), QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Catalog No."),
-    QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Catalog 2 No."), QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Group"),
-    QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Custom 1"), QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Custom 2"),
-    QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Custom 3"), QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Description"),
-    QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Note")};
+    STAT_TR("Search By All Fields"), STAT_TR("Name"), STAT_TR("Country"), STAT_TR("Series"), STAT_TR("Denomination"),
+    STAT_TR("Currency"), STAT_TR("Mint"), STAT_TR("Distribution"), STAT_TR("PCGS Code"), STAT_TR("Custom Code"),
+    STAT_TR("World Coins No."), STAT_TR("Catalog No."), STAT_TR("Catalog 2 No."), STAT_TR("Custom Index"),
+    STAT_TR("Custom 1"), STAT_TR("Custom 2"), STAT_TR("Custom 3"), STAT_TR("Auto Index"), STAT_TR("Colnect No.")};
 const char* const YearKinds[] = {QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Year of Issue"),
                                  QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "First Year of Issue"),
                                  QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Last Year of Issue")};
@@ -66,26 +62,17 @@ const char* const DateKinds[] = {
     QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Purchase Date"), QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Sale Date"),
     QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Records Added"), QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Records Last Edit")};
 const char* const ValueKinds[] = {
-    QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Sell Value"), QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Price"),
-    QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Est. Value"), QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Catalog Value"),
-    QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Catalog 2 Value"),
-    QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Sell Value (Value * Sell Qty.)"),
-    QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Price (Value * Have Qty.)"),
-    QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Est. Value (Value * Have Qty.)"),
-    QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Catalog Value (Value * Have Qty.)"),
-    QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Catalog 2 Value (Value * Have Qty.)"),
-    QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Sell Value (SUM)"), QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Price (SUM)"),
-    QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Est. Value (SUM)"), QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Catalog Value (SUM)"),
-    QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Purchase Value (SUM)"), QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Sale Value (SUM)")};
+    STAT_TR("Sell Value"), STAT_TR("Price"), STAT_TR("Estimate Value"), STAT_TR("Catalog Value"),
+    STAT_TR("Catalog Value 2"), STAT_TR("Purchase Value"), STAT_TR("Purchase Sum"), STAT_TR("Sale Value"),
+    STAT_TR("Sale Sum"), STAT_TR("Sell Value Sum (SUM)"), STAT_TR("Price (SUM)"), STAT_TR("Estimate Value (SUM)"),
+    STAT_TR("Catalog Value (SUM)"), STAT_TR("Catalog Value 2 (SUM)"), STAT_TR("Purchase Sum (SUM)"),
+    STAT_TR("Sale Sum (SUM)")};
 const char* const QuantityKinds[] = {
     QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Have Qty."), QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Wish Qty."),
     QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Trade Qty."), QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Sell Qty."),
     QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Have Qty. (SUM)"), QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Wish Qty. (SUM)"),
     QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Trade Qty. (SUM)"), QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Sell Qty. (SUM)")};
 const char* const Operators[] = {"  =", "  >", "  <", " <>"};
-const char* const ParameterDefaults[] = {QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Country"),
-                                         QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Distribution"),
-                                         QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "Currency")};
 const char* const SortItems[] = {QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "by Name"),
                                  QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "by Count")};
 const char* const ItemsPerPageItems[] = {QT_TRANSLATE_NOOP("TfrmZentaroStatistics", "all"), "10", "20", "30", "40", "50"};
@@ -134,6 +121,13 @@ void TfrmZentaroStatistics::createControls()
     createQuickFilterPane();
     createActions();
 
+    tabViewByStatusGroup = named(new Query(this), "tabViewByStatusGroup");
+    tabViewByStatusList = named(new Query(this), "tabViewByStatusList");
+    tmrViewByListStatus = named(new QTimer(this), "tmrViewByListStatus");
+    tmrViewByListStatus->setSingleShot(true);
+    tmrViewByListStatus->setInterval(1000);
+    connectFilterPanel();
+
     tmrFormShow = named(new QTimer(this), "tmrFormShow");
     tmrFormShow->setSingleShot(true);
     tmrFormShow->setInterval(1);
@@ -161,18 +155,43 @@ void TfrmZentaroStatistics::createFilterPanel()
     dbeFilterFields = combo(panFilter, "dbeFilterFields");
     dbeFilterFields->setMinimumWidth(180);
     fill(dbeFilterFields, SearchFields);
+    dbeFilterString->setFixedWidth(217);
+    btnFilterStringSearch = dbeFilterString->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                                       QLineEdit::TrailingPosition);
+    btnFilterStringSearch->setObjectName(QStringLiteral("btnFilterStringSearch"));
+    btnFilterStringClear = dbeFilterString->addAction(style()->standardIcon(QStyle::SP_DialogResetButton),
+                                                      QLineEdit::TrailingPosition);
+    btnFilterStringClear->setObjectName(QStringLiteral("btnFilterStringClear"));
+    btnSearch = named(new QToolButton(panFilter), "btnSearch");
+    btnSearch->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    btnSearch->hide();
+    btnSearchClear = named(new QToolButton(panFilter), "btnSearchClear");
+    btnSearchClear->setIcon(style()->standardIcon(QStyle::SP_DialogResetButton));
+    btnSearchClear->hide();
+    imgbtnFilter = named(new QToolButton(panFilter), "imgbtnFilter");
+    imgbtnFilter->setAutoRaise(true);
+    imgbtnFilter->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    // A hidden editor that takes the focus from a parameter combo whose list closes.
+    dbeTemp = named(new QComboBox(panFilter), "dbeTemp");
+    dbeTemp->setFixedSize(1, 1);
+    dbeTemp->hide();
+    labFilterCaption->hide();
     grid->addWidget(caption, 0, 0);
     grid->addWidget(labFilterCaption, 0, 1);
-    grid->addWidget(dbeFilterString, 0, 2, 1, 2);
-    grid->addWidget(dbeFilterFields, 0, 4);
-    grid->setColumnStretch(2, 1);
+    grid->addWidget(imgbtnFilter, 0, 2);
+    grid->addWidget(dbeFilterString, 0, 3);
+    grid->addWidget(btnSearch, 0, 4);
+    grid->addWidget(btnSearchClear, 0, 5);
+    grid->addWidget(dbeFilterFields, 0, 6);
+    grid->setColumnStretch(1, 1);
     // The inputs below the first line: shown when the panel is open.
-    auto* inputs = named(new QWidget(panFilter), "panFilterInputs");
+    panFilterInputs = named(new QWidget(panFilter), "panFilterInputs");
+    QWidget* inputs = panFilterInputs;
     inputs->hide();
     auto* outer = grid;
     grid = new QGridLayout(inputs);
     grid->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(inputs, 1, 0, 1, 5);
+    outer->addWidget(inputs, 1, 0, 1, 7);
 
     cbParFilterYear = combo(panFilter, "cbParFilterYear");
     fill(cbParFilterYear, YearKinds);
@@ -248,7 +267,6 @@ void TfrmZentaroStatistics::createFilterPanel()
     for (int i = 0; i < 3; ++i) {
         cbParFilter[size_t(i)] = combo(panFilter, comboNames[i]);
         cbParFilter[size_t(i)]->setProperty("Tag", i + 1);
-        cbParFilter[size_t(i)]->addItem(QString());
         dbeFilterParEdit[size_t(i)] = named(new QLineEdit(panFilter), editNames[i]);
         dbeFilterParEdit[size_t(i)]->hide();
         dbeFilterParCheck[size_t(i)] = named(new TCollectionCheckCombo(panFilter), checkNames[i]);
@@ -277,11 +295,19 @@ void TfrmZentaroStatistics::createQuickFilterPane()
     head->addWidget(imgbtnNavBar);
     pane->addLayout(head);
 
-    auto* splitter = named(new QSplitter(Qt::Vertical, pnlNavBar), "splViewBy");
+    auto* splitter = named(new QSplitter(Qt::Vertical, pnlNavBar), "spQuickFilter");
+    spQuickFilter = splitter;
     gbViewByStatus = named(new QGroupBox(splitter), "gbViewByStatus");
     auto* statusLayout = new QVBoxLayout(gbViewByStatus);
-    dbgViewByStatus = named(new QTreeView(gbViewByStatus), "dbgViewByStatus");
+    statusLayout->setContentsMargins(2, 2, 2, 2);
+    imgbtnStatus = named(new QToolButton(gbViewByStatus), "imgbtnStatus");
+    imgbtnStatus->setAutoRaise(true);
+    imgbtnStatus->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    statusLayout->addWidget(imgbtnStatus, 0, Qt::AlignRight);
+    dbgViewByStatus = named(new QTreeWidget(gbViewByStatus), "dbgViewByStatus");
     dbgViewByStatus->setHeaderHidden(true);
+    dbgViewByStatus->setColumnCount(1);
+    dbgViewByStatus->setEditTriggers(QAbstractItemView::NoEditTriggers);
     statusLayout->addWidget(dbgViewByStatus);
     splitter->addWidget(gbViewByStatus);
 
@@ -371,9 +397,6 @@ void TfrmZentaroStatistics::createActions()
     action(acnExportViewXLSX, "acnExportViewXLSX", false);
     action(acnExportViewXML, "acnExportViewXML", false);
     action(acnExportViewHTML, "acnExportViewHTML", false);
-    // The filter panel's commands come with its filter.
-    acnAdvancedFilter->setEnabled(false);
-    acnClearFilter->setEnabled(false);
     const std::array<QAction*, 4> diagrams{acnViewBar, acnViewColumn, acnViewLine, acnViewPie};
     for (int i = 0; i < 4; ++i)
         connect(diagrams[size_t(i)], &QAction::triggered, this, [this, i] { SetChartDiagram(i); });
@@ -393,8 +416,11 @@ void TfrmZentaroStatistics::retranslateUi()
     const HandlersOff off(FHandlers);
     setWindowTitle(tr("Statistics"));
     labPageCaption->setText(tr("Statistics"));
-    labFilterCaption->setText(tr("Filter"));
-    dbeFilterString->setPlaceholderText(tr("Filter Records"));
+    btnFilterStringSearch->setToolTip(tr("Search"));
+    btnFilterStringClear->setToolTip(tr("Clear Search"));
+    btnSearch->setToolTip(tr("Search"));
+    btnSearchClear->setToolTip(tr("Clear Search"));
+    imgbtnFilter->setToolTip(tr("Advanced Filter"));
     translate(dbeFilterFields, SearchFields);
     translate(cbParFilterYear, YearKinds);
     translate(cbParFilterDate1, DateKinds);
@@ -402,8 +428,6 @@ void TfrmZentaroStatistics::retranslateUi()
     translate(cbFilterParValue1, ValueKinds);
     translate(cbFilterParValue2, ValueKinds);
     translate(cbFilterParQuantity1, QuantityKinds);
-    for (int i = 0; i < 3; ++i)
-        cbParFilter[size_t(i)]->setItemText(0, tr(ParameterDefaults[i]));
     PC1->setTabText(0, tr("Diagram"));
     PC1->setTabText(1, tr("Cumulative Overview"));
     labQuickFilterTitle->setText(tr("Quick Filter"));

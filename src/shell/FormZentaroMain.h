@@ -250,6 +250,10 @@ public:
     QWidget* ProgressStrip() const override { return panQAPIProgress; }
     void SetStatusPanelText(int APanel, const QString& AText) override;
     bool ShowModalActive() const override { return FShowModalActive; }
+    TZentaroModulePage* OpenModulePage(TZentaroModule AModule) const override
+    {
+        return dynamic_cast<TZentaroModulePage*>(modulePage(AModule));
+    }
     // The help file beside the program: its folder, its name and ".html"; in another interface
     // language the manual of that language ("zentaro.de.html") when it is there.
     static QString HelpFilePath();

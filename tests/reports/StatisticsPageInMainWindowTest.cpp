@@ -10,6 +10,7 @@
 #include "platform/ui/Backstage.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Ribbon.h"
+#include "collection/FormZentaroCollection.h"
 #include "reports/FormZentaroStatistics.h"
 #include "shell/FormZentaroMain.h"
 #include "shell/ZentaroRegistrations.h"
@@ -20,6 +21,7 @@
 #include <QGroupBox>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 
 namespace {
 
@@ -110,8 +112,51 @@ TEST_F(StatisticsPageInMainWindowTest, ALanguageSwitchRenamesThePageAndItsDocked
     EXPECT_EQ(page->cbViewBy->itemText(sgCountry), QStringLiteral("Country"));
 }
 
+// The collection page rebuilds its status list after the statuses changed; the main window
+// hands that on to the open statistics page, whose list shows the new name with its tick kept.
+TEST_F(StatisticsPageInMainWindowTest, TheCollectionPagesStatusRebuildReachesTheStatisticsPage)
+{
+    execIn(db, QStringLiteral("INSERT INTO CON_STATUS (ID, NAME, IS_GROUP, POS, SYS) VALUES (8000, 'Mine', 1, 3, 0)"));
+    execIn(db, QStringLiteral("INSERT INTO CON_STATUS (ID, NAME, GROUP_ID, IS_GROUP, COLOR_INDEX, POS, SYS) "
+                              "VALUES (8001, 'Gift', 8000, 0, 2, 1, 0)"));
+    execIn(db, QStringLiteral("INSERT INTO CON_COL_STA_LINK (COL_ID, STA_ID) SELECT MIN(ID), 8001 FROM CON_COLLECTION"));
+    w->resize(1280, 800);
+    w->show();
+    w->NavBar->setActiveGroup(TfrmZentaroMain::groupName(TZentaroModule::Statistics));
+    auto* statistics = qobject_cast<TfrmZentaroStatistics*>(w->modulePage(TZentaroModule::Statistics));
+    ASSERT_NE(statistics, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([statistics] { return statistics->FFormShow; }, 5000));
+    EXPECT_EQ(w->OpenModulePage(TZentaroModule::Statistics), statistics);
+    w->NavBar->setActiveGroup(TfrmZentaroMain::groupName(TZentaroModule::Collection));
+    auto* collection = qobject_cast<TfrmZentaroCollection*>(w->modulePage(TZentaroModule::Collection));
+    ASSERT_NE(collection, nullptr);
+
+    auto statusItem = [statistics](const QString& AStartsWith) -> QTreeWidgetItem* {
+        QTreeWidget* tree = statistics->dbgViewByStatus;
+        for (int g = 0; g < tree->topLevelItemCount(); ++g)
+            for (int c = 0; c < tree->topLevelItem(g)->childCount(); ++c)
+                if (tree->topLevelItem(g)->child(c)->text(0).startsWith(AStartsWith))
+                    return tree->topLevelItem(g)->child(c);
+        return nullptr;
+    };
+    QTreeWidgetItem* gift = statusItem(QStringLiteral("Gift"));
+    ASSERT_NE(gift, nullptr);
+    gift->setCheckState(0, Qt::Checked);
+    ASSERT_TRUE(QTest::qWaitFor([statistics] { return !statistics->tmrViewByListStatus->isActive(); }, 5000));
+
+    execIn(db, QStringLiteral("UPDATE CON_STATUS SET NAME = 'Present' WHERE ID = 8001"));
+    collection->SetViewByStatusGrid(true);
+    EXPECT_EQ(statusItem(QStringLiteral("Gift")), nullptr);
+    QTreeWidgetItem* present = statusItem(QStringLiteral("Present"));
+    ASSERT_NE(present, nullptr);
+    EXPECT_EQ(present->checkState(0), Qt::Checked);
+    QTreeWidgetItem* all = statusItem(QStringLiteral("all"));
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(all->checkState(0), Qt::Unchecked);
+}
+
 // Not a check: the main window with the statistics page and its ribbon tab, the pie diagram
-// chosen, saved as pictures (English and German) for a look at them.
+// chosen, saved as pictures (English, with the filter panel open, and German) for a look at them.
 //   ZENTARO_SHOT_DIR=/tmp build/tests/test_reports --gtest_also_run_disabled_tests --gtest_filter='*StatisticsMainWindowShowcase*'
 TEST_F(StatisticsPageInMainWindowTest, DISABLED_StatisticsMainWindowShowcase)
 {
@@ -127,6 +172,11 @@ TEST_F(StatisticsPageInMainWindowTest, DISABLED_StatisticsMainWindowShowcase)
     page->acnViewPie->trigger();
     QTest::qWait(300);
     w->grab().save(dir + QStringLiteral("/statistics-main.png"));
+    // The filter panel opened: the ribbon's Advanced Filter button is down.
+    page->acnAdvancedFilter->trigger();
+    QTest::qWait(300);
+    w->grab().save(dir + QStringLiteral("/statistics-main-filter.png"));
+    page->acnAdvancedFilter->trigger();
     dispatcher.setActiveLanguage(10);
     QCoreApplication::processEvents();
     page->acnViewColumn->trigger();

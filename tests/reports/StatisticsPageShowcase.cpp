@@ -3,12 +3,16 @@
 // ZENTARO_DIAGRAM: 0 bar, 1 column, 2 line, 3 pie; ZENTARO_VIEWBY: the grouping (1 Country);
 // ZENTARO_TAB=1 shows the table; ZENTARO_PREVIEW=1 opens the print preview of the table;
 // ZENTARO_ADD_PURCHASES=1 adds purchases from three people and one from nobody to the sample.
+// ZENTARO_FILTER=1 opens the filter panel; ZENTARO_FILTER_VALUE=1 also applies a year range;
+// ZENTARO_STATUS=1 checks the second status of the status list.
 //
 //   screenshot out.png 10 -- env QT_QPA_PLATFORM=xcb ZENTARO_DIAGRAM=3 build/tests/test_reports --gtest_also_run_disabled_tests --gtest_filter='StatisticsPageShowcase.*'
 
 #include "../data/DataBaseTestSupport.h"
 #include "../data/DataModuleZentaroTestSupport.h"
 
+#include "data/DataModuleZentaroList.h"
+#include "data/DataModuleZentaroTemp.h"
 #include "framework/DataModuleHalvard.h"
 #include "reports/FormZentaroStatistics.h"
 
@@ -18,7 +22,9 @@
 #include <QHBoxLayout>
 #include <QTabWidget>
 #include <QTest>
+#include <QSpinBox>
 #include <QTimer>
+#include <QTreeWidget>
 
 namespace {
 
@@ -52,6 +58,14 @@ TEST_F(StatisticsPageShowcase, DISABLED_ShowsThePage)
                          {items[i].at(0), i % 4 == 3 ? QVariant() : QVariant(901 + i % 3), 1 + i % 2, 12.5 * (i + 1)});
     }
 
+    // The filter parameter catalogue and the value lists, as the main window holds them.
+    std::unique_ptr<TDMZentaroTemp> temp;
+    if (!DMZentaroTemp)
+        temp = std::make_unique<TDMZentaroTemp>();
+    std::unique_ptr<TDMZentaroList> lists;
+    if (!DMZentaroList)
+        lists = std::make_unique<TDMZentaroList>();
+
     QWidget window;
     window.setWindowTitle(QStringLiteral("Zentaro - Statistics"));
     window.resize(1400, 820);
@@ -72,6 +86,19 @@ TEST_F(StatisticsPageShowcase, DISABLED_ShowsThePage)
     diagrams[size_t(qBound(0, qEnvironmentVariableIntValue("ZENTARO_DIAGRAM"), 3))]->trigger();
     if (qEnvironmentVariableIntValue("ZENTARO_TAB") == 1)
         page->PC1->setCurrentIndex(1);
+    if (qEnvironmentVariableIntValue("ZENTARO_FILTER") == 1)
+        page->acnAdvancedFilter->trigger();
+    if (qEnvironmentVariableIntValue("ZENTARO_FILTER_VALUE") == 1) {
+        page->dbeFilterParIssuedYearFrom->setValue(1990);
+        page->dbeFilterParIssuedYearTo->setValue(2010);
+        page->dbeFilterStringPropertiesButtonClick(0);
+    }
+    if (qEnvironmentVariableIntValue("ZENTARO_STATUS") == 1) {
+        page->tmrViewByListStatus->setInterval(100);
+        if (QTreeWidgetItem* group = page->dbgViewByStatus->topLevelItem(1))
+            if (group->childCount() > 0)
+                group->child(0)->setCheckState(0, Qt::Checked);
+    }
     if (qEnvironmentVariableIntValue("ZENTARO_PREVIEW") == 1)
         QTimer::singleShot(300, page, [page] { page->acnPrintPreview->trigger(); });
     QTimer::singleShot(qEnvironmentVariableIntValue("ZENTARO_SHOW_MS") + 12000, qApp, &QApplication::quit);
