@@ -604,6 +604,11 @@ void TfrmZentaroCollection::SetDataSetMain(bool ARecCountRefresh, int ARecCount)
         throw;
     }
     debugLine(QStringLiteral("SetDataSetMain: "), whole.get());
+    // A shown cumulative overview follows the new filter.
+    if (PC2->currentWidget() == tsCumulative && tabCumulative->active()) {
+        tmrCumulative->stop();
+        tmrCumulative->start();
+    }
     Q_EMIT MainListLoaded();
 }
 

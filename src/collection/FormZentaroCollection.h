@@ -57,6 +57,7 @@
 
 class DataSetModel;
 class GridView;
+class MemDataSet;
 class TZentaroCollectionBottomPane;
 class TZentaroCollectionDetailsPane;
 class TZentaroCollectionFilterPanel;
@@ -558,6 +559,72 @@ public:
     QLabel* labWorldCoinsNo = nullptr;
     QLabel* labCatalogNo = nullptr;
 
+    // ---- quantities, purchases and sales of the focused item (FormZentaroCollectionQuantities.cpp)
+    // The quantity template merged with the item's quantity rows into cdsQuantitesShow: one
+    // row per template condition, filled from the item's row of that condition; the item's other
+    // rows (a second row of a condition, a row without condition) above the template rows.
+    void SetDataSetQuantites();
+    void SetDataSetPurchases();
+    void SetDataSetSales();
+    // A new in-memory quantity row starts unchanged with quantities and values 0.
+    void cdsQuantitesShowAfterInsert(DataSet& DataSet);
+    // A posted in-memory quantity row is saved while the quantities are edited.
+    void cdsQuantitesShowAfterPost(DataSet& DataSet);
+    // Saves the current row of cdsQuantitesShow: an empty row deletes its stored row, another
+    // one is written (a row added by the Add Quantity command, ID -666, always as a new row);
+    // then the lookup lists, the "View by" list, the quantity-driven statuses, the sums and the
+    // cumulative overview follow.
+    void ApplyQuantites();
+    // The quantity-driven system statuses of the focused item (from tabQuantites), and of the
+    // item AID (from its stored rows; its row is refreshed when it is on the current page).
+    void SetQuantitesChangeStatuses();
+    void SetQuantitesChangeStatusesByID(const QString& AID);
+    // "Hide empty records" shows only the rows that have a stored row.
+    void SetQuantitesFilter();
+    void chkQuantitesHidePropertiesEditValueChanged();
+    void chkQuantitesChangeStatusesPropertiesEditValueChanged();
+    // Saves the posted purchase / sale row in its own transaction.
+    void ApplyPurchases();
+    void ApplySales();
+    void tabPurchasesAfterPost(DataSet& DataSet);
+    void tabSalesAfterPost(DataSet& DataSet);
+    // The focused main row's sums of the group(s) of AChangedDatasetName ("tabQuantites",
+    // "tabPurchases", "tabSales" or "FullRefresh") made equal to the child rows (the open child
+    // dataset of the item, or re-read with ARefreshDataSet); the row changes only when a value
+    // differs, and the sums never mark it for synchronisation nor make it pending.
+    void CalculateDataSetMainSums(const QString& AChangedDatasetName, bool ARefreshDataSet);
+    MemDataSet* cdsQuantitesShow = nullptr;
+    DataSetModel* dsQuantitesShow = nullptr;
+    Query* tabQuantites = nullptr;
+    Query* tabPurchases = nullptr;
+    Query* tabSales = nullptr;
+    QCheckBox* chkQuantitesHide = nullptr;
+    QCheckBox* chkQuantitesChangeStatuses = nullptr;
+    GridView* dbgQuantites = nullptr;
+
+    // ---- the cumulative overview (FormZentaroCollectionCumulative.cpp)
+    // The sums of the filtered items grouped by the dimension of cbCumulativeBy, and their
+    // totals; closed when the main list has no current row.
+    void SetDataSetCumulative();
+    void SetDataSetCumulativeTotal();
+    // Rebuilds the overview while its tab is shown, closes it otherwise; renews the
+    // "(Filter Active)" label.
+    void ManageCumulativeDataSet();
+    void cbCumulativeByPropertiesChange();
+    void tmrCumulativeTimer();
+    // The name of the row of items without a value: "  [UNDEFINED]" in the current language.
+    static QString CumulativeUndefinedName();
+    Query* tabCumulative = nullptr;
+    Query* tabCumulativeTotal = nullptr;
+    DataSetModel* dsCumulative = nullptr;
+    DataSetModel* dsCumulativeTotal = nullptr;
+    QComboBox* cbCumulativeBy = nullptr;
+    GridView* dbgCumulative = nullptr;
+    QTableView* tvCumulative = nullptr;
+    PropertyGrid* vgCumulativeTotal = nullptr;
+    // How many times the overview showed its wait box (for the checks of a hidden tab).
+    int CumulativeBoxCount() const { return FCumulativeBoxes; }
+
 Q_SIGNALS:
     // After every load of the main list (the detail panes follow the current row).
     void MainListLoaded();
@@ -576,7 +643,12 @@ private:
     qint64 focusedItemId() const;
     void connectMainListEvents();
     void createDetailDataSets();
+    void createQuantityDataSets();
+    void createCumulativeOverview();
+    // The cumulative overview's queries (with or without the totals) under the wait box.
+    void rebuildCumulativeBehindBox(bool AWithTotals);
     int FDetailLoads = 0;
+    int FCumulativeBoxes = 0;
     std::shared_ptr<TZentaroStatusLists> FStatusLists;
     TBalloonHint FBalloonHint;
 

@@ -128,8 +128,15 @@ void TfrmZentaroCollection::tmrDetailsTimer()
             SetDataSetKeywords();
             SetStatusDetails();
         }
-        if (PC2->currentWidget() == tsSeries)
+        if (PC2->currentWidget() == tsSeries) {
             SetDataSetSeries();
+        } else if (PC2->currentWidget() == tsQuantites) {
+            SetDataSetQuantites();
+        } else if (PC2->currentWidget() == tsPurchases || PC2->currentWidget() == tsSales) {
+            SetDataSetPurchases();
+            SetDataSetSales();
+        }
+        // The cumulative overview follows the filter, not the focused item.
     });
 }
 
@@ -360,8 +367,19 @@ void TfrmZentaroCollection::PC2Change()
     RunCommand([this] {
         if (FBottomPane->isCollapsed())
             SetBottomDetailCollapsed(false);
-        if (PC2->currentWidget() == tsSeries)
+        if (PC2->currentWidget() == tsSeries) {
             SetDataSetSeries();
+        } else if (PC2->currentWidget() == tsQuantites) {
+            SetDataSetQuantites();
+        } else if (PC2->currentWidget() == tsPurchases || PC2->currentWidget() == tsSales) {
+            SetDataSetPurchases();
+            SetDataSetSales();
+        } else if (PC2->currentWidget() == tsCumulative) {
+            if (!tabCumulative->active() || !tabCumulativeTotal->active()) {
+                tmrCumulative->stop();
+                tmrCumulative->start();
+            }
+        }
     });
 }
 

@@ -21,6 +21,8 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QSplitter>
+#include <QSignalBlocker>
+#include <QComboBox>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -212,6 +214,8 @@ void TfrmZentaroCollection::createControls()
     createSavedFilterActions();
     createTimers();
     createDetailDataSets();
+    createQuantityDataSets();
+    createCumulativeOverview();
 }
 
 void TfrmZentaroCollection::connectFilterPanes()
@@ -369,6 +373,15 @@ void TfrmZentaroCollection::retranslateUi()
     FDetailsPane->retranslate();
     FStatusTab->retranslate();
     FBottomPane->retranslate();
+    // The groupings of the cumulative overview are the first 20 "View by" dimensions.
+    if (cbCumulativeBy) {
+        const QSignalBlocker blocker(cbCumulativeBy);
+        const int grouping = qMax(0, cbCumulativeBy->currentIndex());
+        cbCumulativeBy->clear();
+        for (int i = 0; i < 20 && i < cbViewBy->count(); ++i)
+            cbCumulativeBy->addItem(cbViewBy->itemText(i));
+        cbCumulativeBy->setCurrentIndex(grouping);
+    }
     SetCustomFieldName();
     SetFilterHints();
 

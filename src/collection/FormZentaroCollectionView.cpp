@@ -18,7 +18,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QTableView>
@@ -65,6 +67,16 @@ QString renamedCaption(const RenamedField& f)
 void TfrmZentaroCollection::SetCurrencyFormat()
 {
     const QString format = Settings->DisplayFormatShow;
+    // The cumulative overview and its totals (with the sales less the purchases).
+    for (Query* overview : {tabCumulative, tabCumulativeTotal}) {
+        if (!overview || !overview->active())
+            continue;
+        for (const char* name : kMoneySumColumns)
+            if (Field* f = overview->findField(QString::fromLatin1(name)))
+                f->setDisplayFormat(format);
+        if (Field* f = overview->findField(QStringLiteral("SUM_SALE_PURCHASE_SUM")))
+            f->setDisplayFormat(format);
+    }
     if (!tabCollectionList->active())
         return;
     for (const char* name : kMoneySumColumns)
@@ -86,6 +98,8 @@ void TfrmZentaroCollection::SetCustomFieldName()
             dbeFilterFields->setItemText(f.searchItem, caption);
         if (cbViewBy && qstrcmp(f.field, "CUSTOM3") == 0 && cbViewBy->count() > 19)
             cbViewBy->setItemText(19, caption);
+        if (cbCumulativeBy && qstrcmp(f.field, "CUSTOM3") == 0 && cbCumulativeBy->count() > 19)
+            cbCumulativeBy->setItemText(19, caption);
     }
 }
 
@@ -94,6 +108,11 @@ void TfrmZentaroCollection::SetScrollbarMode()
     const ui::ScrollbarMode mode = GetScrollbarMode(Settings->ScrollbarMode);
     for (int view = 0; view < 4; ++view)
         dbgList->view(view)->setScrollbarMode(mode);
+    for (GridView* grid : {dbgQuantites, dbgCumulative})
+        if (grid)
+            grid->setScrollbarMode(mode);
+    if (vgCumulativeTotal)
+        ui::applyScrollbarMode(vgCumulativeTotal, mode);
 }
 
 void TfrmZentaroCollection::MngGridEvents(bool AEnable)
@@ -103,6 +122,7 @@ void TfrmZentaroCollection::MngGridEvents(bool AEnable)
     vgDetails->setSourceModel(AEnable ? dsCollectionList : nullptr);
     if (AEnable)
         vgDetails->setSourceRow(qMax(0, dbgList->currentRow()));
+    // (The change handler of cbCumulativeBy runs only while the events are on.)
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -215,6 +235,14 @@ void TfrmZentaroCollection::ApplyViewSettings(const TCollectionViewSettings& v)
     applyPictureQuality(v.pictureQuality);
     FQuantitiesHideEmpty = v.quantitiesHideEmptyRecords;
     FQuantitiesChangeStatuses = v.quantitiesChangeStatuses;
+    // The quantity options are set without running their handlers.
+    for (auto [box, on] : {std::pair{chkQuantitesHide, FQuantitiesHideEmpty},
+                           std::pair{chkQuantitesChangeStatuses, FQuantitiesChangeStatuses}}) {
+        if (!box)
+            continue;
+        const QSignalBlocker blocker(box);
+        box->setChecked(on);
+    }
     // The four view buttons go up, the chosen one down; another value leaves the designed
     // view with no button down.
     for (QAction* a : {btnCollectionGridViewDetail, btnCollectionGridViewDetailPicture,
@@ -308,6 +336,27 @@ void TfrmZentaroCollection::StoreRestoreGridLayouts(int AType, int AKind)
     // panes. A missing or unwritable file leaves the views as they are.
     try {
         dbgList->StoreRestoreGridLayouts(AType, AKind, Settings->IniGridUserSettings, Settings->IniGridUserSettingsDefault);
+    } catch (const std::exception& e) {
+        qWarning("Grid layout not stored or restored: %s", e.what());
+    }
+    // The cumulative overview: stored and restored with the list views; its designed layout
+    // comes back with every restore of the designed layouts.
+    try {
+        const QString section = QStringLiteral("tvCumulative");
+        if (dbgCumulative && AType == 0) {
+            IniFile ini(Settings->IniGridUserSettings);
+            dbgCumulative->saveLayout(ini, section);
+            ini.updateFile();
+        } else if (dbgCumulative && AType == 1) {
+            {
+                IniFile designed(Settings->IniGridUserSettingsDefault);
+                dbgCumulative->saveLayout(designed, section);
+                designed.updateFile();
+            }
+            dbgCumulative->restoreLayout(IniFile(Settings->IniGridUserSettings), section);
+        } else if (dbgCumulative && AType == 2) {
+            dbgCumulative->restoreLayout(IniFile(Settings->IniGridUserSettingsDefault), section);
+        }
     } catch (const std::exception& e) {
         qWarning("Grid layout not stored or restored: %s", e.what());
     }

@@ -3,6 +3,8 @@
 #include "collection/ZentaroCollectionPaneSupport.h"
 #include "ui_ZentaroCollectionBottomPane.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QSplitter>
 #include <QStyle>
 #include <QToolButton>
@@ -24,6 +26,16 @@ TZentaroCollectionBottomPane::TZentaroCollectionBottomPane(QWidget* parent)
     labCurrency = ui->labCurrency;
     labWorldCoinsNo = ui->labWorldCoinsNo;
     labCatalogNo = ui->labCatalogNo;
+    chkQuantitesHide = ui->chkQuantitesHide;
+    chkQuantitesChangeStatuses = ui->chkQuantitesChangeStatuses;
+    dbgQuantites = ui->dbgQuantites;
+    cbCumulativeBy = ui->cbCumulativeBy;
+    dbgCumulative = ui->dbgCumulative;
+    dbgCumulative->tableView()->setObjectName(QStringLiteral("tvCumulative"));
+    panCumulativeTotal = ui->panCumulativeTotal;
+    vgCumulativeTotal = ui->vgCumulativeTotal;
+    ui->splCumulative->setStretchFactor(0, 3);
+    ui->splCumulative->setStretchFactor(1, 1);
     imgbtnBottomDetails = new QToolButton(PC2);
     imgbtnBottomDetails->setObjectName(QStringLiteral("imgbtnBottomDetails"));
     imgbtnBottomDetails->setAutoRaise(true);
@@ -46,6 +58,9 @@ void TZentaroCollectionBottomPane::retranslate()
     ui->labCurrencyCaption->setText(CollectionTr("Currency") + QLatin1Char(':'));
     ui->labWorldCoinsNoCaption->setText(CollectionTr("World Coins No.") + QLatin1Char(':'));
     ui->labCatalogNoCaption->setText(CollectionTr("Catalog No.") + QLatin1Char(':'));
+    chkQuantitesHide->setText(CollectionTr("Hide empty records"));
+    chkQuantitesChangeStatuses->setText(CollectionTr("Change statuses depending on quantities"));
+    ui->labCumulativeBy->setText(CollectionTr("Cumulative by") + QLatin1Char(':'));
 }
 
 void TZentaroCollectionBottomPane::setCollapsed(QSplitter* ASplitter, bool ACollapsed)

@@ -12,6 +12,10 @@
 namespace Ui {
 class TZentaroCollectionBottomPane;
 }
+class GridView;
+class PropertyGrid;
+class QCheckBox;
+class QComboBox;
 class QLabel;
 class QSplitter;
 class QTabWidget;
@@ -39,6 +43,15 @@ public:
     QLabel* labCurrency = nullptr;
     QLabel* labWorldCoinsNo = nullptr;
     QLabel* labCatalogNo = nullptr;
+    // Tab Quantities: the options bound to the view settings, and the focused item's rows.
+    QCheckBox* chkQuantitesHide = nullptr;            // "Hide empty records"
+    QCheckBox* chkQuantitesChangeStatuses = nullptr;  // "Change statuses depending on quantities"
+    GridView* dbgQuantites = nullptr;
+    // Tab Cumulative Overview - Sums: the grouping, the grouped sums and their totals.
+    QComboBox* cbCumulativeBy = nullptr;
+    GridView* dbgCumulative = nullptr;  // its table is tvCumulative
+    QWidget* panCumulativeTotal = nullptr;
+    PropertyGrid* vgCumulativeTotal = nullptr;
 
     void retranslate();
     // The height the pane opens at.

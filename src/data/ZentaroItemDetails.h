@@ -22,3 +22,30 @@ QString SeriesOfItemSQL();
 QString StatusLinksSQL();
 
 } // namespace ItemDetails
+
+namespace ItemDetails {
+
+// The quantity template (the conditions offered for every item), all columns, by POS.
+QString QuantityTemplateSQL();
+// The item's quantity rows, all columns, by CONDITION (the merge with the template), or by ID
+// (the sums). (ID)
+QString QuantitiesSQL();
+QString QuantitiesByIdSQL();
+// The item's purchases and sales, all columns. (ID)
+QString PurchasesSQL();
+QString SalesSQL();
+
+// The cumulative overview: the groupings of the overview's choice, in the order of the "View by"
+// dimensions 0 "Country" to 19 "Custom 3" (5 "Keywords" groups by the items' keywords).
+constexpr int CumulativeGroupingCount = 20;
+// One row per value of grouping AGrouping (0 .. 19; another value groups by country) over the
+// items AWhere selects: NAME (the value trimmed, empty for none) and the eleven sums of the
+// main list. AWhere is the WHERE text of the collection filter (empty, or "WHERE ..." over the
+// item table as COL). By keywords, an item counts once under each of its keywords and an item
+// without keywords is left out.
+QString CumulativeSQL(int AGrouping, const QString& AWhere);
+// One row of the eleven sums over the items AWhere selects, each item once, and
+// SUM_SALE_PURCHASE_SUM, the sales less the purchases.
+QString CumulativeTotalSQL(const QString& AWhere);
+
+} // namespace ItemDetails

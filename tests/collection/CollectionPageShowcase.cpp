@@ -7,7 +7,8 @@
 // added to the sample for it, and the details pane gives the caption its room).
 // ZENTARO_PICTURES=small keeps only the small pictures of the sample, =none drops them all;
 // ZENTARO_FOCUS=N focuses row N of the list; ZENTARO_IMAGES=1 gives every item an additional
-// picture (the "Images" tab's marker).
+// picture (the "Images" tab's marker). ZENTARO_BOTTOM=quantities, purchases or cumulative shows
+// that tab of the bottom pane.
 //
 //   screenshot out.png 12 -- env QT_QPA_PLATFORM=xcb ZENTARO_VIEW=2 build/tests/test_collection --gtest_also_run_disabled_tests --gtest_filter='CollectionPageShowcase.*'
 
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -76,6 +78,18 @@ TEST_F(CollectionPageShowcase, DISABLED_ShowsThePage)
             att->execute(QStringLiteral("UPDATE CON_COLLECTION SET IMAGE_FRONT_LARGE = NULL, IMAGE_BACK_LARGE = NULL"));
         if (pictures == "none")
             att->execute(QStringLiteral("UPDATE CON_COLLECTION SET IMAGE_FRONT_SMALL = NULL, IMAGE_BACK_SMALL = NULL"));
+        // The quantity template a new collection gets, and holdings for the bottom pane.
+        if (qEnvironmentVariableIsSet("ZENTARO_BOTTOM")) {
+            att->execute(QStringLiteral("INSERT INTO CON_QUANTITES (POS) VALUES (1)"));
+            att->execute(QStringLiteral("INSERT INTO CON_QUANTITES (POS, CON_ID, CONDITION) SELECT FIRST 4 POS + 1, ID, "
+                                        "NAME FROM CON_CONDITIONS ORDER BY POS"));
+            att->execute(QStringLiteral(
+                "INSERT INTO CON_COLLECTION_QUANTITES (COL_ID, CON_ID, CONDITION, QUANTITY_HAVE, QUANTITY_TRADE, "
+                "VALUE_PRICE, VALUE_CATALOG, LOCATION_ALBUM) SELECT C.ID, Q.CON_ID, Q.CONDITION, MOD(C.ID, 3) + 1, "
+                "MOD(C.ID, 2), 2.5 * C.ID, 4 * C.ID, 'Album 1' FROM CON_COLLECTION C, CON_QUANTITES Q WHERE Q.POS = 3"));
+            att->execute(QStringLiteral("INSERT INTO CON_COLLECTION_PURCHASES (COL_ID, PURCHASE_VALUE, PURCHASE_QUANTITY, "
+                                        "PURCHASE_SUM) SELECT ID, 3, 1, 3 FROM CON_COLLECTION"));
+        }
         if (qEnvironmentVariableIntValue("ZENTARO_IMAGES") == 1)
             att->execute(QStringLiteral("INSERT INTO CON_IMAGE (COL_ID, POS, IMAGE) SELECT ID, 1, "
                                         "COALESCE(IMAGE_FRONT_SMALL, IMAGE_BACK_SMALL) FROM CON_COLLECTION"));
@@ -127,6 +141,12 @@ TEST_F(CollectionPageShowcase, DISABLED_ShowsThePage)
             for (int i = 0; i < check->itemCount(); ++i)
                 check->setChecked(i, check->description(i) == QStringLiteral("Austria"));
         }
+    }
+    if (qEnvironmentVariableIsSet("ZENTARO_BOTTOM")) {
+        const QByteArray tab = qgetenv("ZENTARO_BOTTOM");
+        page->PC2->setCurrentWidget(tab == "cumulative" ? page->tsCumulative
+                                    : tab == "purchases" ? page->tsPurchases
+                                                         : page->tsQuantites);
     }
     if (qEnvironmentVariableIsSet("ZENTARO_FOCUS")) {
         page->tabCollectionList->setRecNo(qEnvironmentVariableIntValue("ZENTARO_FOCUS") + 1);
