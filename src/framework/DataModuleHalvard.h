@@ -5,6 +5,7 @@
 // file. One instance (DMHalvard) is created at program start, right after the application and
 // before the database module, and lives for the whole run.
 
+#include "platform/report/ReportExportFilter.h"
 #include "platform/text/Translation.h"
 
 #include <QColor>
@@ -130,6 +131,22 @@ public:
     TImageList ImageListStatusMarrowind32{QSize(32, 32)};
 
     text::LanguageDispatcher* siLangDispatcher = nullptr;
+
+    // The export filters of the report window with their design settings; each export action
+    // works on a copy and sets what it needs (open afterwards, creator).
+    report::ReportExportFilter frxPDFExport = report::DefaultExportFilter(report::ExportFormat::Pdf);
+    report::ReportExportFilter frxXLSExport = report::DefaultExportFilter(report::ExportFormat::Xlsx);
+    report::ReportExportFilter frxRTFExport = report::DefaultExportFilter(report::ExportFormat::Rtf);
+    report::ReportExportFilter frxXMLExport = report::DefaultExportFilter(report::ExportFormat::Xml);
+    report::ReportExportFilter frxHTMLExport = report::DefaultExportFilter(report::ExportFormat::Html);
+    report::ReportExportFilter frxSimpleTextExport = report::DefaultExportFilter(report::ExportFormat::Text);
+    report::ReportExportFilter frxCSVExport = report::DefaultExportFilter(report::ExportFormat::Csv);
+    report::ReportExportFilter frxDBFExport = report::DefaultExportFilter(report::ExportFormat::Dbf);
+    report::ReportExportFilter frxODTExport = report::DefaultExportFilter(report::ExportFormat::Odt);
+    report::ReportExportFilter frxJPEGExport = report::DefaultExportFilter(report::ExportFormat::Jpeg);
+    report::ReportExportFilter frxBMPExport = report::DefaultExportFilter(report::ExportFormat::Bmp);
+    // PNG in place of GIF: Qt writes no GIF.
+    report::ReportExportFilter frxGIFExport = report::DefaultExportFilter(report::ExportFormat::Png);
 
 private:
     void DataModuleCreate(const QString& languageFile);

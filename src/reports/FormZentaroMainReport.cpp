@@ -8,18 +8,22 @@
 #include "framework/HvxFunctionsUi.h"
 #include "framework/HvxInteraction.h"
 #include "framework/HvxSettings.h"
+#include "framework/DataModuleHalvard.h"
 #include "framework/HvxWaitBoxes.h"
 #include "framework/ZentaroOpenUrl.h"
 #include "framework/ZentaroReportWindow.h"
 #include "platform/data/Connection.h"
 #include "platform/data/MemDataSet.h"
 #include "platform/data/Query.h"
+#include "platform/report/ReportExport.h"
 #include "platform/report/ReportPainter.h"
 #include "platform/report/ReportRenderer.h"
 #include "platform/ui/Backstage.h"
+#include "platform/ui/ReportExportXlsx.h"
 #include "platform/ui/ReportPreview.h"
 #include "platform/ui/Ribbon.h"
 #include "platform/ui/ScrollbarMode.h"
+#include "reports/FormZentaroExportDialog.h"
 #include "reports/FormZentaroReportEditor.h"
 #include "reports/ZentaroReportList.h"
 
@@ -173,17 +177,20 @@ void TfrmZentaroMainReport::BuildLayout()
 
     mnuExport = new QMenu(this);
     mnuExport->setObjectName(QStringLiteral("mnuExport"));
-    // The exports of the page model that are written here; the rest of the submenu follows.
-    const char* const laterExports[] = {"acnExportXLS", "acnExportRTF", "acnExportXML", "acnExportHTML",
-                                        "acnExportTXT", "acnExportCSV", "acnExportDBF", "acnExportODT",
-                                        "acnExportODS"};
-    mnuExport->addAction(acnExportPDF);
-    for (const char* name : laterExports) {
-        QAction* later = nullptr;
-        action(later, name);
-        later->setEnabled(false);
-        mnuExport->addAction(later);
-    }
+    // The submenu in its order; the spreadsheet of Open Document is not written yet.
+    action(acnExportXLS, "acnExportXLS");
+    action(acnExportRTF, "acnExportRTF");
+    action(acnExportXML, "acnExportXML");
+    action(acnExportHTML, "acnExportHTML");
+    action(acnExportTXT, "acnExportTXT");
+    action(acnExportCSV, "acnExportCSV");
+    action(acnExportDBF, "acnExportDBF");
+    action(acnExportODT, "acnExportODT");
+    action(acnExportODS, "acnExportODS");
+    acnExportODS->setEnabled(false);
+    for (QAction* a : {acnExportPDF, acnExportXLS, acnExportRTF, acnExportXML, acnExportHTML, acnExportTXT, acnExportCSV,
+                       acnExportDBF, acnExportODT, acnExportODS})
+        mnuExport->addAction(a);
     mnuExport->addSeparator();
     mnuExport->addAction(acnExportJPEG);
     mnuExport->addAction(acnExportBMP);
@@ -334,6 +341,34 @@ void TfrmZentaroMainReport::BuildLayout()
         ExportAction(tr("PDF file (*.pdf)"), QStringLiteral(".pdf"),
                      [this](const QString& path) { return ExportPdf(path); }, true);
     });
+    // The filters of the resource module with the action's settings: opened afterwards or not,
+    // the creator written into the file.
+    struct ModelExport
+    {
+        QAction* action;
+        report::ReportExportFilter TDMHalvard::*filter;
+        report::ExportFormat format;
+        bool openAfter;
+        bool creator;
+    };
+    const ModelExport modelExports[] = {
+        {acnExportXLS, &TDMHalvard::frxXLSExport, report::ExportFormat::Xlsx, true, false},
+        {acnExportRTF, &TDMHalvard::frxRTFExport, report::ExportFormat::Rtf, true, true},
+        {acnExportXML, &TDMHalvard::frxXMLExport, report::ExportFormat::Xml, true, true},
+        {acnExportHTML, &TDMHalvard::frxHTMLExport, report::ExportFormat::Html, true, false},
+        {acnExportTXT, &TDMHalvard::frxSimpleTextExport, report::ExportFormat::Text, true, false},
+        {acnExportCSV, &TDMHalvard::frxCSVExport, report::ExportFormat::Csv, false, false},
+        {acnExportDBF, &TDMHalvard::frxDBFExport, report::ExportFormat::Dbf, false, false},
+        {acnExportODT, &TDMHalvard::frxODTExport, report::ExportFormat::Odt, true, true},
+    };
+    for (const ModelExport& e : modelExports)
+        connect(e.action, &QAction::triggered, this, [this, e] {
+            report::ReportExportFilter filter = DMHalvard ? DMHalvard->*e.filter : report::DefaultExportFilter(e.format);
+            filter.OpenAfterExport = e.openAfter;
+            if (e.creator)
+                filter.Creator = QString::fromLatin1(kAuthor);
+            ExportReport(filter);
+        });
     connect(acnExportJPEG, &QAction::triggered, this, [this] {
         ExportAction(tr("JPEG image (*.jpg)"), QStringLiteral(".jpg"),
                      [this](const QString& path) { return ExportImages(path, "JPEG"); }, false);
@@ -354,16 +389,15 @@ void TfrmZentaroMainReport::RetranslateUi()
     acnPrint->setText(tr("Print"));
     acnPrintDialog->setText(tr("Print Dialog"));
     acnExportPDF->setText(tr("PDF file..."));
-    const std::pair<const char*, const char*> later[] = {
-        {"acnExportXLS", QT_TR_NOOP("Excel 97/2000/XP file...")}, {"acnExportRTF", QT_TR_NOOP("RTF (Word) file...")},
-        {"acnExportXML", QT_TR_NOOP("XML file...")}, {"acnExportHTML", QT_TR_NOOP("HTML file...")},
-        {"acnExportTXT", QT_TR_NOOP("Simple Text (TXT) file...")}, {"acnExportCSV", QT_TR_NOOP("CSV file...")},
-        {"acnExportDBF", QT_TR_NOOP("dBase (DBF) file...")},
-        {"acnExportODT", QT_TR_NOOP("Open Document Text (ODT) file...")},
-        {"acnExportODS", QT_TR_NOOP("Open Document Spreadsheet (ODS) file...")}};
-    for (const auto& [name, text] : later)
-        if (auto* a = findChild<QAction*>(QString::fromLatin1(name)))
-            a->setText(tr(text));
+    acnExportXLS->setText(tr("Excel (XLSX) file..."));
+    acnExportRTF->setText(tr("RTF (Word) file..."));
+    acnExportXML->setText(tr("XML file..."));
+    acnExportHTML->setText(tr("HTML file..."));
+    acnExportTXT->setText(tr("Simple Text (TXT) file..."));
+    acnExportCSV->setText(tr("CSV file..."));
+    acnExportDBF->setText(tr("dBase (DBF) file..."));
+    acnExportODT->setText(tr("Open Document Text (ODT) file..."));
+    acnExportODS->setText(tr("Open Document Spreadsheet (ODS) file..."));
     acnExportJPEG->setText(tr("JPEG image..."));
     acnExportBMP->setText(tr("BMP image..."));
     acnExportPNG->setText(tr("PNG image..."));
@@ -683,6 +717,58 @@ bool TfrmZentaroMainReport::ExportImages(const QString& APath, const char* AForm
     }
     FreeStopBox();
     return ok;
+}
+
+bool TfrmZentaroMainReport::ExportReport(const report::ReportExportFilter& AFilter)
+{
+    if (m_document.isEmpty())
+        return false;
+    TfrmZentaroExportDialog dialog(AFilter, lcbReportList->currentText() + AFilter.DefaultExt, m_document.pageCount(),
+                                   frxPreview->currentPage(), this);
+    if (onExportDialogShown)
+        onExportDialogShown(dialog);
+    else
+        dialog.exec();
+    if (dialog.result() != QDialog::Accepted)
+        return false;
+    report::ExportJob job;
+    job.doc = &m_document;
+    job.pages = dialog.Pages();
+    job.filter = dialog.Settings();
+    const QString path = dialog.FileName();
+
+    m_stop = false;
+    ShowStopBox();
+    report::PaintControl control;
+    control.cancel = &m_stop;
+    control.progress = [this](int, int) {
+        QCoreApplication::processEvents();
+        if (onProgressStep)
+            onProgressStep();
+    };
+    job.control = &control;
+    QString error;
+    bool ok = false;
+    switch (job.filter.Format) {
+    case report::ExportFormat::Xlsx: ok = report::WriteXlsx(job, path, &error); break;
+    case report::ExportFormat::Rtf: ok = report::WriteRtf(job, path, &error); break;
+    case report::ExportFormat::Xml: ok = report::WriteSpreadsheetXml(job, path, &error); break;
+    case report::ExportFormat::Html: ok = report::WriteHtml(job, path, &error); break;
+    case report::ExportFormat::Text: ok = report::WriteText(job, path, &error); break;
+    case report::ExportFormat::Csv: ok = report::WriteCsv(job, path, &error); break;
+    case report::ExportFormat::Dbf: ok = report::WriteDbf(job, path, &error); break;
+    case report::ExportFormat::Odt: ok = report::WriteOdt(job, path, &error); break;
+    default: break;
+    }
+    FreeStopBox();
+    if (!ok) {
+        if (!error.isEmpty())
+            ShowError(error);
+        return false;
+    }
+    if (job.filter.OpenAfterExport && openExportedFile)
+        openExportedFile(path);
+    return true;
 }
 
 void TfrmZentaroMainReport::ExportAction(const QString& filter, const QString& suffix,

@@ -10,6 +10,7 @@
 // writes to the database.
 
 #include "platform/report/ReportDocument.h"
+#include "platform/report/ReportExportFilter.h"
 #include "platform/report/ReportTemplate.h"
 
 #include <QDialog>
@@ -33,6 +34,7 @@ class QTimer;
 class Ribbon;
 class ReportPreview;
 class TfrmZentaroReportEditor;
+class TfrmZentaroExportDialog;
 class DataSet;
 
 // The Stop box: shown while a preparation, print or export runs; its button ends it.
@@ -90,6 +92,15 @@ public:
     QAction* acnClosePrintPreview = nullptr;
     QAction* acnCancel = nullptr;
     QAction* acnExportPDF = nullptr;
+    QAction* acnExportXLS = nullptr;
+    QAction* acnExportRTF = nullptr;
+    QAction* acnExportXML = nullptr;
+    QAction* acnExportHTML = nullptr;
+    QAction* acnExportTXT = nullptr;
+    QAction* acnExportCSV = nullptr;
+    QAction* acnExportDBF = nullptr;
+    QAction* acnExportODT = nullptr;
+    QAction* acnExportODS = nullptr;   // disabled: not written yet
     QAction* acnExportJPEG = nullptr;
     QAction* acnExportBMP = nullptr;
     QAction* acnExportPNG = nullptr;
@@ -119,7 +130,14 @@ public:
     // Where exports are opened afterwards; tests replace it.
     std::function<void(const QString&)> openExportedFile;
 
+    // Runs instead of the export dialog's modal run when set (tests fill it and press OK).
+    std::function<void(TfrmZentaroExportDialog&)> onExportDialogShown;
+
     bool ExportPdf(const QString& APath);
+    // The exports of the page model with a dialog of their own: shows it for the filter's
+    // settings (the action's changes applied), writes the chosen pages, opens the file when the
+    // settings say so. True when written.
+    bool ExportReport(const report::ReportExportFilter& AFilter);
     bool ExportImages(const QString& APath, const char* AFormat);
     void ZoomIn();
     void ZoomOut();

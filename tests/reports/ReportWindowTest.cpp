@@ -11,6 +11,7 @@
 #include "platform/ui/Backstage.h"
 #include "platform/ui/ReportPreview.h"
 #include "platform/ui/Ribbon.h"
+#include "reports/FormZentaroExportDialog.h"
 #include "reports/FormZentaroMainReport.h"
 #include "reports/FormZentaroReportEditor.h"
 #include "reports/ZentaroReportList.h"
@@ -20,6 +21,10 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QLabel>
+#include <QLineEdit>
+#include <QCheckBox>
+#include <QProcess>
+#include <QRadioButton>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -277,6 +282,84 @@ TEST_F(ReportWindowTest, ExportsWritePageOneAndOpenWhereTheyShould)
         }
     }
     EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+TEST_F(ReportWindowTest, ModelExportsWriteThroughTheirDialogAndOpenWhereTheyShould)
+{
+    window->FillOnShow();
+    ASSERT_EQ(window->Document().pageCount(), 1);
+    EXPECT_FALSE(window->acnExportODS->isEnabled());
+    struct Case
+    {
+        QAction* action;
+        const char* file;
+        bool opened;
+        const char* member;   // zipped formats: where the values are
+        const char* value;    // a value of page 1 as the format writes it
+    };
+    const Case cases[] = {
+        {window->acnExportXLS, "items.xlsx", true, "xl/sharedStrings.xml", "Dealer &lt;A&amp;B&gt;"},
+        {window->acnExportRTF, "items.rtf", true, nullptr, "from Dealer <A&B>"},
+        {window->acnExportXML, "items.xml", true, nullptr, "from Dealer &lt;A&amp;B&gt;"},
+        {window->acnExportHTML, "items.html", true, nullptr, "from Dealer &lt;A&amp;B&gt;"},
+        {window->acnExportTXT, "items.txt", true, nullptr, "from Dealer <A&B>"},
+        {window->acnExportCSV, "items.csv", false, nullptr, "from Dealer <A&B>"},
+        {window->acnExportDBF, "items.dbf", false, nullptr, "from Dealer <A&B>"},
+        {window->acnExportODT, "items.odt", true, "content.xml", "from Dealer &lt;A&amp;B&gt;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_TRUE(c.action->isEnabled());
+        opened.clear();
+        const QString file = tempPath(QString::fromLatin1(c.file));
+        bool shown = false;
+        window->onExportDialogShown = [&](TfrmZentaroExportDialog& dialog) {
+            shown = true;
+            EXPECT_TRUE(dialog.edtFileName->text().startsWith(QStringLiteral("Items.")));
+            EXPECT_EQ(dialog.chkOpenAfterExport->isChecked(), c.opened);
+            dialog.edtFileName->setText(file);
+            dialog.accept();
+        };
+        c.action->trigger();
+        EXPECT_TRUE(shown);
+        ASSERT_TRUE(QFileInfo::exists(file));
+        EXPECT_EQ(opened, c.opened ? QStringList{file} : QStringList{});
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QByteArray bytes = written.readAll();
+        if (c.member) {
+            QProcess unzip;
+            unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QString::fromLatin1(c.member)});
+            ASSERT_TRUE(unzip.waitForFinished());
+            EXPECT_TRUE(unzip.readAllStandardOutput().contains(c.value));
+        } else {
+            EXPECT_TRUE(bytes.contains(c.value));
+        }
+    }
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.texts().join(u'\n').toStdString();
+
+    // A cancelled dialog writes nothing and opens nothing.
+    opened.clear();
+    const QString file = tempPath(QStringLiteral("cancelled.csv"));
+    window->onExportDialogShown = [&](TfrmZentaroExportDialog& dialog) {
+        dialog.edtFileName->setText(file);
+        dialog.reject();
+    };
+    window->acnExportCSV->trigger();
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_TRUE(opened.isEmpty());
+
+    // Pages that are not pages of the report are refused with a message; the dialog stays.
+    window->onExportDialogShown = [&](TfrmZentaroExportDialog& dialog) {
+        dialog.edtFileName->setText(file);
+        dialog.edtPageNumbers->setText(QStringLiteral("2"));
+        dialog.rbPageNumbers->setChecked(true);
+        dialog.accept();
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+    };
+    window->acnExportCSV->trigger();
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(messages.shown().size(), 1);
 }
 
 TEST_F(ReportWindowTest, SystemTemplateIsSavedAsACopyInTheUserFolder)
