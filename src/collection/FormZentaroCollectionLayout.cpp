@@ -215,6 +215,9 @@ void TfrmZentaroCollection::createControls()
     createDetailDataSets();
     createQuantityDataSets();
     createCumulativeOverview();
+    createItemActions();
+    connectDetailsGrid();
+    createBottomGrids();
 }
 
 void TfrmZentaroCollection::connectFilterPanes()
@@ -403,4 +406,5 @@ void TfrmZentaroCollection::retranslateUi()
         t.action->setText(tr(t.text));
         t.action->setToolTip(tr(t.text));
     }
+    retranslateItemActions();
 }
