@@ -1,7 +1,7 @@
 // Creates a collection database with the program's own creation code and fills it with
 // generated items, for benchmarks and checks. Prints the time of each step.
 //
-//   zentaro_fill <database.fdb> [--items N] [--seed] [--samples] [--pictures] [--browser] [--resource DIR]
+//   zentaro_fill <database.fdb> [--items N] [--seed] [--samples] [--pictures] [--browser] [--picture-share P] [--resource DIR]
 //
 //   --items N      generated items (default 0): each with two quantity rows, a purchase, a
 //                  sale for every fifth item, one to three keyword links and one or two status
@@ -14,6 +14,8 @@
 //                  link; nearly one obverse motif per item (one item in 30 shares "Motif 0"),
 //                  a third of the quantity rows certified (PCGS, NGC or ANACS); with --pictures
 //                  front and back pictures of about 40 KB (small) and 150 KB (large)
+//   --picture-share P  with --browser --pictures: only P percent of the items get the pictures
+//                  (the first P of every hundred; default 100)
 //   --resource DIR where DatabaseInfo.dat and SampleData.dat lie (default: Resource beside
 //                  this program, else the source tree's Resource folder)
 //
@@ -210,7 +212,7 @@ void fill(fb::Attachment& att, int items, bool withPictures)
 }
 
 // The collection browser's benchmark mix (see --browser).
-void fillBrowser(fb::Attachment& att, int items, bool withPictures)
+void fillBrowser(fb::Attachment& att, int items, bool withPictures, int pictureShare = 100)
 {
     QRandomGenerator rnd(20261217);
     QVector<int> countries = ids(att, QStringLiteral("SELECT ID FROM CON_COUNTRY"));
@@ -281,8 +283,9 @@ void fillBrowser(fb::Attachment& att, int items, bool withPictures)
         const QString name = QStringLiteral("%1 Units %2").arg(denomination).arg(rnd.bounded(5000));
         const int km = 1 + rnd.bounded(20000);
         const QString series = QStringLiteral("Series %1").arg(rnd.bounded(400));
-        const QVariant picSmall = withPictures ? QVariant(small) : QVariant();
-        const QVariant picLarge = withPictures ? QVariant(large) : QVariant();
+        const bool pictured = withPictures && i % 100 < pictureShare;
+        const QVariant picSmall = pictured ? QVariant(small) : QVariant();
+        const QVariant picLarge = pictured ? QVariant(large) : QVariant();
         item.bindAll({id, name, name, country, countryNames.value(country), series, series, year, year,
                       year + rnd.bounded(5), denomination, double(1 + rnd.bounded(100)), QStringLiteral("Units"),
                       mints[rnd.bounded(mints.size())], qlonglong(rnd.bounded(1000000)),
@@ -344,7 +347,11 @@ int main(int argc, char** argv)
     const QCommandLineOption resourceOption(QStringLiteral("resource"), QStringLiteral("Folder of the seed files."),
                                             QStringLiteral("DIR"));
     const QCommandLineOption browserOption(QStringLiteral("browser"), QStringLiteral("The collection browser's benchmark mix."));
-    parser.addOptions({itemsOption, seedOption, samplesOption, picturesOption, browserOption, resourceOption});
+    const QCommandLineOption pictureShareOption(QStringLiteral("picture-share"),
+                                                QStringLiteral("Percent of the items with pictures (--browser)."),
+                                                QStringLiteral("P"), QStringLiteral("100"));
+    parser.addOptions({itemsOption, seedOption, samplesOption, picturesOption, browserOption, resourceOption,
+                       pictureShareOption});
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
         parser.showHelp(2);
@@ -378,7 +385,7 @@ int main(int argc, char** argv)
         if (items > 0) {
             timer.restart();
             if (parser.isSet(browserOption))
-                fillBrowser(*att, items, parser.isSet(picturesOption));
+                fillBrowser(*att, items, parser.isSet(picturesOption), parser.value(pictureShareOption).toInt());
             else
                 fill(*att, items, parser.isSet(picturesOption));
             report("generated items", timer, QStringLiteral("%1 items").arg(items));

@@ -13,7 +13,7 @@ PACKAGES=(
   libxlsxwriter-dev qtkeychain-qt6-dev
   iso-codes
   libgtest-dev libgmock-dev
-  fonts-dejavu-core xvfb xauth
+  fonts-dejavu-core fonts-liberation2 poppler-utils xvfb xauth
 )
 
 missing=()

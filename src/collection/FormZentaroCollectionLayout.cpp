@@ -10,6 +10,7 @@
 #include "collection/ZentaroCollectionPaneSupport.h"
 #include "collection/ZentaroCollectionQuickFilterPane.h"
 #include "collection/ZentaroCollectionStatusTab.h"
+#include "framework/ZentaroReportWindow.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/Query.h"
 #include "platform/ui/GridView.h"
@@ -266,6 +267,18 @@ void TfrmZentaroCollection::createViewActions()
             SetActiveListView(i);
             SetButtons(0);
         });
+    // Print preview: the report window over the items of the current filter, in the list's
+    // order. Without the report window (a test program of this folder alone) it stays off.
+    QAction* acnPrintPreview = nullptr;
+    action(acnPrintPreview, "acnPrintPreview", QStringLiteral("\u2399"), grey, false);
+    acnPrintPreview->setEnabled(ZentaroReportWindowInstalled());
+    connect(acnPrintPreview, &QAction::triggered, this, [this] {
+        if (!ZentaroReportWindowInstalled())
+            return;
+        // The list keeps still while the window reads the same items.
+        const DataSet::ControlsDisabled frozen(*tabCollectionList);
+        ShowZentaroReportWindow(this, BuildWhereClause(), BuildOrderByClause());
+    });
     action(acnShowDetail, "acnShowDetail", QStringLiteral("\u25E8"), green, true);
     action(acnShowDetailsBottom, "acnShowDetailsBottom", QStringLiteral("\u2B13"), green, true);
     connect(acnShowDetail, &QAction::triggered, this, [this](bool on) { SetDetailsVisible(on); });
@@ -385,6 +398,7 @@ void TfrmZentaroCollection::retranslateUi()
         {btnCollectionGridViewDetailPicture, QT_TR_NOOP("Table View with Pictures")},
         {btnCollectionGridViewCardDetailPicture, QT_TR_NOOP("Card View with Details")},
         {btnCollectionGridViewCardPicture, QT_TR_NOOP("Card View with Pictures")},
+        {findChild<QAction*>(QStringLiteral("acnPrintPreview")), QT_TR_NOOP("Print Preview")},
         {acnShowDetail, QT_TR_NOOP("Show Details")},
         {acnShowDetailsBottom, QT_TR_NOOP("Show Bottom Details")},
         {acnShowGridLines, QT_TR_NOOP("Show Grid Lines")},

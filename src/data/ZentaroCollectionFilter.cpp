@@ -1,4 +1,5 @@
 #include "data/ZentaroCollectionFilter.h"
+#include "data/ZentaroCollectionJoins.h"
 
 #include "data/ZentaroDataBaseScripts.h"
 #include "data/ZentaroSqlIdList.h"
@@ -756,6 +757,11 @@ QString CollectionMainSQL(const QString& AWhere, const QString& AOrderBy, const 
     return QStringLiteral("SELECT ") + QLatin1String(kMainSelectList) + QStringLiteral("FROM   (") + page
         + QStringLiteral(") PG INNER JOIN CON_COLLECTION COL ON COL.ID = PG.PAGE_ID ") + mainJoins() + QStringLiteral(" ")
         + AOrderBy;
+}
+
+QString CollectionMainJoins()
+{
+    return mainJoins();
 }
 
 QString CollectionCountSQL(const QString& AWhere)

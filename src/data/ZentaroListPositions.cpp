@@ -20,6 +20,8 @@ std::vector<int> byPosition(const std::vector<int>& positions)
     return order;
 }
 
+std::vector<Change> moveRow(const std::vector<int>& positions, int movedRow, int toPos);
+
 } // namespace
 
 int appendAtCount(const std::vector<int>& positions)
@@ -68,8 +70,24 @@ std::vector<Change> move(const std::vector<int>& positions, int movedRow, Move d
     case Move::Down: target = std::min(at + 1, static_cast<int>(order.size()) - 1); break;
     case Move::Last: target = static_cast<int>(order.size()) - 1; break;
     }
+    return moveRow(positions, movedRow, positions[order[target]]);
+}
+
+std::vector<Change> moveToPosition(const std::vector<int>& positions, int fromPos, int toPos)
+{
+    const auto found = std::find(positions.begin(), positions.end(), fromPos);
+    if (found == positions.end())
+        return {};
+    return moveRow(positions, static_cast<int>(found - positions.begin()), toPos);
+}
+
+namespace {
+
+std::vector<Change> moveRow(const std::vector<int>& positions, int movedRow, int toPos)
+{
+    const std::vector<int> order = byPosition(positions);
     const int d = positions[movedRow];
-    const int b = positions[order[target]];
+    const int b = toPos;
     if (d == b)
         return {};
 
@@ -90,6 +108,8 @@ std::vector<Change> move(const std::vector<int>& positions, int movedRow, Move d
     changes.push_back({movedRow, b});
     return changes;
 }
+
+} // namespace
 
 std::vector<int> applied(std::vector<int> positions, const std::vector<Change>& changes)
 {

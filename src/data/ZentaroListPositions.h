@@ -46,6 +46,12 @@ std::vector<Change> closeAfterDelete(const std::vector<int>& positions, int dele
 // and takes the target's position last; the rows between are shifted by one.
 std::vector<Change> move(const std::vector<int>& positions, int movedRow, Move direction);
 
+// Moving the row at position fromPos to position toPos (a row dropped on another row): the
+// same steps as move, the rows with positions between the two shifted by one towards fromPos's
+// place. Only rows with a positive position shift; empty when fromPos equals toPos or no row
+// holds fromPos.
+std::vector<Change> moveToPosition(const std::vector<int>& positions, int fromPos, int toPos);
+
 // The positions after applying changes (for tests and for the editors' in-memory lists).
 std::vector<int> applied(std::vector<int> positions, const std::vector<Change>& changes);
 

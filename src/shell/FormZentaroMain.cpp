@@ -15,6 +15,7 @@
 #include "framework/HvxQAPI.h"
 #include "framework/HvxSettings.h"
 #include "framework/ZentaroOpenUrl.h"
+#include "framework/ZentaroSaveUserSettings.h"
 #include "platform/firebird/Firebird.h"
 #include "platform/ui/Backstage.h"
 #include "platform/ui/ColorScheme.h"
@@ -154,6 +155,7 @@ TfrmZentaroMain::TfrmZentaroMain(QWidget* parent)
     retranslateUi();
     HvxTDISetMainForm(this);
     SetZentaroPageHost(this);
+    SaveUserSettingsHook = [this] { MngUserSettings(gaSave); };
     FormCreate();
 }
 
@@ -164,8 +166,10 @@ TfrmZentaroMain::~TfrmZentaroMain()
         frmZentaroMain = nullptr;
     if (HvxTDIMainFormWidget() == this)
         HvxTDISetMainForm(nullptr);
-    if (ZentaroPageHost() == this)
+    if (ZentaroPageHost() == this) {
         SetZentaroPageHost(nullptr);
+        SaveUserSettingsHook = nullptr;
+    }
     delete ui;
 }
 

@@ -16,6 +16,7 @@
 #include "framework/HvxWaitBoxes.h"
 #include "lists/ZentaroStatusDialogWindows.h"
 #include "platform/ui/NavigationBar.h"
+#include "reports/FormZentaroMainReport.h"
 #include "shell/FormZentaroDlgStartApplication.h"
 #include "shell/FormZentaroMain.h"
 #include "shell/ZentaroUserSettings.h"
@@ -181,6 +182,7 @@ int RunZentaro(QApplication& app)
     installWaitBoxWindows();
     installFileDialogWindows();
     installStatusDialogWindows();
+    installReportWindow();
     // Every window opens on the screen, and one without a size of its own within its owner.
     InstallWindowFitting();
 

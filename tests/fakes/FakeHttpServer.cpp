@@ -1,6 +1,9 @@
 #include "fakes/FakeHttpServer.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
+#include <QTemporaryDir>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -26,6 +29,13 @@ QByteArray reasonPhrase(int status)
 }
 
 } // namespace
+
+struct FakeHttpServer::Pending
+{
+    Request request;
+    qint64 remaining = 0;
+    std::unique_ptr<QFile> file;
+};
 
 FakeHttpServer::FakeHttpServer(QObject* parent)
     : QObject(parent)
@@ -139,38 +149,81 @@ void FakeHttpServer::onNewConnection()
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             m_buffers.remove(socket);
+            m_pending.remove(socket);
             socket->deleteLater();
         });
     }
+}
+
+QString FakeHttpServer::bodyFilePath()
+{
+    if (!m_bodyFolder)
+        m_bodyFolder = std::make_unique<QTemporaryDir>();
+    return m_bodyFolder->filePath(QStringLiteral("body-%1").arg(++m_bodyFiles));
+}
+
+// Moves body bytes from the buffer into the pending request; true when the body is complete.
+bool FakeHttpServer::readBody(QTcpSocket* socket, Pending& pending, QByteArray& buffer)
+{
+    (void)socket;
+    const qint64 take = qMin<qint64>(pending.remaining, buffer.size());
+    if (take > 0) {
+        if (pending.file)
+            pending.file->write(buffer.constData(), take);
+        else
+            pending.request.body.append(buffer.constData(), take);
+        buffer.remove(0, take);
+        pending.remaining -= take;
+    }
+    if (pending.remaining > 0)
+        return false;
+    if (pending.file)
+        pending.file->close();
+    return true;
 }
 
 void FakeHttpServer::onReadyRead(QTcpSocket* socket)
 {
     QByteArray& buffer = m_buffers[socket];
     buffer += socket->readAll();
-    // Requests are GETs without a body: a request ends with the blank line after its headers.
+    // A request is its head up to the blank line, then Content-Length bytes of body.
     while (true) {
-        const qsizetype end = buffer.indexOf("\r\n\r\n");
-        if (end < 0)
-            return;
-        const QByteArray head = buffer.left(end);
-        buffer.remove(0, end + 4);
-        const QList<QByteArray> lines = head.split('\n');
-        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-        Request request;
-        request.method = first.value(0);
-        request.target = QString::fromUtf8(first.value(1));
-        const qsizetype q = request.target.indexOf(QLatin1Char('?'));
-        request.path = QUrl::fromPercentEncoding(request.target.left(q < 0 ? request.target.size() : q).toUtf8());
-        request.query = q < 0 ? QString() : request.target.mid(q + 1);
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const QByteArray line = lines[i].trimmed();
-            const qsizetype colon = line.indexOf(':');
-            if (colon > 0)
-                request.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+        std::shared_ptr<Pending> pending = m_pending.value(socket);
+        if (!pending) {
+            const qsizetype end = buffer.indexOf("\r\n\r\n");
+            if (end < 0)
+                return;
+            const QByteArray head = buffer.left(end);
+            buffer.remove(0, end + 4);
+            const QList<QByteArray> lines = head.split('\n');
+            const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+            pending = std::make_shared<Pending>();
+            Request& request = pending->request;
+            request.method = first.value(0);
+            request.target = QString::fromUtf8(first.value(1));
+            const qsizetype q = request.target.indexOf(QLatin1Char('?'));
+            request.path = QUrl::fromPercentEncoding(request.target.left(q < 0 ? request.target.size() : q).toUtf8());
+            request.query = q < 0 ? QString() : request.target.mid(q + 1);
+            for (qsizetype i = 1; i < lines.size(); ++i) {
+                const QByteArray line = lines[i].trimmed();
+                const qsizetype colon = line.indexOf(':');
+                if (colon > 0)
+                    request.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+            }
+            request.bodySize = qMax<qint64>(0, request.headers.value("content-length").toLongLong());
+            pending->remaining = request.bodySize;
+            if (request.bodySize > m_bodyMemoryLimit) {
+                request.bodyFile = bodyFilePath();
+                pending->file = std::make_unique<QFile>(request.bodyFile);
+                pending->file->open(QIODevice::WriteOnly);
+            }
+            m_pending.insert(socket, pending);
         }
-        m_requests.append(request);
-        answer(socket, request);
+        if (!readBody(socket, *pending, buffer))
+            return;
+        m_pending.remove(socket);
+        m_requests.append(pending->request);
+        answer(socket, pending->request);
         if (socket->state() != QAbstractSocket::ConnectedState || m_stalled.contains(socket))
             return;
     }
@@ -273,9 +326,15 @@ void FakeHttpServer::sendNow(QTcpSocket* socket, const Reply& reply)
 {
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     out += "Content-Type: " + reply.contentType + "\r\n";
-    out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    const qint64 length = reply.bodyFile.isEmpty() ? reply.body.size() : QFileInfo(reply.bodyFile).size();
+    out += "Content-Length: " + QByteArray::number(length) + "\r\n";
     for (const auto& h : reply.headers)
         out += h.first + ": " + h.second + "\r\n";
+    if (!reply.bodyFile.isEmpty()) {
+        out += "Connection: close\r\n\r\n";
+        sendFile(socket, out, reply.bodyFile);
+        return;
+    }
     out += "Connection: close\r\n\r\n";
     const QByteArray body = reply.sendOnly >= 0 ? reply.body.left(reply.sendOnly) : reply.body;
     if (reply.chunkSize <= 0) {
@@ -299,4 +358,23 @@ void FakeHttpServer::sendNow(QTcpSocket* socket, const Reply& reply)
         }
     });
     timer->start(reply.chunkIntervalMs);
+}
+
+void FakeHttpServer::sendFile(QTcpSocket* socket, const QByteArray& head, const QString& path)
+{
+    // The file goes out as the connection takes it: at most a few pieces wait in the socket.
+    auto file = std::make_shared<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly)) {
+        socket->abort();
+        return;
+    }
+    socket->write(head);
+    auto pump = [socket, file] {
+        while (socket->bytesToWrite() < (1 << 20) && !file->atEnd())
+            socket->write(file->read(256 * 1024));
+        if (file->atEnd() && socket->bytesToWrite() == 0)
+            socket->disconnectFromHost();
+    };
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, pump);
+    pump();
 }

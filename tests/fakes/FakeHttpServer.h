@@ -27,8 +27,10 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QTcpServer;
+class QTemporaryDir;
 class QTcpSocket;
 
 class FakeHttpServer : public QObject
@@ -43,6 +45,11 @@ public:
         QString path;       // decoded path
         QString query;      // the raw query without "?"
         QMap<QByteArray, QByteArray> headers;   // names in lower case
+        // The body (Content-Length bytes). A body larger than bodyMemoryLimit() goes to a file
+        // instead (bodyFile, in a folder of the server's; body stays empty).
+        QByteArray body;
+        QString bodyFile;
+        qint64 bodySize = 0;
     };
 
     struct Reply
@@ -59,6 +66,9 @@ public:
         // >= 0: only that many body bytes are sent (the full length is still announced), then
         // the connection closes: a body cut short.
         qint64 sendOnly = -1;
+        // Non-empty: the body is this file's content, streamed as the connection takes it
+        // (`body` is ignored).
+        QString bodyFile;
     };
 
     enum class Fault {
@@ -105,6 +115,9 @@ public:
     int requestCount(const QString& path) const;
     void clearRequests() { m_requests.clear(); }
     int stalledCount() const;
+    // Request bodies larger than this go to a file (default 1 MB).
+    void setBodyMemoryLimit(qint64 bytes) { m_bodyMemoryLimit = bytes; }
+    qint64 bodyMemoryLimit() const { return m_bodyMemoryLimit; }
 
 protected:
     // Called with every reply a handler gave, before it is sent: a subclass may change it.
@@ -117,6 +130,10 @@ private:
     void answer(QTcpSocket* socket, const Request& request);
     static void send(QTcpSocket* socket, const Reply& reply);
     static void sendNow(QTcpSocket* socket, const Reply& reply);
+    static void sendFile(QTcpSocket* socket, const QByteArray& head, const QString& path);
+    struct Pending;
+    bool readBody(QTcpSocket* socket, Pending& pending, QByteArray& buffer);
+    QString bodyFilePath();
 
     QTcpServer* m_server = nullptr;
     quint16 m_port = 0;
@@ -126,5 +143,9 @@ private:
     QString m_redirectTarget = QStringLiteral("/");
     QList<Request> m_requests;
     QHash<QTcpSocket*, QByteArray> m_buffers;
+    QHash<QTcpSocket*, std::shared_ptr<Pending>> m_pending;
+    qint64 m_bodyMemoryLimit = 1 << 20;
+    std::unique_ptr<QTemporaryDir> m_bodyFolder;
+    int m_bodyFiles = 0;
     QList<QPointer<QTcpSocket>> m_stalled;
 };

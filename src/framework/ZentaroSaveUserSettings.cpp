@@ -1,0 +1,9 @@
+#include "framework/ZentaroSaveUserSettings.h"
+
+std::function<void()> SaveUserSettingsHook;
+
+void SaveUserSettings()
+{
+    if (SaveUserSettingsHook)
+        SaveUserSettingsHook();
+}

@@ -1,0 +1,346 @@
+// The report window over a small collection: its template list, its datasets, the preview, the
+// Stop box and the exports.
+
+#include "StatisticsPageTestSupport.h"
+
+#include "data/ZentaroReportSql.h"
+#include "framework/ZentaroOpenUrl.h"
+#include "platform/data/MemDataSet.h"
+#include "platform/data/Query.h"
+#include "platform/report/ReportTemplate.h"
+#include "platform/ui/Backstage.h"
+#include "platform/ui/ReportPreview.h"
+#include "platform/ui/Ribbon.h"
+#include "reports/FormZentaroMainReport.h"
+#include "reports/FormZentaroReportEditor.h"
+#include "reports/ZentaroReportList.h"
+#include "support/ScriptedMessageService.h"
+
+#include <QComboBox>
+#include <QRegularExpression>
+#include <QSet>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QUrl>
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// ---- the template list
+
+struct ListCase
+{
+    const char* what;
+    QStringList systemFiles;
+    QStringList userFiles;
+    QStringList names;   // listed, in order
+    int userRows;        // rows whose path lies in the user folder
+};
+
+class ReportListRules : public TempDirTest, public ::testing::WithParamInterface<ListCase> {};
+
+TEST_P(ReportListRules, ListsBothFoldersInNameOrder)
+{
+    const ListCase& c = GetParam();
+    const QString system = tempPath(QStringLiteral("system/"));
+    const QString user = tempPath(QStringLiteral("user/"));
+    QDir().mkpath(system);
+    QDir().mkpath(user);
+    for (const QString& f : c.systemFiles)
+        f.endsWith(u'/') ? void(QDir().mkpath(system + f)) : writeFile(system + f, "<report/>");
+    for (const QString& f : c.userFiles)
+        f.endsWith(u'/') ? void(QDir().mkpath(user + f)) : writeFile(user + f, "<report/>");
+    const auto entries = ScanReportFolders(system, user);
+    QStringList names;
+    int userRows = 0;
+    for (const auto& e : entries) {
+        names << e.name;
+        userRows += e.filePath.startsWith(user) ? 1 : 0;
+        EXPECT_TRUE(QFileInfo(e.filePath).isFile()) << e.filePath.toStdString();
+    }
+    EXPECT_EQ(names, c.names) << c.what;
+    EXPECT_EQ(userRows, c.userRows) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Report, ReportListRules, ::testing::Values(
+    ListCase{"merged", {"Price List.zrt", "Balance.zrt"}, {"Mine.zrt"},
+             {"Balance", "Mine", "Price List"}, 1},
+    ListCase{"same name twice", {"Balance.zrt"}, {"Balance.zrt"}, {"Balance", "Balance"}, 1},
+    ListCase{"case-sensitive order", {"b.zrt", "B.zrt", "a.zrt"}, {}, {"B", "a", "b"}, 0},
+    ListCase{"upper-case extension kept", {"Old.ZRT"}, {}, {"Old.ZRT"}, 0},
+    ListCase{"extension twice", {"x.zrt.zrt"}, {}, {"x"}, 0},
+    ListCase{"folder and other files skipped", {"Folder.zrt/", "notes.txt"}, {"Sub.zrt/"}, {}, 0},
+    ListCase{"none", {}, {}, {}, 0}));
+
+// ---- the shipped reports
+
+TEST(SystemReports, EveryShippedTemplateReadsAndTheyUseEveryDataSet)
+{
+    const QDir folder(QDir(QStringLiteral(ZENTARO_TEST_SOURCE_DIR)).filePath(QStringLiteral("../../Resource/Reports")));
+    const QStringList files = folder.entryList({QStringLiteral("*.zrt")}, QDir::Files);
+    EXPECT_GE(files.size(), 8);
+    QSet<QString> used;
+    for (const QString& name : files) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray xml = file.readAll();
+        report::TemplateError error;
+        EXPECT_TRUE(report::parseTemplate(xml, &error).has_value()) << name.toStdString() << ": " << error.text().toStdString();
+        static const QRegularExpression dataSet(QStringLiteral("frDB[A-Za-z]*"));
+        for (auto it = dataSet.globalMatch(QString::fromUtf8(xml)); it.hasNext();)
+            used.insert(it.next().captured());
+    }
+    EXPECT_EQ(used.size(), 10) << QStringList(used.begin(), used.end()).join(u' ').toStdString();
+}
+
+// ---- the main list's order
+
+TEST(ReportOrder, KeepsKnownTermsAndMapsTheStatus)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"", ""},
+        {" ORDER BY COL.NAME", " ORDER BY COL.NAME"},
+        {" ORDER BY COL.NAME DESC ,Q.SUM_QUANTITY_HAVE", " ORDER BY COL.NAME DESC, Q.SUM_QUANTITY_HAVE"},
+        {" ORDER BY STATUS_NAME,COL.ID", " ORDER BY STATUS, COL.ID"},
+        {" ORDER BY STATUS_CUSTOM,STATUS_CUSTOM_NAME,COLOR_INDEX_LIST", ""},
+        {" ORDER BY COL.NAME; DROP TABLE X", ""},
+        {" ORDER BY COL.NOT_A_COLUMN,INDEX_AUTO_SHOW", " ORDER BY INDEX_AUTO_SHOW"},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(ReportOrderBy(QString::fromLatin1(in)), QString::fromLatin1(out)) << in;
+}
+
+// ---- the window
+
+const QByteArray kItemList = R"(<report>
+  <page paper="A5" margins="10"/>
+  <masterData dataset="frDBDataset" height="8">
+    <text x="0" y="0" width="60" height="6">[frDBDataset."NAME"]</text>
+    <text x="60" y="0" width="40" height="6">[frDBDataset."SUM_QUANTITY_HAVE"]</text>
+    <detail dataset="frDBDatasetQunatities">
+      <data height="6"><text x="5" y="0" width="60" height="5">[frDBCustomFieldsNames."CUSTOM1" ?? "Grade"] [frDBDatasetQunatities."CONDITION"]</text></data>
+    </detail>
+    <detail dataset="frDBDatasetPurchases">
+      <data height="6"><text x="5" y="0" width="60" height="5">from [frDBDatasetPurchases."PEO_NAME"]</text></data>
+    </detail>
+  </masterData>
+  <pageFooter height="8"><text x="0" y="0" width="100" height="6">Page [Page] of [TotalPages]</text></pageFooter>
+</report>)";
+
+class ReportWindowTest : public StatisticsPageTest
+{
+protected:
+    void SetUp() override
+    {
+        StatisticsPageTest::SetUp();
+        Settings->UserReporsPath = tempPath(QStringLiteral("reports/"));
+        writeFile(Settings->UserReporsPath + QStringLiteral("Items.zrt"), kItemList);
+        for (int id : {1, 2, 3})
+            addItem(id, QStringLiteral("Austria"));
+        exec(QStringLiteral("INSERT INTO CON_COLLECTION_QUANTITES (COL_ID, CONDITION, QUANTITY_HAVE) VALUES (2, 'VF', 3)"));
+        exec(QStringLiteral("INSERT INTO CON_COLLECTION_QUANTITES (COL_ID, CONDITION, QUANTITY_HAVE) VALUES (2, 'XF', 1)"));
+        exec(QStringLiteral("INSERT INTO CON_PEOPLE (ID, NAME) VALUES (7, 'Dealer <A&B>')"));
+        exec(QStringLiteral("INSERT INTO CON_COLLECTION_PURCHASES (COL_ID, PEO_ID, PURCHASE_SUM) VALUES (3, 7, 12.5)"));
+        savedOpen = OpenUrl;
+        OpenUrl = [this](const QUrl& url) {
+            opened << url.toLocalFile();
+            return true;
+        };
+        window = std::make_unique<TfrmZentaroMainReport>();
+        window->FsMainOrderBy = QStringLiteral(" ORDER BY COL.ID DESC ");
+    }
+    void TearDown() override
+    {
+        window.reset();
+        SetSystemReportsFolder(QString());
+        OpenUrl = savedOpen;
+        StatisticsPageTest::TearDown();
+    }
+
+    QStringList pageTexts(int page) const
+    {
+        QStringList out;
+        for (const auto* p : window->Document().textsInReadingOrder(page))
+            out << p->text;
+        return out;
+    }
+
+    std::unique_ptr<TfrmZentaroMainReport> window;
+    ScriptedMessageService messages;
+    std::function<bool(const QUrl&)> savedOpen;
+    QStringList opened;
+};
+
+TEST_F(ReportWindowTest, PreviewShowsTheItemsWithTheirDetailRows)
+{
+    window->FillOnShow();
+    ASSERT_TRUE(messages.shown().isEmpty()) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(window->lcbReportList->currentText(), QStringLiteral("Items"));
+    EXPECT_EQ(window->cdsReportList->recordCount(), 1);
+    ASSERT_EQ(window->Document().pageCount(), 1);
+    EXPECT_EQ(pageTexts(0), (QStringList{
+        QStringLiteral("Item 3"), QString(), QStringLiteral("from Dealer <A&B>"),
+        QStringLiteral("Item 2"), QStringLiteral("4"), QStringLiteral("Grade VF"), QStringLiteral("Grade XF"),
+        QStringLiteral("Item 1"), QString(),
+        QStringLiteral("Page 1 of 1")}));
+    EXPECT_EQ(window->lblPageCount->text(), QStringLiteral("1"));
+    EXPECT_EQ(window->lblPageNumber->text(), QStringLiteral("1"));
+    EXPECT_EQ(window->detailQueries.size(), 8u);
+}
+
+TEST_F(ReportWindowTest, FilterAndCustomCaptionReachTheReport)
+{
+    Settings->RenameCustom1 = QStringLiteral("  Grade of coin ");
+    window->FsMainFormFilter = QStringLiteral(" WHERE COL.ID = 2");
+    window->FillOnShow();
+    const QStringList texts = pageTexts(0);
+    EXPECT_FALSE(texts.contains(QStringLiteral("Item 1")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Grade of coin VF")));
+    EXPECT_EQ(window->detailQueries[size_t(TReportDetail::Purchases)]->recordCount(), 0);
+}
+
+TEST_F(ReportWindowTest, FailingDetailQueryShowsItsErrorAndNoPreview)
+{
+    // The quantity queries order by CERTIFIED_BY, which this collection lacks.
+    exec(QStringLiteral("ALTER TABLE CON_COLLECTION_QUANTITES DROP CERTIFIED_BY"));
+    for (bool worker : {false, true}) {
+        SCOPED_TRACE(worker);
+        Settings->MultiTreating = worker;
+        messages.clear();
+        window = std::make_unique<TfrmZentaroMainReport>();
+        window->FillOnShow();
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_EQ(messages.shown()[0].type, TMsgDlgType::mtError);
+        EXPECT_TRUE(messages.shown()[0].text.contains(QStringLiteral("CERTIFIED_BY"))) << messages.texts().join(u'\n').toStdString();
+        EXPECT_TRUE(window->Document().isEmpty());
+        EXPECT_TRUE(window->lcbReportList->isEnabled());
+        EXPECT_TRUE(window->ribbon->isEnabled());
+    }
+}
+
+TEST_F(ReportWindowTest, CancelInTheStopBoxKeepsThePreviousPreview)
+{
+    window->FillOnShow();
+    ASSERT_EQ(window->Document().pageCount(), 1);
+    bool stopBoxShown = false;
+    window->onProgressStep = [&] {
+        auto* box = window->findChild<TfrmZentaroDlgMsgWithStopButton*>();
+        if (!box || !box->isVisible())
+            return;
+        stopBoxShown = true;
+        EXPECT_EQ(box->btnStop->text(), QStringLiteral("Cancel"));
+        EXPECT_FALSE(window->lcbReportList->isEnabled());
+        box->btnStop->click();
+    };
+    EXPECT_FALSE(window->PrepareReport());
+    EXPECT_TRUE(stopBoxShown);
+    EXPECT_EQ(window->Document().pageCount(), 1);
+    EXPECT_TRUE(pageTexts(0).contains(QStringLiteral("Item 2")));
+    EXPECT_EQ(window->findChild<TfrmZentaroDlgMsgWithStopButton*>(), nullptr);
+    EXPECT_TRUE(window->lcbReportList->isEnabled());
+}
+
+TEST_F(ReportWindowTest, ExportsWritePageOneAndOpenWhereTheyShould)
+{
+    window->FillOnShow();
+    ScriptedSaveDialogs dialogs;
+    struct Case
+    {
+        QAction* action;
+        const char* file;
+        bool opened;
+    };
+    for (const Case& c : {Case{window->acnExportPDF, "items.pdf", true}, Case{window->acnExportPNG, "items.png", false},
+                          Case{window->acnExportJPEG, "items.jpg", false}, Case{window->acnExportBMP, "items.bmp", false}}) {
+        SCOPED_TRACE(c.file);
+        opened.clear();
+        dialogs.answer = tempPath(QString::fromLatin1(c.file));
+        c.action->trigger();
+        ASSERT_TRUE(QFileInfo::exists(dialogs.answer));
+        EXPECT_EQ(opened, c.opened ? QStringList{dialogs.answer} : QStringList{});
+        if (QByteArray(c.file).endsWith(".pdf")) {
+            QFile pdf(dialogs.answer);
+            ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(pdf.readAll().contains("Zentaro 2023"));
+        } else {
+            // One picture of the page's size (A5 at 150 dots per inch).
+            const QImage image(dialogs.answer);
+            EXPECT_EQ(image.size(), QSize(874, 1240));
+        }
+    }
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+TEST_F(ReportWindowTest, SystemTemplateIsSavedAsACopyInTheUserFolder)
+{
+    const QString system = tempPath(QStringLiteral("system/"));
+    SetSystemReportsFolder(system);
+    writeFile(system + QStringLiteral("Balance.zrt"), kItemList);
+    window->FillOnShow();
+    ASSERT_EQ(window->lcbReportList->currentText(), QStringLiteral("Balance"));
+    QByteArray changed = kItemList;
+    changed.replace("Page [Page]", "Copy [Page]");
+    ScriptedSaveDialogs dialogs;
+    for (bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel);
+        messages.clear();
+        dialogs.answer = cancel ? QString() : Settings->UserReporsPath + QStringLiteral("My Balance");
+        window->onEditorShown = [&](TfrmZentaroReportEditor& editor) {
+            editor.memTemplate->setPlainText(QString::fromUtf8(changed));
+            EXPECT_EQ(editor.Save(), !cancel);
+        };
+        window->EditPreview();
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_EQ(messages.shown()[0].text, QStringLiteral("You cannot edit system reports."));
+        EXPECT_EQ(window->NewReportSaved(), !cancel);
+        EXPECT_FALSE(window->ReportChanged());
+        QFile original(system + QStringLiteral("Balance.zrt"));
+        ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+        EXPECT_EQ(original.readAll(), kItemList);
+    }
+    // The copy is listed, chosen and previewed.
+    EXPECT_EQ(window->lcbReportList->count(), 3);
+    EXPECT_EQ(window->lcbReportList->currentText(), QStringLiteral("My Balance"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->LoadedFile().endsWith(QStringLiteral("My Balance.zrt")); }, 5000));
+    EXPECT_EQ(pageTexts(0).last(), QStringLiteral("Copy 1 of 1"));
+}
+
+TEST_F(ReportWindowTest, UserTemplateIsSavedInPlaceAndPreviewedAgain)
+{
+    window->FillOnShow();
+    window->onEditorShown = [](TfrmZentaroReportEditor& editor) {
+        QString text = editor.memTemplate->toPlainText();
+        text.replace(QStringLiteral("Page [Page]"), QStringLiteral("Sheet [Page]"));
+        editor.memTemplate->setPlainText(text);
+        EXPECT_TRUE(editor.Save());
+        // A text the reader refuses is shown with its line, and the editor says so.
+        editor.memTemplate->setPlainText(QStringLiteral("<report>\n<title/>\n</report>"));
+        EXPECT_FALSE(editor.Validate());
+        EXPECT_TRUE(editor.lblValidation->text().startsWith(QStringLiteral("Line 2:")));
+    };
+    window->EditPreview();
+    EXPECT_TRUE(window->ReportChanged());
+    EXPECT_FALSE(window->NewReportSaved());
+    EXPECT_EQ(pageTexts(0).last(), QStringLiteral("Sheet 1 of 1"));
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+TEST_F(ReportWindowTest, NoTemplateGivesAnEmptyPreview)
+{
+    QFile::remove(Settings->UserReporsPath + QStringLiteral("Items.zrt"));
+    window->FillOnShow();
+    EXPECT_EQ(window->lcbReportList->count(), 0);
+    EXPECT_TRUE(window->Document().isEmpty());
+    EXPECT_EQ(window->lblPageCount->text(), QStringLiteral("0"));
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+} // namespace
