@@ -75,6 +75,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QCheckBox;
@@ -91,6 +92,7 @@ class QTableView;
 class QTimer;
 class QToolButton;
 class QTreeWidget;
+class QUrl;
 class Query;
 class TCollectionCheckCombo;
 class TStopWatch;
@@ -502,8 +504,39 @@ public:
     // leaves the database and the list as they were; an edit that changed nothing writes
     // nothing. FDetailsEdit and FMainGridEdit are clear afterwards.
     void ApplyMainDataSet();
-    // In-place editing of the details grid / the list views on or off.
+    // In-place editing of the details grid / the list views on or off. The details grid edits
+    // only the focused row, and only one a double-click may make editable; off clears
+    // FDetailsEdit.
     void SetDetailsEditing(bool AEditing);
+    // ---- the details grid's editing (FormZentaroCollectionDetailsEditing.cpp)
+    // The rows (by name) a double-click never makes editable: the computed, system and sum rows.
+    static bool DetailsRowNeverEditable(const QString& ARowName);
+    // A double-click on row ARowName: that row alone becomes editable, FDetailsEdit is set and
+    // its editor opens.
+    void vgDetailsDblClick(const QString& ARowName);
+    // An editor of row ARowName opens: a lookup row gets the current choices of its list.
+    void vgDetailsEditing(const QString& ARowName);
+    // The focus left the grid while editing: a pending edit is posted (and so saved), else the
+    // editing ends.
+    void vgDetailsExit();
+    // A double-click on a cell of the list (AField its field; empty on a card): nothing with
+    // Shift or Ctrl held or on the status columns; with MainDataSetDblClickTableEdit on, any
+    // column but the name-and-year and the pictures is edited in place; else the item editor
+    // (acnEditSingle) opens.
+    void tvListOnDblClick(const QModelIndex& ACell, const QString& AField);
+    // The focus left the list while editing: a pending edit is posted (and so saved), else the
+    // editing ends.
+    void dbgListExit();
+    // The buttons of the details grid: the country's opens the country list editor, a web
+    // link's opens the link.
+    void vgDetailsButtonClick(const QString& ARowName);
+    // The web address a stored web link stands for: http or https only, a text without a scheme
+    // taken as http; invalid for anything else (a local path, file:, another scheme) and for an
+    // empty text.
+    static QUrl WebLinkUrl(const QString& AValue);
+    // Opens a web link through OpenUrl; one that is no web address is refused with a message,
+    // an empty one does nothing.
+    void OpenWebLink(const QString& AValue);
     void SetListEditing(bool AEditing);
     // The columns of a pending item row that feed lookup lists and changed (in the order the
     // lists reload), and whether a column of the catalog's data changed.
@@ -602,6 +635,76 @@ public:
     QCheckBox* chkQuantitesChangeStatuses = nullptr;
     GridView* dbgQuantites = nullptr;
 
+    // ---- item commands (FormZentaroCollectionItemCommands.cpp)
+    // "Delete Coins": the selected items of the shown view (in selection order; the focused one
+    // when none is selected), after the question when TSettings::ConformationDelete is on. Their
+    // pictures, keyword and status links, quantities, purchases and sales and then the items go
+    // in one save; a failure leaves every row, the list and the counters as they were. A page
+    // left empty while further items match reloads.
+    void acnDeleteExecute();
+    // "Switch Images": the focused item's front and back pictures change places with their
+    // catalog flags, addresses and ids, saved at once; a failed save leaves the list and the
+    // database as they were. The picture boxes follow.
+    void acnImagesSwitchExecute();
+    QAction* acnImagesSwitch = nullptr;
+    // The context menu of the four list views.
+    QMenu* PopupMenuCollectionGrid = nullptr;
+    // The guards of the commands that ask the catalog server ("Add Coins Automatically" and
+    // the catalog updates): a running search is brought to the front instead; without a
+    // server "No catalog server is set."; an unreachable server asks Retry or Cancel; then the
+    // server's notice may stop the command. True when the command may go on.
+    bool CatalogCommandGuards();
+    // The question of the delete command for ASelected selected items.
+    static QString DeleteQuestion(int ASelected);
+    // Add, clone, edit and the catalog search hand the list to the item editor and the web
+    // import; they stay disabled until those windows exist.
+    QAction* acnAddSingle = nullptr;
+    QAction* acnAddSingleClone = nullptr;
+    QAction* acnEditSingle = nullptr;
+    QAction* acnAddWebSearch = nullptr;
+    QAction* acnDelete = nullptr;
+
+    // ---- the bottom grids of the focused item (FormZentaroCollectionBottomGrids.cpp)
+    // The purchase and sale sums panels (and the grids' footers) from the rows of tabPurchases
+    // and tabSales: the sums, the balance sales less purchases, and the averages of one piece
+    // (0 without a quantity); both tabs show the same five amounts.
+    void CalculateSums();
+    void trmCalculateSumTimer();
+    // With AEnable the quantity and value fields of the shown tab's rows (purchases or sales)
+    // drive its sums panel; without, those of both are detached.
+    void MngPurchaseSaleFieldEvents(bool AEnable);
+    void PurchaseValuesChange();
+    void SaleValuesChange();
+    // A double-click without Shift and Ctrl on a record cell, while the grid is not editing,
+    // switches the grid into editing (and opens the cell's editor).
+    void tvQuantitesDblClick(const QModelIndex& AIndex);
+    void tvPurchasedDblClick(const QModelIndex& AIndex);
+    void tvSalesDblClick(const QModelIndex& AIndex);
+    // The focus left an editing grid: a pending row is posted (and so saved), else the editing
+    // ends.
+    void dbgQuantitesExit();
+    void dbgPurchasedExit();
+    void dbgSalesExit();
+    void endBottomGridEditing(GridView* AGrid, bool& AFlag);
+    // A quantity row shown green: stored (ID set) while "Hide empty records" is off.
+    bool QuantityRowStored(int ARow) const;
+    // The amount a sums-panel editor shows.
+    static double PanelAmount(const QLineEdit* AEditor);
+    GridView* dbgPurchased = nullptr;
+    GridView* dbgSales = nullptr;
+    DataSetModel* dsPurchases = nullptr;
+    DataSetModel* dsSales = nullptr;
+    QLineEdit* dbePurchaseSUM = nullptr;
+    QLineEdit* dbeSaleSUM = nullptr;
+    QLineEdit* dbeSUM = nullptr;
+    QLineEdit* dbePurchaseAVG = nullptr;
+    QLineEdit* dbeSaleAVG = nullptr;
+    QLineEdit* dbePurchaseSUM2 = nullptr;
+    QLineEdit* dbeSaleSUM2 = nullptr;
+    QLineEdit* dbeSUM2 = nullptr;
+    QLineEdit* dbePurchaseAVG2 = nullptr;
+    QLineEdit* dbeSaleAVG2 = nullptr;
+
     // ---- the cumulative overview (FormZentaroCollectionCumulative.cpp)
     // The sums of the filtered items grouped by the dimension of cbCumulativeBy, and their
     // totals; closed when the main list has no current row.
@@ -631,6 +734,7 @@ Q_SIGNALS:
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
     void FormShow() override;
 
 private:
@@ -645,6 +749,13 @@ private:
     void createDetailDataSets();
     void createQuantityDataSets();
     void createCumulativeOverview();
+    void createItemActions();
+    void createBottomGrids();
+    void moneyValuesChange(bool APurchases);
+    bool bottomGridDoubleClickAllowed(bool AEditing, const QModelIndex& AIndex) const;
+    static void setPanelAmount(QLineEdit* AEditor, double AValue);
+    void connectDetailsGrid();
+    void retranslateItemActions();
     // The cumulative overview's queries (with or without the totals) under the wait box.
     void rebuildCumulativeBehindBox(bool AWithTotals);
     int FDetailLoads = 0;

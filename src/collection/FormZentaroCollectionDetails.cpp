@@ -135,6 +135,7 @@ void TfrmZentaroCollection::tmrDetailsTimer()
         } else if (PC2->currentWidget() == tsPurchases || PC2->currentWidget() == tsSales) {
             SetDataSetPurchases();
             SetDataSetSales();
+            CalculateSums();
         }
         // The cumulative overview follows the filter, not the focused item.
     });
@@ -374,6 +375,7 @@ void TfrmZentaroCollection::PC2Change()
         } else if (PC2->currentWidget() == tsPurchases || PC2->currentWidget() == tsSales) {
             SetDataSetPurchases();
             SetDataSetSales();
+            CalculateSums();
         } else if (PC2->currentWidget() == tsCumulative) {
             if (!tabCumulative->active() || !tabCumulativeTotal->active()) {
                 tmrCumulative->stop();

@@ -216,6 +216,9 @@ void TfrmZentaroCollection::createControls()
     createDetailDataSets();
     createQuantityDataSets();
     createCumulativeOverview();
+    createItemActions();
+    connectDetailsGrid();
+    createBottomGrids();
 }
 
 void TfrmZentaroCollection::connectFilterPanes()
@@ -417,4 +420,5 @@ void TfrmZentaroCollection::retranslateUi()
         t.action->setText(tr(t.text));
         t.action->setToolTip(tr(t.text));
     }
+    retranslateItemActions();
 }

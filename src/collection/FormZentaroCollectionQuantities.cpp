@@ -543,8 +543,9 @@ void TfrmZentaroCollection::tabPurchasesAfterPost(DataSet&)
     struct Finish
     {
         TfrmZentaroCollection& page;
-        ~Finish() { page.FBottomGridPurchasesEdit = false; }
+        ~Finish() { page.endBottomGridEditing(page.dbgPurchased, page.FBottomGridPurchasesEdit); }
     } finish{*this};
+    MngPurchaseSaleFieldEvents(false);
     if (FBottomGridPurchasesEdit)
         ApplyPurchases();
     trmCalculateSum->stop();
@@ -560,8 +561,9 @@ void TfrmZentaroCollection::tabSalesAfterPost(DataSet&)
     struct Finish
     {
         TfrmZentaroCollection& page;
-        ~Finish() { page.FBottomGridSalesEdit = false; }
+        ~Finish() { page.endBottomGridEditing(page.dbgSales, page.FBottomGridSalesEdit); }
     } finish{*this};
+    MngPurchaseSaleFieldEvents(false);
     if (FBottomGridSalesEdit)
         ApplySales();
     trmCalculateSum->stop();

@@ -6,6 +6,8 @@
 
 #include "collection/FormZentaroCollection.h"
 
+#include "collection/ZentaroCollectionListViews.h"
+
 #include "data/DataModuleZentaro.h"
 #include "data/DataModuleZentaroList.h"
 #include "data/ZentaroDefaultValues.h"
@@ -207,14 +209,22 @@ void TfrmZentaroCollection::tabCollectionListAfterScroll(DataSet&)
 
 void TfrmZentaroCollection::SetDetailsEditing(bool AEditing)
 {
-    if (vgDetails)
-        vgDetails->setReadOnly(!AEditing);
+    // The grid stays read-only; only the row the double-click chose is edited.
+    if (vgDetails) {
+        const QString row = vgDetails->rowName(vgDetails->currentIndex());
+        vgDetails->setEditingRow(AEditing && !DetailsRowNeverEditable(row) ? row : QString());
+    }
+    if (!AEditing)
+        FDetailsEdit = false;
 }
 
 void TfrmZentaroCollection::SetListEditing(bool AEditing)
 {
-    // The list views edit through their own editors; nothing stays open when editing ends.
-    Q_UNUSED(AEditing)
+    // The shown view edits its cells in place; off, no view edits.
+    if (dbgList)
+        dbgList->setEditing(AEditing);
+    if (!AEditing)
+        FMainGridEdit = false;
 }
 
 TfrmZentaroCollection::TMainListChanges TfrmZentaroCollection::MainListChanges(const DataSet& ARow)

@@ -5,6 +5,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QSplitter>
 #include <QStyle>
 #include <QToolButton>
@@ -29,6 +32,20 @@ TZentaroCollectionBottomPane::TZentaroCollectionBottomPane(QWidget* parent)
     chkQuantitesHide = ui->chkQuantitesHide;
     chkQuantitesChangeStatuses = ui->chkQuantitesChangeStatuses;
     dbgQuantites = ui->dbgQuantites;
+    dbgPurchased = ui->dbgPurchased;
+    dbgPurchased->tableView()->setObjectName(QStringLiteral("tvPurchased"));
+    dbgSales = ui->dbgSales;
+    dbgSales->tableView()->setObjectName(QStringLiteral("tvSales"));
+    dbePurchaseSUM = ui->dbePurchaseSUM;
+    dbeSaleSUM = ui->dbeSaleSUM;
+    dbeSUM = ui->dbeSUM;
+    dbePurchaseAVG = ui->dbePurchaseAVG;
+    dbeSaleAVG = ui->dbeSaleAVG;
+    dbePurchaseSUM2 = ui->dbePurchaseSUM2;
+    dbeSaleSUM2 = ui->dbeSaleSUM2;
+    dbeSUM2 = ui->dbeSUM2;
+    dbePurchaseAVG2 = ui->dbePurchaseAVG2;
+    dbeSaleAVG2 = ui->dbeSaleAVG2;
     cbCumulativeBy = ui->cbCumulativeBy;
     dbgCumulative = ui->dbgCumulative;
     dbgCumulative->tableView()->setObjectName(QStringLiteral("tvCumulative"));
@@ -60,6 +77,20 @@ void TZentaroCollectionBottomPane::retranslate()
     ui->labCatalogNoCaption->setText(CollectionTr("Catalog No.") + QLatin1Char(':'));
     chkQuantitesHide->setText(CollectionTr("Hide empty records"));
     chkQuantitesChangeStatuses->setText(CollectionTr("Change statuses depending on quantities"));
+    for (const QString& suffix : {QString(), QStringLiteral("2")}) {
+        const auto label = [this, &suffix](const char* AName) {
+            return findChild<QLabel*>(QString::fromLatin1(AName) + suffix);
+        };
+        if (auto* box = findChild<QGroupBox*>(QStringLiteral("gbSums") + suffix))
+            box->setTitle(CollectionTr("Sums"));
+        if (auto* box = findChild<QGroupBox*>(QStringLiteral("gbAverage") + suffix))
+            box->setTitle(CollectionTr("Average"));
+        label("labPurchaseSUM")->setText(CollectionTr("Purchase Value (SUM):"));
+        label("labSaleSUM")->setText(CollectionTr("Sale Value (SUM):"));
+        label("labSUM")->setText(CollectionTr("SUM:"));
+        label("labPurchaseAVG")->setText(CollectionTr("Purchase Value:"));
+        label("labSaleAVG")->setText(CollectionTr("Sale Value:"));
+    }
     ui->labCumulativeBy->setText(CollectionTr("Cumulative by") + QLatin1Char(':'));
 }
 

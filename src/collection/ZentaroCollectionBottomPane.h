@@ -17,6 +17,7 @@ class PropertyGrid;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QSplitter;
 class QTabWidget;
 class QToolButton;
@@ -47,6 +48,20 @@ public:
     QCheckBox* chkQuantitesHide = nullptr;            // "Hide empty records"
     QCheckBox* chkQuantitesChangeStatuses = nullptr;  // "Change statuses depending on quantities"
     GridView* dbgQuantites = nullptr;
+    // Tabs Purchases and Sales: the focused item's rows and the sums panels (the same five
+    // amounts on both tabs, the Sales tab's with the suffix 2).
+    GridView* dbgPurchased = nullptr;  // its table is tvPurchased
+    GridView* dbgSales = nullptr;      // its table is tvSales
+    QLineEdit* dbePurchaseSUM = nullptr;
+    QLineEdit* dbeSaleSUM = nullptr;
+    QLineEdit* dbeSUM = nullptr;
+    QLineEdit* dbePurchaseAVG = nullptr;
+    QLineEdit* dbeSaleAVG = nullptr;
+    QLineEdit* dbePurchaseSUM2 = nullptr;
+    QLineEdit* dbeSaleSUM2 = nullptr;
+    QLineEdit* dbeSUM2 = nullptr;
+    QLineEdit* dbePurchaseAVG2 = nullptr;
+    QLineEdit* dbeSaleAVG2 = nullptr;
     // Tab Cumulative Overview - Sums: the grouping, the grouped sums and their totals.
     QComboBox* cbCumulativeBy = nullptr;
     GridView* dbgCumulative = nullptr;  // its table is tvCumulative

@@ -420,6 +420,14 @@ void TZentaroCollectionListViews::buildView(int v)
             Q_EMIT currentRowChanged(row);
     });
     connect(grid, &GridView::rowActivated, this, &TZentaroCollectionListViews::rowActivated);
+    for (QAbstractItemView* itemView : {static_cast<QAbstractItemView*>(grid->tableView()),
+                                        static_cast<QAbstractItemView*>(grid->cardView())}) {
+        itemView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        connect(itemView, &QAbstractItemView::doubleClicked, this, [this, v, itemView](const QModelIndex& cell) {
+            if (v == m_active)
+                Q_EMIT cellDoubleClicked(cell, itemView == view(v)->tableView() ? fieldAt(cell) : QString());
+        });
+    }
     connect(grid, &GridView::sortRequested, this, &TZentaroCollectionListViews::sortRequested);
     for (const Item& i : designedItems(v))
         if (isSumField(QLatin1String(i.field)))
@@ -723,6 +731,30 @@ QList<int> TZentaroCollectionListViews::selectedRows() const
             rows << i.row();
     std::sort(rows.begin(), rows.end());
     return rows;
+}
+
+QList<int> TZentaroCollectionListViews::selectedRowsInSelectionOrder() const
+{
+    // The selection keeps its ranges in the order they were added.
+    QList<int> rows;
+    if (QItemSelectionModel* sel = activeView()->selectionModel())
+        for (const QItemSelectionRange& range : sel->selection())
+            for (int row = range.top(); row <= range.bottom(); ++row)
+                if (!rows.contains(row))
+                    rows << row;
+    return rows;
+}
+
+void TZentaroCollectionListViews::setEditing(bool AOn)
+{
+    m_editing = AOn;
+    for (int v = 0; v < int(m_views.size()); ++v) {
+        QTableView* table = m_views[size_t(v)]->tableView();
+        const bool on = AOn && v == m_active;
+        table->setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                        | QAbstractItemView::AnyKeyPressed
+                                  : QAbstractItemView::NoEditTriggers);
+    }
 }
 
 // ---- view options ----

@@ -85,6 +85,14 @@ public:
     // The model row of the current record, and the selected rows of the shown view.
     int currentRow() const;
     QList<int> selectedRows() const;
+    // The same rows in the order the user selected them.
+    QList<int> selectedRowsInSelectionOrder() const;
+    // In-place editing: on, the shown view's cells edit (table views); off, no view edits
+    // (the default).
+    void setEditing(bool AOn);
+    bool editing() const { return m_editing; }
+    // The field a cell of the views shows (empty for none).
+    QString cellField(const QModelIndex& ACell) const { return fieldAt(ACell); }
 
     // ---- view options (section "Collection" of General.ini is read and written by the page)
     // Picture size 0 small, 1 medium, 2 large of a picture view:
@@ -168,6 +176,9 @@ Q_SIGNALS:
     void sortRequested(const QString& AKey, Qt::SortOrder AOrder, bool AExtend);
     // Double click or Enter on a record.
     void rowActivated(int ARow);
+    // A double click on a cell of the shown view: its field (empty on a card, or outside the
+    // records with an invalid cell).
+    void cellDoubleClicked(const QModelIndex& ACell, const QString& AField);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -176,6 +187,7 @@ private:
     friend class TZentaroStatusCellDelegate;
     struct ColumnDef;
     void buildView(int AView);
+    bool m_editing = false;
     void applyDesign(int AView);
     void applyCardRows(int AView);
     void applyPictureSize(int AView);

@@ -75,6 +75,15 @@ QString SalesSQL()
     return QStringLiteral("SELECT * FROM CON_COLLECTION_SALES WHERE (COL_ID = ?)");
 }
 
+QStringList ItemChildRowsDeleteSQL()
+{
+    QStringList statements;
+    for (const char* table : {"CON_IMAGE", "CON_COL_KEY_LINK", "CON_COL_STA_LINK", "CON_COLLECTION_QUANTITES",
+                              "CON_COLLECTION_PURCHASES", "CON_COLLECTION_SALES"})
+        statements << QStringLiteral("DELETE FROM %1 WHERE COL_ID = ?").arg(QString::fromLatin1(table));
+    return statements;
+}
+
 namespace {
 
 // The grouping expressions, fixed texts only.

@@ -4,6 +4,7 @@
 // (the item's ID, its country and series) enters as a bound parameter, in the order named.
 
 #include <QString>
+#include <QStringList>
 
 namespace ItemDetails {
 
@@ -34,6 +35,11 @@ QString QuantitiesByIdSQL();
 // The item's purchases and sales, all columns. (ID)
 QString PurchasesSQL();
 QString SalesSQL();
+
+// The statements that remove every row of an item in the tables that hang on it, in the order
+// they run before the item row itself goes: additional pictures, keyword links, status links,
+// quantities, purchases, sales. (ID)
+QStringList ItemChildRowsDeleteSQL();
 
 // The cumulative overview: the groupings of the overview's choice, in the order of the "View by"
 // dimensions 0 "Country" to 19 "Custom 3" (5 "Keywords" groups by the items' keywords).

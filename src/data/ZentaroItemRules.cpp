@@ -63,4 +63,29 @@ QVariant PurchaseQuantity(const QVariant& AQuantity, const QVariant& AValue)
     return QVariant(1);
 }
 
+TMoneyRowChange MoneyRowChange(const QVariant& AQuantity, const QVariant& AValue, double ARowSumBefore,
+                               double ATotalBefore, double AOtherRowsQuantity)
+{
+    const auto given = [](const QVariant& AField, double& AOut) {
+        if (AField.isNull() || AField.toString().trimmed().isEmpty())
+            return false;
+        AOut = AField.toDouble();
+        return AOut != 0;
+    };
+    double quantity = 1, value = 0;
+    if (!given(AQuantity, quantity))
+        quantity = 1;
+    if (!given(AValue, value))
+        value = 0;
+    TMoneyRowChange change;
+    change.rowSum = value > 0 ? value * quantity : 0;
+    change.total = ATotalBefore - ARowSumBefore + change.rowSum;
+    double own = 0;
+    if (!AQuantity.isNull() && !AQuantity.toString().trimmed().isEmpty())
+        own = AQuantity.toDouble();
+    change.totalQuantity = AOtherRowsQuantity + own;
+    change.average = change.totalQuantity > 0 ? change.total / change.totalQuantity : 0;
+    return change;
+}
+
 } // namespace ItemRules

@@ -34,4 +34,19 @@ QString NameYearLabel(const QString& AName, const QString& AFirstYear, const QSt
 // AQuantity and AValue are the column values (null for empty); the result is the new value.
 QVariant PurchaseQuantity(const QVariant& AQuantity, const QVariant& AValue);
 
+// A purchase or sale row being edited and the sums panel of its tab.
+struct TMoneyRowChange
+{
+    double rowSum = 0;         // the row's new sum
+    double total = 0;          // the panel's new sum over all rows
+    double totalQuantity = 0;  // the rows' quantities, this one's as it stands now
+    double average = 0;        // total / totalQuantity, 0 without a quantity
+};
+// The row's sum is its value times its quantity (an empty or 0 quantity counts 1), 0 for an
+// empty, 0 or negative value; the panel's sum replaces the row's old sum ARowSumBefore by the
+// new one in ATotalBefore; the total quantity adds the row's own quantity (an empty one counts
+// 0) to AOtherRowsQuantity, the quantities of the other rows.
+TMoneyRowChange MoneyRowChange(const QVariant& AQuantity, const QVariant& AValue, double ARowSumBefore,
+                               double ATotalBefore, double AOtherRowsQuantity);
+
 } // namespace ItemRules

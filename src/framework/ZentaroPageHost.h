@@ -59,6 +59,14 @@ public:
         return nullptr;
     }
 
+    // ---- The running catalog search (its download box and progress strip)
+    // Whether a catalog search runs (its download box exists or its progress strip shows).
+    virtual bool CatalogSearchRunning() const { return false; }
+    // Brings the running search's download box to the front (shows it when hidden).
+    virtual void ShowCatalogSearch() {}
+    // Hides a shown download box, before a page opens a window of its own.
+    virtual void HideCatalogSearchBox() {}
+
     // A page that saved says nothing: the synchronisation button follows the data module's
     // change notice (TDMZentaro::TablesChanged).
 };

@@ -127,9 +127,11 @@ TEST_F(CollectionPageInMainWindowTest, HomeRequestsAreServedOnceInTheirOrderAndA
     TfrmZentaroCollection* page = openPage();
     ASSERT_NE(page, nullptr);
     QStringList ran;
+    // The page's own commands, enabled as stand-ins for the item editor and the web import.
     for (const char* name : {"acnAddSingle", "acnAddWebSearch"}) {
-        auto* a = new QAction(page);
-        a->setObjectName(QString::fromLatin1(name));
+        auto* a = page->findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_NE(a, nullptr);
+        a->setEnabled(true);
         QObject::connect(a, &QAction::triggered, [&ran, name] { ran << QString::fromLatin1(name); });
     }
     auto serve = [&] {

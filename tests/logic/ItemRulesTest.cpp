@@ -106,4 +106,39 @@ TEST(ItemRulesTest, PurchaseQuantityFromValue)
     }
 }
 
+TEST(ItemRulesTest, MoneyRowChangeKeepsThePanelInStepWithTheEditedRow)
+{
+    // Another row holds quantity 2 and sum 10; the panel shows 10 + the edited row's old sum.
+    const struct
+    {
+        const char* what;
+        QVariant quantity, value;
+        double rowSumBefore, rowSum, total, totalQuantity, average;
+    } cases[] = {
+        {"quantity 3 at 2.5", 3, 2.5, 0, 7.5, 17.5, 5, 3.5},
+        {"value 0 gives 0 whatever the quantity", 4, 0.0, 6, 0, 10, 6, 10.0 / 6},
+        {"negative value gives 0", 2, -1.0, 0, 0, 10, 4, 2.5},
+        {"value without quantity: sum = value, quantity unchanged", QVariant(), 4.0, 0, 4, 14, 2, 7},
+        {"empty texts", QString(" "), QString(""), 3, 0, 10, 2, 5},
+        {"the old sum of the row is replaced", 1, 3.0, 8, 3, 13, 3, 13.0 / 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ItemRules::TMoneyRowChange r = ItemRules::MoneyRowChange(c.quantity, c.value, c.rowSumBefore,
+                                                                       10 + c.rowSumBefore, 2);
+        EXPECT_DOUBLE_EQ(r.rowSum, c.rowSum);
+        EXPECT_DOUBLE_EQ(r.total, c.total);
+        EXPECT_DOUBLE_EQ(r.totalQuantity, c.totalQuantity);
+        EXPECT_DOUBLE_EQ(r.average, c.average);
+    }
+    // Without any quantity the average shows 0.
+    EXPECT_DOUBLE_EQ(ItemRules::MoneyRowChange(QVariant(), 4.0, 0, 0, 0).average, 0);
+    // Quantity first, then the value: the total quantity stays the rows' sum at each step.
+    const auto first = ItemRules::MoneyRowChange(5, QVariant(), 0, 10, 2);
+    const auto second = ItemRules::MoneyRowChange(5, 2.0, first.rowSum, first.total, 2);
+    EXPECT_DOUBLE_EQ(first.totalQuantity, 7);
+    EXPECT_DOUBLE_EQ(second.totalQuantity, 7);
+    EXPECT_DOUBLE_EQ(second.total, 20);
+}
+
 } // namespace

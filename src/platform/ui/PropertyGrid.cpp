@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QMouseEvent>
+#include <QStyleOptionButton>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -38,6 +40,7 @@ public:
     QPointer<QAbstractItemModel> source;
     int sourceRow = -1;
     bool readOnly = false;
+    QString editingRow;
     std::vector<QMetaObject::Connection> connections;
     PropertyGrid* grid() const { return static_cast<PropertyGrid*>(QObject::parent()); }
 
@@ -60,16 +63,18 @@ public:
 
     int nodeOf(const QModelIndex& index) const { return index.isValid() ? int(index.internalId()) : -1; }
 
-    int sourceColumn(const Node& node) const
+    int sourceColumn(const Node& node) const { return columnOfKey(node.row.sourceKey); }
+
+    int columnOfKey(const QString& AKey) const
     {
-        if (!source || node.row.sourceKey.isEmpty())
+        if (!source || AKey.isEmpty())
             return -1;
         const int n = source->columnCount();
         for (int c = 0; c < n; ++c) {
             QString key = source->headerData(c, Qt::Horizontal, PropertyGrid::ColumnKeyRole).toString();
             if (key.isEmpty())
                 key = source->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-            if (key.compare(node.row.sourceKey, Qt::CaseInsensitive) == 0)
+            if (key.compare(AKey, Qt::CaseInsensitive) == 0)
                 return c;
         }
         return -1;
@@ -138,7 +143,20 @@ public:
             return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
         if (isBound(node)) {
             const QModelIndex si = sourceIndex(node);
-            return si.isValid() ? si.data(role) : QVariant();
+            if (!si.isValid())
+                return {};
+            if (role == Qt::DisplayRole && !node.row.displayKey.isEmpty()) {
+                const int c = columnOfKey(node.row.displayKey);
+                if (c >= 0)
+                    return source->index(si.row(), c).data(role);
+            }
+            if (role == Qt::DisplayRole && !node.row.choiceValues.isEmpty()) {
+                const QVariant v = si.data(Qt::EditRole);
+                for (int i = 0; i < node.row.choiceValues.size() && i < node.row.choices.size(); ++i)
+                    if (!v.isNull() && node.row.choiceValues[i].toString() == v.toString())
+                        return node.row.choices[i];
+            }
+            return si.data(role);
         }
         if (role == Qt::DisplayRole || role == Qt::EditRole)
             return node.ownValue;
@@ -178,12 +196,19 @@ public:
             const QModelIndex si = sourceIndex(node);
             if (!si.isValid())
                 return Qt::ItemIsSelectable;
-            if (!readOnly && !node.row.readOnly && (si.flags() & Qt::ItemIsEditable))
+            if (editable(node) && (si.flags() & Qt::ItemIsEditable))
                 f |= Qt::ItemIsEditable;
-        } else if (!readOnly && !node.row.readOnly) {
+        } else if (editable(node)) {
             f |= Qt::ItemIsEditable;
         }
         return f;
+    }
+
+    bool editable(const Node& node) const
+    {
+        if (node.row.readOnly)
+            return false;
+        return !readOnly || (!editingRow.isEmpty() && node.row.name == editingRow);
     }
 
     void refreshValues()
@@ -201,7 +226,8 @@ public:
             return;
         for (int i = 0; i < nodes.size(); ++i) {
             const int c = nodes[i].isCategory ? -1 : sourceColumn(nodes[i]);
-            if (c >= tl.column() && c <= br.column()) {
+            const int d = nodes[i].isCategory ? -1 : columnOfKey(nodes[i].row.displayKey);
+            if ((c >= tl.column() && c <= br.column()) || (d >= tl.column() && d <= br.column())) {
                 const QModelIndex idx = indexOfNode(i, 1);
                 Q_EMIT dataChanged(idx, idx);
             }
@@ -251,6 +277,14 @@ public:
                 opt.displayAlignment = Qt::AlignLeft | Qt::AlignTop;
             QStyledItemDelegate::paint(painter, opt, index);
         }
+        if (nd && index.column() == 1 && !nd->row.buttonText.isEmpty()) {
+            QStyleOptionButton button;
+            button.rect = PropertyGrid::buttonRectIn(option.rect);
+            button.text = nd->row.buttonText;
+            button.state = QStyle::State_Enabled | QStyle::State_Raised;
+            const QWidget* w = option.widget;
+            (w ? w->style() : QApplication::style())->drawControl(QStyle::CE_PushButton, &button, painter, w);
+        }
         // Grid lines: under every row, and between caption and value.
         painter->save();
         painter->setPen(option.palette.color(QPalette::Midlight));
@@ -271,10 +305,14 @@ public:
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
+        if (const PropertyGridModel::Node* opening = node(index))
+            Q_EMIT m_grid->editorOpening(opening->row.name);
         const PropertyGridModel::Node* nd = node(index);
         if (nd && !nd->row.choices.isEmpty()) {
             auto* combo = new QComboBox(parent);
-            combo->addItems(nd->row.choices);
+            for (int i = 0; i < nd->row.choices.size(); ++i)
+                combo->addItem(nd->row.choices[i], i < nd->row.choiceValues.size() ? nd->row.choiceValues[i] : QVariant());
+            combo->setEditable(nd->row.choicesEditable && nd->row.choiceValues.isEmpty());
             combo->setFrame(false);
             return combo;
         }
@@ -286,7 +324,14 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
         if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-            combo->setCurrentIndex(combo->findText(index.data(Qt::EditRole).toString()));
+            const PropertyGridModel::Node* nd = node(index);
+            const QString value = index.data(Qt::EditRole).toString();
+            if (nd && !nd->row.choiceValues.isEmpty())
+                combo->setCurrentIndex(combo->findData(index.data(Qt::EditRole)));
+            else
+                combo->setCurrentIndex(combo->findText(value));
+            if (combo->isEditable())
+                combo->setEditText(value);
             return;
         }
         QStyledItemDelegate::setEditorData(editor, index);
@@ -295,6 +340,12 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
         if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            const PropertyGridModel::Node* nd = node(index);
+            if (nd && !nd->row.choiceValues.isEmpty()) {
+                if (combo->currentIndex() >= 0)
+                    model->setData(index, combo->currentData(), Qt::EditRole);
+                return;
+            }
             model->setData(index, combo->currentText(), Qt::EditRole);
             return;
         }
@@ -326,6 +377,44 @@ PropertyGrid::PropertyGrid(QWidget* parent)
     header()->setStretchLastSection(true);
     header()->setSectionResizeMode(0, QHeaderView::Interactive);
     setColumnWidth(0, 130);
+}
+
+QRect PropertyGrid::buttonRectIn(const QRect& ACell)
+{
+    const int side = qMax(12, ACell.height() - 2);
+    return QRect(ACell.right() - side, ACell.top() + 1, side, side);
+}
+
+QRect PropertyGrid::buttonRect(const QString& name) const
+{
+    const int n = m_model->find(name);
+    if (n < 0 || m_model->nodes[n].isCategory || m_model->nodes[n].row.buttonText.isEmpty())
+        return {};
+    return buttonRectIn(visualRect(m_model->indexOfNode(n, 1)));
+}
+
+void PropertyGrid::mousePressEvent(QMouseEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    const QString name = rowName(index);
+    if (event->button() == Qt::LeftButton && index.column() == 1 && !name.isEmpty()
+        && buttonRect(name).contains(event->position().toPoint())) {
+        event->accept();
+        Q_EMIT rowButtonClicked(name);
+        return;
+    }
+    QTreeView::mousePressEvent(event);
+}
+
+void PropertyGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    const QString name = rowName(index);
+    if (index.column() == 1 && !name.isEmpty() && buttonRect(name).contains(event->position().toPoint())) {
+        event->accept();
+        return;
+    }
+    QTreeView::mouseDoubleClickEvent(event);
 }
 
 void PropertyGrid::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -442,6 +531,31 @@ void PropertyGrid::setCaptionWidth(int width) { setColumnWidth(0, width); }
 void PropertyGrid::setReadOnly(bool readOnly) { m_model->readOnly = readOnly; }
 
 bool PropertyGrid::isReadOnly() const { return m_model->readOnly; }
+
+void PropertyGrid::setEditingRow(const QString& name)
+{
+    // An open editor finishes by itself (it may be committing right now).
+    m_model->editingRow = name;
+}
+
+QString PropertyGrid::editingRow() const { return m_model->editingRow; }
+
+QString PropertyGrid::rowName(const QModelIndex& index) const
+{
+    const int n = m_model->nodeOf(index);
+    return n < 0 || m_model->nodes[n].isCategory ? QString() : m_model->nodes[n].row.name;
+}
+
+void PropertyGrid::setChoices(const QString& name, const QStringList& choices, const QVariantList& values)
+{
+    const int n = m_model->find(name);
+    if (n < 0 || m_model->nodes[n].isCategory)
+        return;
+    m_model->nodes[n].row.choices = choices;
+    m_model->nodes[n].row.choiceValues = values;
+    const QModelIndex i = m_model->indexOfNode(n, 1);
+    Q_EMIT m_model->dataChanged(i, i);
+}
 
 void PropertyGrid::setSourceModel(QAbstractItemModel* model)
 {

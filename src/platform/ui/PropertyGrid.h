@@ -9,6 +9,7 @@
 #include <QAbstractItemModel>
 #include <QPointer>
 #include <QTreeView>
+#include <QVariantList>
 
 class QAbstractItemDelegate;
 class PropertyGridModel;
@@ -23,6 +24,17 @@ struct PropertyRow
     QStringList choices = {};  // non-empty: the editor is a combo box of these texts
     int lines = 1;
     QAbstractItemDelegate* delegate = nullptr;  // paints the value instead of its text
+    // With choices: the value each choice stands for (a lookup: the row shows the choice of its
+    // value, and choosing writes the value). Empty: the choice's text is the value.
+    QVariantList choiceValues = {};
+    // With choices and no choice values: other text than the choices may be typed.
+    bool choicesEditable = false;
+    // A bound row may show another column of the source than the one it edits (a name for an
+    // id); empty: the edited column.
+    QString displayKey = {};
+    // Non-empty: a small button with this text at the right end of the value cell; a click on
+    // it emits PropertyGrid::rowButtonClicked (and starts no editing).
+    QString buttonText = {};
 };
 
 class PropertyGrid : public QTreeView
@@ -49,6 +61,13 @@ public:
     int captionWidth() const { return columnWidth(0); }
     void setReadOnly(bool readOnly);  // the whole grid
     bool isReadOnly() const;
+    // While the grid is read-only, this one row (by name) may still be edited; empty: none.
+    void setEditingRow(const QString& name);
+    QString editingRow() const;
+    // The name of the row an index of the grid is on (empty for none or a category).
+    QString rowName(const QModelIndex& index) const;
+    // The choices of a row (and their values for a lookup), replaced.
+    void setChoices(const QString& name, const QStringList& choices, const QVariantList& values = {});
 
     // The source: rows bound by sourceKey show row `row` of the model.
     void setSourceModel(QAbstractItemModel* model);
@@ -61,13 +80,24 @@ public:
     bool setValue(const QString& name, const QVariant& value);
     QString displayText(const QString& name) const;
 
+    // Where a row's button is drawn in the viewport (empty without a button).
+    QRect buttonRect(const QString& name) const;
+    // The button's place in a value cell.
+    static QRect buttonRectIn(const QRect& ACell);
+
     // The model index of a row's value cell (for tests and custom editing).
     QModelIndex valueIndex(const QString& name) const;
 
 Q_SIGNALS:
     void valueChanged(const QString& name, const QVariant& value);
+    // An editor of the row is about to be made (its choices may still be replaced).
+    void editorOpening(const QString& name);
+    // The row's button was clicked.
+    void rowButtonClicked(const QString& name);
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:

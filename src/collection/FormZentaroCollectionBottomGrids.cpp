@@ -1,0 +1,430 @@
+// The bottom pane's grids of the focused item: quantities (tvQuantites, its stored rows green
+// while "Hide empty records" is off), purchases (tvPurchased) and sales (tvSales) with their
+// lookup columns, footers and the sums panels. Each grid is read-only until a double-click
+// (without Shift or Ctrl, on a record cell) switches it into editing; a posted purchase or sale
+// row is saved by its after-post handler (FormZentaroCollectionQuantities.cpp), and leaving a
+// grid posts a pending row or ends the editing. While a purchase or sale row is edited its
+// tab's sums panel follows every change of its quantity or value.
+
+#include "collection/FormZentaroCollection.h"
+
+#include "collection/ZentaroCollectionBottomPane.h"
+#include "data/DataModuleZentaroList.h"
+#include "data/ZentaroItemRules.h"
+#include "data/ZentaroSave.h"
+#include "framework/HvxFunctions.h"
+#include "framework/HvxSettings.h"
+#include "platform/data/DataSetModel.h"
+#include "platform/data/MemDataSet.h"
+#include "platform/data/Query.h"
+#include "platform/text/DisplayFormat.h"
+#include "platform/ui/FieldEditorDelegate.h"
+#include "platform/ui/GridView.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+
+namespace {
+
+// A column holding the ID of a list row: shows the row's NAME and edits with a choice of names.
+class TLookupDelegate : public FieldEditorDelegate
+{
+public:
+    TLookupDelegate(std::function<Query*()> AList, QObject* AParent) : FieldEditorDelegate(AParent), m_list(std::move(AList))
+    {
+    }
+
+    QString displayText(const QVariant& AValue, const QLocale&) const override
+    {
+        Query* list = m_list();
+        if (!list || !list->active() || AValue.isNull() || AValue.toString().isEmpty())
+            return QString();
+        return list->lookup(QStringLiteral("ID"), AValue, QStringLiteral("NAME")).toString();
+    }
+
+    QWidget* createEditor(QWidget* AParent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* combo = new QComboBox(AParent);
+        combo->addItem(QString(), QVariant());
+        if (Query* list = m_list()) {
+            const int id = list->fieldIndex(QStringLiteral("ID"));
+            const int name = list->fieldIndex(QStringLiteral("NAME"));
+            for (int row = 0; list->active() && row < list->recordCount(); ++row)
+                combo->addItem(list->valueAt(row, name).toString(), list->valueAt(row, id));
+        }
+        return combo;
+    }
+
+    void setEditorData(QWidget* AEditor, const QModelIndex& AIndex) const override
+    {
+        if (auto* combo = qobject_cast<QComboBox*>(AEditor)) {
+            const QVariant v = AIndex.data(Qt::EditRole);
+            combo->setCurrentIndex(qMax(0, v.isNull() ? 0 : combo->findData(v)));
+        }
+    }
+
+    void setModelData(QWidget* AEditor, QAbstractItemModel* AModel, const QModelIndex& AIndex) const override
+    {
+        if (auto* combo = qobject_cast<QComboBox*>(AEditor))
+            AModel->setData(AIndex, combo->currentData(), Qt::EditRole);
+    }
+
+private:
+    std::function<Query*()> m_list;
+};
+
+// Paints the rows APredicate names in the stored-row green.
+class TStoredRowDelegate : public FieldEditorDelegate
+{
+public:
+    TStoredRowDelegate(std::function<bool(int)> APredicate, QObject* AParent)
+        : FieldEditorDelegate(AParent), m_stored(std::move(APredicate))
+    {
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* AOption, const QModelIndex& AIndex) const override
+    {
+        FieldEditorDelegate::initStyleOption(AOption, AIndex);
+        if (m_stored(AIndex.row()))
+            AOption->backgroundBrush = QColor(0xBB, 0xF2, 0xB5);
+    }
+
+private:
+    std::function<bool(int)> m_stored;
+};
+
+Query* openList(Query* TDMZentaroList::*AList, void (TDMZentaroList::*AOpen)(bool))
+{
+    if (!DMZentaroList)
+        return nullptr;
+    Query* list = DMZentaroList->*AList;
+    if (list && !list->active())
+        RunCommand([&] { (DMZentaroList->*AOpen)(true); });
+    return list;
+}
+
+Query* conditions() { return openList(&TDMZentaroList::tabCondition, &TDMZentaroList::SetDataSetCondition); }
+
+Query* people()
+{
+    if (!DMZentaroList)
+        return nullptr;
+    Query* list = DMZentaroList->tabPeople;
+    if (list && !list->active())
+        RunCommand([&] { DMZentaroList->SetDataSetPeople(true); });
+    return list;
+}
+
+bool anyModifier() { return IsShiftPressed() || IsCtrlPressed(); }
+
+double sumOf(const DataSet& ARows, const char* AColumn, int ASkipRow = -1)
+{
+    if (!ARows.active())
+        return 0;
+    const int f = ARows.fieldIndex(QString::fromLatin1(AColumn));
+    double sum = 0;
+    for (int row = 0; f >= 0 && row < ARows.recordCount(); ++row)
+        if (row != ASkipRow)
+            sum += ARows.valueAt(row, f).toDouble();
+    return sum;
+}
+
+} // namespace
+
+void TfrmZentaroCollection::createBottomGrids()
+{
+    dbgPurchased = FBottomPane->dbgPurchased;
+    dbgSales = FBottomPane->dbgSales;
+    dbePurchaseSUM = FBottomPane->dbePurchaseSUM;
+    dbeSaleSUM = FBottomPane->dbeSaleSUM;
+    dbeSUM = FBottomPane->dbeSUM;
+    dbePurchaseAVG = FBottomPane->dbePurchaseAVG;
+    dbeSaleAVG = FBottomPane->dbeSaleAVG;
+    dbePurchaseSUM2 = FBottomPane->dbePurchaseSUM2;
+    dbeSaleSUM2 = FBottomPane->dbeSaleSUM2;
+    dbeSUM2 = FBottomPane->dbeSUM2;
+    dbePurchaseAVG2 = FBottomPane->dbePurchaseAVG2;
+    dbeSaleAVG2 = FBottomPane->dbeSaleAVG2;
+
+    dsPurchases = new DataSetModel(tabPurchases, this);
+    dsPurchases->setObjectName(QStringLiteral("dsPurchases"));
+    dsPurchases->setColumns({QStringLiteral("PURCHASE_DATE"), QStringLiteral("PURCHASE_QUANTITY"),
+                             QStringLiteral("PURCHASE_VALUE"), QStringLiteral("PURCHASE_SUM"), QStringLiteral("CON_ID"),
+                             QStringLiteral("PEO_ID"), QStringLiteral("NOTE"), QStringLiteral("CERTIFICAT_NO")});
+    dsSales = new DataSetModel(tabSales, this);
+    dsSales->setObjectName(QStringLiteral("dsSales"));
+    dsSales->setColumns({QStringLiteral("SALE_DATE"), QStringLiteral("SALE_QUANTITY"), QStringLiteral("SALE_VALUE"),
+                         QStringLiteral("SALE_SUM"), QStringLiteral("CON_ID"), QStringLiteral("PEO_ID"),
+                         QStringLiteral("NOTE"), QStringLiteral("CERTIFICAT_NO")});
+    struct Grid
+    {
+        GridView* grid;
+        DataSetModel* model;
+        void (TfrmZentaroCollection::*dblClick)(const QModelIndex&);
+    };
+    for (const Grid& g : {Grid{dbgPurchased, dsPurchases, &TfrmZentaroCollection::tvPurchasedDblClick},
+                          Grid{dbgSales, dsSales, &TfrmZentaroCollection::tvSalesDblClick}}) {
+        g.grid->setModel(g.model);
+        g.grid->setColumnDelegate(QStringLiteral("CON_ID"), new TLookupDelegate(&conditions, g.grid));
+        g.grid->setColumnDelegate(QStringLiteral("PEO_ID"), new TLookupDelegate(&people, g.grid));
+        g.grid->setFooterVisible(true);
+        g.grid->tableView()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        connect(g.grid->tableView(), &QAbstractItemView::doubleClicked, this,
+                [this, f = g.dblClick](const QModelIndex& AIndex) { (this->*f)(AIndex); });
+    }
+    // The sums of a row follow its quantity and value.
+    for (Query* rows : {tabPurchases, tabSales}) {
+        const bool purchases = rows == tabPurchases;
+        rows->afterOpen = [this, purchases](DataSet& d) {
+            const std::pair<const char*, const char*> captions[] = {
+                {purchases ? "PURCHASE_DATE" : "SALE_DATE", QT_TR_NOOP("Date")},
+                {purchases ? "PURCHASE_QUANTITY" : "SALE_QUANTITY", QT_TR_NOOP("Quantity")},
+                {purchases ? "PURCHASE_VALUE" : "SALE_VALUE", QT_TR_NOOP("Value")},
+                {purchases ? "PURCHASE_SUM" : "SALE_SUM", QT_TR_NOOP("Sum")},
+                {"CON_ID", QT_TR_NOOP("Condition")},
+                {"PEO_ID", purchases ? QT_TR_NOOP("Purchased from") : QT_TR_NOOP("Sold to")},
+                {"NOTE", QT_TR_NOOP("Note")},
+                {"CERTIFICAT_NO", QT_TR_NOOP("Certificat No.")},
+            };
+            for (const auto& [field, caption] : captions)
+                if (Field* f = d.findField(QString::fromLatin1(field)))
+                    f->setDisplayLabel(tr(caption));
+            for (const char* money : {purchases ? "PURCHASE_VALUE" : "SALE_VALUE", purchases ? "PURCHASE_SUM" : "SALE_SUM"})
+                if (Field* f = d.findField(QString::fromLatin1(money)))
+                    f->setDisplayFormat(Settings->DisplayFormatShow);
+        };
+    }
+    connect(trmCalculateSum, &QTimer::timeout, this, &TfrmZentaroCollection::trmCalculateSumTimer);
+
+    // Quantities: the bands of the designed grid and the stored rows in green.
+    dbgQuantites->setBands({{QString(), {QStringLiteral("CONDITION")}},
+                            {tr("Have"), {QStringLiteral("QUANTITY_HAVE")}},
+                            {tr("Wish"), {QStringLiteral("QUANTITY_WISH")}},
+                            {tr("Trade"), {QStringLiteral("QUANTITY_TRADE")}},
+                            {tr("Sell"), {QStringLiteral("QUANTITY_SELL"), QStringLiteral("VALUE_SELL")}},
+                            {tr("Value"), {QStringLiteral("VALUE_PRICE"), QStringLiteral("VALUE_ESTIMATE_VALUE")}},
+                            {tr("Catalog"), {QStringLiteral("VALUE_CATALOG"), QStringLiteral("VALUE_CATALOG_2")}},
+                            {tr("Album"),
+                             {QStringLiteral("CERTIFIED_BY"), QStringLiteral("LOCATION_ALBUM"),
+                              QStringLiteral("LOCATION_ALBUM_PAGE"), QStringLiteral("LOCATION1"), QStringLiteral("NOTE")}}});
+    dbgQuantites->tableView()->setItemDelegate(
+        new TStoredRowDelegate([this](int ARow) { return QuantityRowStored(ARow); }, dbgQuantites->tableView()));
+    // The quantity grid edits from its double-click on (its handler set FBottomGridQuantitesEdit).
+    dbgQuantites->tableView()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    disconnect(dbgQuantites->tableView(), &QAbstractItemView::doubleClicked, this, nullptr);
+    connect(dbgQuantites->tableView(), &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& AIndex) { tvQuantitesDblClick(AIndex); });
+    connect(chkQuantitesHide, &QCheckBox::toggled, dbgQuantites->tableView()->viewport(),
+            qOverload<>(&QWidget::update));
+
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* AOld, QWidget* ANew) {
+        auto inside = [](const QWidget* w, const QWidget* c) {
+            for (; w; w = w->parentWidget())
+                if (w == c)
+                    return true;
+            return false;
+        };
+        if (FBottomGridQuantitesEdit && inside(AOld, dbgQuantites) && !inside(ANew, dbgQuantites))
+            dbgQuantitesExit();
+        if (FBottomGridPurchasesEdit && inside(AOld, dbgPurchased) && !inside(ANew, dbgPurchased))
+            dbgPurchasedExit();
+        if (FBottomGridSalesEdit && inside(AOld, dbgSales) && !inside(ANew, dbgSales))
+            dbgSalesExit();
+    });
+}
+
+bool TfrmZentaroCollection::QuantityRowStored(int ARow) const
+{
+    if (chkQuantitesHide->isChecked() || !cdsQuantitesShow->active() || ARow < 0 || ARow >= cdsQuantitesShow->recordCount())
+        return false;
+    const QVariant id = cdsQuantitesShow->valueAt(ARow, cdsQuantitesShow->fieldIndex(QStringLiteral("ID")));
+    return !id.isNull() && !id.toString().trimmed().isEmpty();
+}
+
+double TfrmZentaroCollection::PanelAmount(const QLineEdit* AEditor)
+{
+    return AEditor ? AEditor->property("amount").toDouble() : 0;
+}
+
+void TfrmZentaroCollection::setPanelAmount(QLineEdit* AEditor, double AValue)
+{
+    AEditor->setProperty("amount", AValue);
+    AEditor->setText(text::formatFloat(Settings->DisplayFormatShow, AValue));
+}
+
+void TfrmZentaroCollection::CalculateSums()
+{
+    const double purchaseSum = sumOf(*tabPurchases, "PURCHASE_SUM");
+    const double purchaseQuantity = sumOf(*tabPurchases, "PURCHASE_QUANTITY");
+    const double saleSum = sumOf(*tabSales, "SALE_SUM");
+    const double saleQuantity = sumOf(*tabSales, "SALE_QUANTITY");
+    const QString money = Settings->DisplayFormatShow;
+    dbgPurchased->setFooterText(QStringLiteral("PURCHASE_SUM"), text::formatFloat(money, purchaseSum));
+    dbgPurchased->setFooterText(QStringLiteral("PURCHASE_QUANTITY"), QString::number(purchaseQuantity));
+    dbgSales->setFooterText(QStringLiteral("SALE_SUM"), text::formatFloat(money, saleSum));
+    dbgSales->setFooterText(QStringLiteral("SALE_QUANTITY"), QString::number(saleQuantity));
+    const double values[] = {purchaseSum, saleSum, saleSum - purchaseSum,
+                             purchaseQuantity > 0 ? purchaseSum / purchaseQuantity : 0,
+                             saleQuantity > 0 ? saleSum / saleQuantity : 0};
+    const std::array<QLineEdit*, 5> panel1 = {dbePurchaseSUM, dbeSaleSUM, dbeSUM, dbePurchaseAVG, dbeSaleAVG};
+    const std::array<QLineEdit*, 5> panel2 = {dbePurchaseSUM2, dbeSaleSUM2, dbeSUM2, dbePurchaseAVG2, dbeSaleAVG2};
+    for (size_t i = 0; i < 5; ++i) {
+        setPanelAmount(panel1[i], values[i]);
+        setPanelAmount(panel2[i], values[i]);
+    }
+}
+
+void TfrmZentaroCollection::trmCalculateSumTimer()
+{
+    trmCalculateSum->stop();
+    CalculateSums();
+}
+
+void TfrmZentaroCollection::MngPurchaseSaleFieldEvents(bool AEnable)
+{
+    auto handlers = [](Query* ARows, const char* AQuantity, const char* AValue, std::function<void(Field&)> AHandler) {
+        if (!ARows->active())
+            return;
+        for (const char* name : {AQuantity, AValue})
+            if (Field* f = ARows->findField(QString::fromLatin1(name)))
+                f->onChange = AHandler;
+    };
+    if (AEnable) {
+        if (PC2->currentWidget() == tsPurchases)
+            handlers(tabPurchases, "PURCHASE_QUANTITY", "PURCHASE_VALUE", [this](Field&) { PurchaseValuesChange(); });
+        else if (PC2->currentWidget() == tsSales)
+            handlers(tabSales, "SALE_QUANTITY", "SALE_VALUE", [this](Field&) { SaleValuesChange(); });
+        return;
+    }
+    handlers(tabPurchases, "PURCHASE_QUANTITY", "PURCHASE_VALUE", nullptr);
+    handlers(tabSales, "SALE_QUANTITY", "SALE_VALUE", nullptr);
+}
+
+void TfrmZentaroCollection::moneyValuesChange(bool APurchases)
+{
+    Query& rows = APurchases ? *tabPurchases : *tabSales;
+    if (!rows.active() || !rows.isEditing())
+        return;
+    const QString quantityName = APurchases ? QStringLiteral("PURCHASE_QUANTITY") : QStringLiteral("SALE_QUANTITY");
+    const QString valueName = APurchases ? QStringLiteral("PURCHASE_VALUE") : QStringLiteral("SALE_VALUE");
+    const QString sumName = APurchases ? QStringLiteral("PURCHASE_SUM") : QStringLiteral("SALE_SUM");
+    QLineEdit* sumEditor = APurchases ? dbePurchaseSUM : dbeSaleSUM2;
+    QLineEdit* averageEditor = APurchases ? dbePurchaseAVG : dbeSaleAVG2;
+    GridView* grid = APurchases ? dbgPurchased : dbgSales;
+    double total = PanelAmount(sumEditor);
+    double quantity = 0;
+    RunCommand([&] {
+        Field& sum = rows.fieldByName(sumName);
+        // An inserted row is not among the stored rows yet: all of them are the others.
+        const int skip = rows.state() == DataSet::State::Insert ? -1 : rows.currentRow();
+        const ItemRules::TMoneyRowChange change =
+            ItemRules::MoneyRowChange(rows.fieldByName(quantityName).value(), rows.fieldByName(valueName).value(),
+                                      sum.asFloat(), total, sumOf(rows, APurchases ? "PURCHASE_QUANTITY" : "SALE_QUANTITY", skip));
+        total = change.total;
+        quantity = change.totalQuantity;
+        {
+            // The sum is the row's own; its change is no change of the values.
+            const auto handler = sum.onChange;
+            sum.onChange = nullptr;
+            sum.setAsFloat(change.rowSum);
+            sum.onChange = handler;
+        }
+        setPanelAmount(averageEditor, change.average);
+    });
+    setPanelAmount(sumEditor, total);
+    grid->setFooterText(sumName, text::formatFloat(Settings->DisplayFormatShow, total));
+    grid->setFooterText(quantityName, QString::number(quantity));
+    if (APurchases)
+        setPanelAmount(dbeSUM, PanelAmount(dbeSaleSUM) - PanelAmount(dbePurchaseSUM));
+    else
+        setPanelAmount(dbeSUM2, PanelAmount(dbeSaleSUM2) - PanelAmount(dbePurchaseSUM2));
+}
+
+void TfrmZentaroCollection::PurchaseValuesChange() { moneyValuesChange(true); }
+
+void TfrmZentaroCollection::SaleValuesChange() { moneyValuesChange(false); }
+
+bool TfrmZentaroCollection::bottomGridDoubleClickAllowed(bool AEditing, const QModelIndex& AIndex) const
+{
+    return !anyModifier() && !AEditing && AIndex.isValid();
+}
+
+void TfrmZentaroCollection::tvQuantitesDblClick(const QModelIndex& AIndex)
+{
+    if (!bottomGridDoubleClickAllowed(FBottomGridQuantitesEdit, AIndex))
+        return;
+    QTableView* view = dbgQuantites->tableView();
+    view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                          | QAbstractItemView::AnyKeyPressed);
+    FBottomGridQuantitesEdit = true;
+    view->edit(AIndex);
+}
+
+void TfrmZentaroCollection::tvPurchasedDblClick(const QModelIndex& AIndex)
+{
+    if (!bottomGridDoubleClickAllowed(FBottomGridPurchasesEdit, AIndex))
+        return;
+    QTableView* view = dbgPurchased->tableView();
+    view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                          | QAbstractItemView::AnyKeyPressed);
+    FBottomGridPurchasesEdit = true;
+    MngPurchaseSaleFieldEvents(true);
+    view->edit(AIndex);
+}
+
+void TfrmZentaroCollection::tvSalesDblClick(const QModelIndex& AIndex)
+{
+    if (!bottomGridDoubleClickAllowed(FBottomGridSalesEdit, AIndex))
+        return;
+    QTableView* view = dbgSales->tableView();
+    view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                          | QAbstractItemView::AnyKeyPressed);
+    FBottomGridSalesEdit = true;
+    MngPurchaseSaleFieldEvents(true);
+    view->edit(AIndex);
+}
+
+void TfrmZentaroCollection::endBottomGridEditing(GridView* AGrid, bool& AFlag)
+{
+    AGrid->tableView()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    AFlag = false;
+}
+
+void TfrmZentaroCollection::dbgQuantitesExit()
+{
+    if (!FBottomGridQuantitesEdit)
+        return;
+    if (cdsQuantitesShow->active() && cdsQuantitesShow->isEditing())
+        RunCommand([this] { cdsQuantitesShow->post(); });
+    else
+        endBottomGridEditing(dbgQuantites, FBottomGridQuantitesEdit);
+}
+
+void TfrmZentaroCollection::dbgPurchasedExit()
+{
+    if (!FBottomGridPurchasesEdit)
+        return;
+    if (tabPurchases->active() && tabPurchases->isEditing())
+        RunCommand([this] { tabPurchases->post(); });
+    else
+        endBottomGridEditing(dbgPurchased, FBottomGridPurchasesEdit);
+}
+
+void TfrmZentaroCollection::dbgSalesExit()
+{
+    if (!FBottomGridSalesEdit)
+        return;
+    if (tabSales->active() && tabSales->isEditing())
+        RunCommand([this] { tabSales->post(); });
+    else
+        endBottomGridEditing(dbgSales, FBottomGridSalesEdit);
+}
