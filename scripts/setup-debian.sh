@@ -11,7 +11,7 @@ PACKAGES=(
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
   libjpeg62-turbo-dev zlib1g-dev libzip-dev libcurl4-openssl-dev libsane-dev sane-utils
   libxlsxwriter-dev qtkeychain-qt6-dev
-  iso-codes
+  iso-codes python3-pyftpdlib
   libgtest-dev libgmock-dev
   fonts-dejavu-core fonts-liberation2 poppler-utils xvfb xauth
 )

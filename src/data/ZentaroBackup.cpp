@@ -1,6 +1,7 @@
 #include "data/ZentaroBackup.h"
 
 #include "data/DataModuleZentaro.h"
+#include "data/ZentaroZipWriter.h"
 #include "framework/HvxFunctions.h"
 #include "framework/HvxInteraction.h"
 
@@ -161,22 +162,6 @@ QString zipOpenError(int code)
     return text;
 }
 
-struct ZipProgressState
-{
-    const BackupPercent* percent = nullptr;
-    int last = -1;
-};
-
-void zipProgress(zip_t*, double progress, void* ud)
-{
-    auto* state = static_cast<ZipProgressState*>(ud);
-    const int value = qBound(0, int(progress * 100.0 + 0.5), 100);
-    if (value != state->last && state->percent && *state->percent) {
-        state->last = value;
-        (*state->percent)(value);
-    }
-}
-
 struct ZipCloser
 {
     void operator()(zip_t* z) const
@@ -283,25 +268,13 @@ void CreateZipBackup(const fb::ConnectParams& ADatabase, const QString& AArchive
     const QString partial = folderOf(AArchivePath) + QStringLiteral(".") + target.fileName() + QStringLiteral(".") + guid
         + QStringLiteral(".tmp");
     FileGuard partialGuard(partial);
-    int code = 0;
-    zip_t* z = zip_open(QFile::encodeName(partial).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!z)
-        throw EError(tr("Cannot create the backup file %1: %2").arg(native(AArchivePath), zipOpenError(code)));
-    ZipHandle archive(z);
-    zip_source_t* source = zip_source_file(z, QFile::encodeName(copy).constData(), 0, -1);
-    if (!source)
-        throw EError(tr("Cannot create the backup file %1: %2").arg(native(AArchivePath), zipError(zip_get_error(z))));
-    const zip_int64_t index = zip_file_add(z, entryName.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-    if (index < 0) {
-        zip_source_free(source);
-        throw EError(tr("Cannot create the backup file %1: %2").arg(native(AArchivePath), zipError(zip_get_error(z))));
-    }
-    zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
-    ZipProgressState state{&APercent};
-    zip_register_progress_callback_with_state(z, 0.01, zipProgress, nullptr, &state);
-    if (zip_close(z) != 0)
-        throw EError(tr("Cannot create the backup file %1: %2").arg(native(AArchivePath), zipError(zip_get_error(z))));
-    archive.release();
+    const ZipWriteResult written = WriteZipArchive(partial, {{copy, entryName}}, [&APercent](int percent) {
+        if (APercent)
+            APercent(percent);
+        return true;
+    });
+    if (!written.ok)
+        throw EError(tr("Cannot create the backup file %1: %2").arg(native(AArchivePath), written.reason));
     if (!renameOver(partial, AArchivePath))
         throw EError(tr("Cannot create the backup file %1: %2").arg(native(AArchivePath), QString::fromLocal8Bit(strerror(errno))));
     partialGuard.release();

@@ -51,6 +51,9 @@ bool LoadInstallationConfig(TSettings& s, const QString& fileName)
     text("DropBoxAppKey", s.DropBoxAppKey);
     text("DropBoxAppSecret", s.DropBoxAppSecret);
     text("SubmitFtpHost", s.SubmitFtpHost);
+    number("SubmitFtpPort", s.SubmitFtpPort);
+    text("SubmitFtpUsername", s.SubmitFtpUsername);
+    text("DelcampeSiteHost", s.DelcampeSiteHost);
     text("SupportMailAddress", s.SupportMailAddress);
     return true;
 }

@@ -44,6 +44,7 @@ public:
     int TimeServerTimeout = 2000;   // ms to wait for the time server's answer
     int HttpTimeout = 30000;        // ms a web request may wait for data before it fails
     QString AuctionDefaultSiteHost; // host of the auction marketplace when no national site is chosen
+    QString DelcampeSiteHost = QStringLiteral("www.delcampe.net"); // host of the second auction marketplace
     QString DatabaseUser = QStringLiteral("SYSDBA");
     QString DatabasePassword = QStringLiteral("pinolbrad");
     int DatabaseLockTimeout = 5;    // seconds a write waits for another connection's lock
@@ -145,6 +146,7 @@ public:
     QString SubmitName;
     QString SubmitEMail;
     QString SubmitFtpHost;
+    int SubmitFtpPort = 21;
     QString SubmitFtpUsername;
     QString SubmitFtpPassword;      // kept in the secret store by the settings code, never in clear text
     QString ColnectUsername;

@@ -14,6 +14,7 @@
 #include "framework/HvxQAPI.h"
 #include "framework/HvxSettings.h"
 #include "framework/HvxWaitBoxes.h"
+#include "framework/ZentaroSaveSettings.h"
 #include "lists/ZentaroStatusDialogWindows.h"
 #include "platform/ui/NavigationBar.h"
 #include "reports/FormZentaroMainReport.h"
@@ -231,6 +232,7 @@ int RunZentaro(QApplication& app)
         };
         userSettings.MngUserSettings(TUserSettingsAction(action));
     };
+    SaveUserSettings = [&userSettings] { return userSettings.MngUserSettings(gaSave); };
 
     // The splash stays while the main window is being made.
     int result = 0;
@@ -247,5 +249,6 @@ int RunZentaro(QApplication& app)
         frmZentaroMain = nullptr;
     }
     TfrmZentaroMain::UserSettingsHandler = nullptr;
+    SaveUserSettings = nullptr;
     return result;
 }

@@ -260,6 +260,10 @@ void TZentaroUserSettings::load(IniFile& ini)
     s.PictureDialogDoublePositionWidth() = num("PIC_DLG_DOUBLE_POSITION_WIDTH", 0);
     s.SubmitName = str("SUBMIT_NAME");
     s.SubmitEMail = str("SUBMIT_EMAIL");
+    // The submission account; the installation's configuration gives the defaults.
+    s.SubmitFtpHost = str("SUBMIT_FTP_HOST", s.SubmitFtpHost);
+    s.SubmitFtpPort = num("SUBMIT_FTP_PORT", s.SubmitFtpPort);
+    s.SubmitFtpUsername = str("SUBMIT_FTP_USERNAME", s.SubmitFtpUsername);
     s.ColnectUsername = str("COLNECT_USERNAME");
     s.AuctionsCloseAfterSearch = flag("AUCTIONS_CLOSE_AFTER_SEARCH", false);
     s.CatalogMappingFieldCatalog = num("CATALOG_MAPPING_FIELD_CATALOG", 0);
@@ -343,6 +347,9 @@ void TZentaroUserSettings::save(IniFile& ini)
     num("PIC_DLG_DOUBLE_POSITION_WIDTH", s.PictureDialogDoublePositionWidth());
     str("SUBMIT_NAME", s.SubmitName);
     str("SUBMIT_EMAIL", s.SubmitEMail);
+    str("SUBMIT_FTP_HOST", s.SubmitFtpHost);
+    num("SUBMIT_FTP_PORT", s.SubmitFtpPort);
+    str("SUBMIT_FTP_USERNAME", s.SubmitFtpUsername);
     str("COLNECT_USERNAME", s.ColnectUsername);
     flag("AUCTIONS_CLOSE_AFTER_SEARCH", s.AuctionsCloseAfterSearch);
     num("CATALOG_MAPPING_FIELD_CATALOG", s.CatalogMappingFieldCatalog);

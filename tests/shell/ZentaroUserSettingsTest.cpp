@@ -301,7 +301,7 @@ TEST_F(UserSettingsTest, SaveAndLoadGiveBackEveryOption)
     EXPECT_EQ(keys.mid(0, 4), (QStringList{"CHECK_UPDATE_LAST", "CHECK_UPDATE_LAST_NEW_FORMAT", "MULTI_TREATING",
                                            "APPLICATION_LANGUAGE"}));
     EXPECT_EQ(keys.last(), "SYNCHRO_DROPBOX_REDIRECT_PORT");
-    EXPECT_EQ(keys.size(), 69);
+    EXPECT_EQ(keys.size(), 72);
     EXPECT_EQ(keys.indexOf("PIC_DLG_DOUBLE_POSITION_LEFT"), keys.indexOf("PIC_DLG_POSITION_WIDTH") + 1);
 
     // No secret in any file of the user folder; both are in the store.

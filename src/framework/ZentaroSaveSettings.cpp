@@ -1,0 +1,3 @@
+#include "framework/ZentaroSaveSettings.h"
+
+std::function<bool()> SaveUserSettings;
