@@ -27,6 +27,18 @@ QString TZentaroFileDialogWindows::getSaveFileName(const QString& caption, const
     return dialog.selectedFiles().first();
 }
 
+QString TZentaroFileDialogWindows::getExistingDirectory(const QString& caption, const QString& startFolder)
+{
+    QFileDialog dialog(m_owner.data(), caption, startFolder);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    dialog.setSizeGripEnabled(true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
+}
+
 TZentaroFileDialogWindows& installFileDialogWindows(QWidget* owner)
 {
     static TZentaroFileDialogWindows windows;

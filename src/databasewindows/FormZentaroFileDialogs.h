@@ -15,6 +15,7 @@ public:
 
     QString getOpenFileName(const QString& caption, const QString& startFolder, const QString& filter) override;
     QString getSaveFileName(const QString& caption, const QString& startFolder, const QString& filter) override;
+    QString getExistingDirectory(const QString& caption, const QString& startFolder) override;
 
 private:
     QPointer<QWidget> m_owner;

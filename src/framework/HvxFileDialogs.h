@@ -23,6 +23,14 @@ public:
         (void)filter;
         return QString();
     }
+    // An existing folder chosen by the user, or the empty text when the dialog was cancelled.
+    // The dialog opens at startFolder. The default answers "cancelled".
+    virtual QString getExistingDirectory(const QString& caption, const QString& startFolder)
+    {
+        (void)caption;
+        (void)startFolder;
+        return QString();
+    }
 };
 
 // The installed dialogs, or the silent stand-in.

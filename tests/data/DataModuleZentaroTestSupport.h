@@ -77,7 +77,13 @@ public:
         filters << filter;
         return answer;
     }
+    QString getExistingDirectory(const QString&, const QString& startFolder) override
+    {
+        folders << startFolder;
+        return folderAnswer;
+    }
     QString answer;
+    QString folderAnswer;  // the folder chosen (empty: cancelled)
     QStringList folders;
     QStringList filters;
 };

@@ -2,6 +2,7 @@
 #include "support/TempDirTest.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QTimer>
@@ -24,6 +25,7 @@ protected:
             }
             seenFolder = dialog->directory().absolutePath();
             seenFilters = dialog->nameFilters();
+            seenMode = dialog->fileMode();
             if (file.isEmpty()) {
                 dialog->reject();
             } else {
@@ -35,6 +37,7 @@ protected:
 
     QString seenFolder;
     QStringList seenFilters;
+    QFileDialog::FileMode seenMode = QFileDialog::AnyFile;
 };
 
 } // namespace
@@ -57,4 +60,23 @@ TEST_F(FileDialogWindows, TheOpenDialogReturnsTheChosenFileOrNothing)
 
     answerNextDialog(QString());
     EXPECT_TRUE(FileDialogs().getOpenFileName("Open", tempDir(), "Zentaro Database (*.fdb)").isEmpty());
+}
+
+TEST_F(FileDialogWindows, TheFolderDialogOpensAtTheStartFolderAndReturnsAFolder)
+{
+    const QString start = tempPath("start");
+    const QString chosen = tempPath("Coins #1");
+    ASSERT_TRUE(QDir().mkpath(start));
+    ASSERT_TRUE(QDir().mkpath(chosen));
+
+    EXPECT_TRUE(FileDialogs().getExistingDirectory("Destination Folder", start).isEmpty());  // the stand-in
+
+    installFileDialogWindows();
+    answerNextDialog(chosen);
+    EXPECT_EQ(FileDialogs().getExistingDirectory("Destination Folder", start), chosen);
+    EXPECT_EQ(seenFolder, start);
+    EXPECT_EQ(seenMode, QFileDialog::Directory);
+
+    answerNextDialog(QString());
+    EXPECT_TRUE(FileDialogs().getExistingDirectory("Destination Folder", start).isEmpty());
 }
