@@ -148,8 +148,23 @@ void FakeDropBox::route(const QString& APath, FakeHttpServer::Handler AHandler)
     m_server.setHandler(APath, std::move(AHandler));
 }
 
+void FakeDropBox::failCalls(const QString& APath, int AStatus, int ACount, const QString& AContains)
+{
+    m_failing.append({APath, AStatus, ACount, AContains});
+}
+
 FakeHttpServer::Reply FakeDropBox::api(const Request& ARequest, const std::function<Reply(const Request&)>& ACall)
 {
+    for (FailingCalls& f : m_failing) {
+        if (f.count <= 0 || ARequest.path != f.path)
+            continue;
+        const QString named = QJsonDocument::fromJson(ARequest.headers.value("dropbox-api-arg")).object().value(QLatin1String("path")).toString()
+            + QJsonDocument::fromJson(ARequest.bodyFile.isEmpty() ? ARequest.body : QByteArray()).object().value(QLatin1String("path")).toString();
+        if (!f.contains.isEmpty() && !named.contains(f.contains))
+            continue;
+        --f.count;
+        return jsonReply(QJsonObject{{QStringLiteral("error_summary"), QStringLiteral("failing/")}}, f.status);
+    }
     switch (m_fault) {
     case Fault::TokenMalformed: {
         // 200 where the reply is the service's text; a download's 200 body would be the file.

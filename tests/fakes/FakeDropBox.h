@@ -58,6 +58,10 @@ public:
     // The token the API accepts and the token endpoint hands out.
     QString token() const { return m_token; }
     void setToken(const QString& AToken) { m_token = AToken; }
+    // The next ACount calls of the API path APath ("/2/files/upload", "/2/files/download" ...)
+    // whose request names a path containing AContains are answered with AStatus (500, 401 ...)
+    // instead of being served. Every switch counts down on its own.
+    void failCalls(const QString& APath, int AStatus, int ACount = 1, const QString& AContains = QString());
     // The authorisation page answers with a refusal ("error=access_denied") instead of a code.
     void setRefuseAuthorisation(bool ARefuse) { m_refuse = ARefuse; }
 
@@ -81,6 +85,14 @@ private:
     int m_pageSize = 2000;
     QString m_token = QStringLiteral("fake-token-4711");
     bool m_refuse = false;
+    struct FailingCalls
+    {
+        QString path;
+        int status = 500;
+        int count = 0;
+        QString contains;
+    };
+    QList<FailingCalls> m_failing;
     QHash<QString, QString> m_authorizeQuery;
     QHash<QString, QString> m_tokenForm;
     QHash<QString, QString> m_challenges;   // code -> code_challenge

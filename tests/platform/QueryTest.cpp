@@ -517,3 +517,30 @@ TEST_F(QueryTest, AWorkerOpenGivesTheRowsOfADirectOpenAndTheyEditAlike)
 }
 
 } // namespace
+
+// Keys in blocks: one reservation serves several new rows, and a new block is reserved when one
+// is used up; a redefined generator starts a fresh block, never reusing a value.
+TEST_F(QueryTest, NewRowsTakeTheirKeysFromReservedBlocks)
+{
+    Query q;
+    definePeople(q);
+    q.setGeneratorBlock(3);
+    QList<qint64> ids;
+    for (const char* name : {"Dora", "Emil", "Fritz", "Gina"}) {
+        q.append();
+        q.fieldByName("NAME").setAsString(QString::fromLatin1(name));
+        ids << q.fieldByName("ID").asLargeInt();
+        q.post();
+    }
+    EXPECT_EQ(ids, (QList<qint64>{101, 102, 103, 104}));
+    EXPECT_EQ(dbRows("SELECT GEN_ID(CON_PEOPLE_ID_GEN, 0) FROM RDB$DATABASE").first().first().toLongLong(), 106)
+        << "two blocks of three reserved";
+
+    q.setGenerator("ID", "CON_PEOPLE_ID_GEN");
+    q.append();
+    q.fieldByName("NAME").setAsString(QStringLiteral("Hugo"));
+    EXPECT_EQ(q.fieldByName("ID").asLargeInt(), 107);
+    q.post();
+    EXPECT_EQ(q.applyUpdates(0), 0);
+    EXPECT_EQ(dbRows("SELECT COUNT(*) FROM CON_PEOPLE").first().first().toInt(), 8);
+}

@@ -122,6 +122,8 @@ void Query::setConnection(Connection* connection)
 {
     if (active() && connection != m_conn)
         close();
+    if (connection != m_conn)
+        m_genLast = m_genNext - 1;
     m_conn = connection;
 }
 
@@ -180,6 +182,12 @@ void Query::setGenerator(const QString& field, const QString& generator)
 {
     m_genField = field.trimmed();
     m_genName = generator.trimmed();
+    m_genLast = m_genNext - 1;
+}
+
+void Query::setGeneratorBlock(int ASize)
+{
+    m_genBlock = std::max(1, ASize);
 }
 
 void Query::markUpdatable()
@@ -339,7 +347,15 @@ void Query::initNewRecord()
     const int col = fieldIndex(m_genField);
     if (col < 0)
         return;
-    setNewRecordValue(col, requireConnection().generatorNext(m_genName));
+    if (m_genBlock <= 1) {
+        setNewRecordValue(col, requireConnection().generatorNext(m_genName));
+        return;
+    }
+    if (m_genNext > m_genLast) {
+        m_genLast = requireConnection().generatorNext(m_genName, m_genBlock);
+        m_genNext = m_genLast - m_genBlock + 1;
+    }
+    setNewRecordValue(col, m_genNext++);
 }
 
 void Query::resolveValue(int slot, int col, QVariant& v) const

@@ -87,6 +87,12 @@ public:
     void setGenerator(const QString& field, const QString& generator);
     QString generatorField() const { return m_genField; }
     QString generatorName() const { return m_genName; }
+    // New rows take their keys from blocks of ASize values, each block reserved with one
+    // statement (GEN_ID(generator, ASize)) instead of one committed fetch per row; values of a
+    // block left unused when the generator or connection changes are skipped. 1 (the default):
+    // one fetch per row.
+    void setGeneratorBlock(int ASize);
+    int generatorBlock() const { return m_genBlock; }
 
     // Binary blobs read on demand (the default) or with every row.
     void setLazyBlobs(bool on) { m_lazyBlobs = on; }
@@ -148,6 +154,9 @@ private:
     QStringList m_keyFields;
     QString m_genField;
     QString m_genName;
+    int m_genBlock = 1;
+    qint64 m_genNext = 0;   // the next value of the reserved block
+    qint64 m_genLast = -1;  // its last value (below m_genNext: no block)
     bool m_lazyBlobs = true;
     bool m_commitDeferred = false;
     bool m_txHooked = false;
