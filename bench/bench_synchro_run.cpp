@@ -71,10 +71,13 @@ bool runOn(TDMZentaro& dm, const QString& APath, bool AMainImages, Phases& AOut)
         std::fprintf(stderr, "cannot open %s\n", qPrintable(APath));
         return false;
     }
+    dm.FSynchroType = 1;
+    dm.FSynchroActive = true;
     dm.FSynchroParDontImport = false;
     dm.FSynchroParDontExport = false;
     dm.FSynchroParExportMainImages = AMainImages;
     dm.FSynchroParExportAddImages = AMainImages;
+    dm.SaveSynchroParameters();
     MemDataSet files, databases;
     CreateCloudFileLists(files, databases);
     if (!LoadCloudFileList(files, databases, dm.FDatabaseID, {})) {

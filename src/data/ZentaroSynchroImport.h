@@ -130,7 +130,6 @@ private:
     std::unique_ptr<TSynchroCollectionMerge> m_merge;
     std::unique_ptr<MemDataSet> m_ownPictureBuffer;
     QSet<QString> m_deleteLog;              // RECORD_UNIQUE_GUID of the local delete log
-    QList<QHash<QString, int>*> m_indexes;  // per lookup dataset: UNIQUE_GUID -> row
     QHash<QString, int> m_countryRows, m_keywordRows, m_conditionRows, m_peopleRows, m_statusRows;
 };
 

@@ -192,3 +192,13 @@ TEST_F(SynchroCatalogPicturesTest, PicturesComeInBatchesOfTenAndALargeOneFillsBo
     EXPECT_EQ(first[0][2].toInt(), 1);
     EXPECT_EQ(att->queryValue(QStringLiteral("SELECT COUNT(*) FROM CON_COLLECTION WHERE IMAGE_BACK_LARGE IS NOT NULL")).toInt(), 25);
 }
+
+TEST_F(SynchroLookupMergeTest, TheLastImportDateIsTheNewestLogRowOfThatPartner)
+{
+    execIn(path, QStringLiteral("INSERT INTO CON_SYNC_DB_LOG (ID, DATABASE_UNIQUE_GUID, FILE_NAME, SYNC_DATE) "
+                                "VALUES (1, 'A', 'x.pw_sync_1', '2025-01-02 03:04:05')"));
+    execIn(path, QStringLiteral("INSERT INTO CON_SYNC_DB_LOG (ID, DATABASE_UNIQUE_GUID, FILE_NAME, SYNC_DATE) "
+                                "VALUES (2, 'A', 'y.pw_sync_1', '2025-02-03 04:05:06')"));
+    EXPECT_EQ(GetLastSynchroDate(QStringLiteral("A")), QDateTime(QDate(2025, 2, 3), QTime(4, 5, 6)));
+    EXPECT_FALSE(GetLastSynchroDate(QStringLiteral("B")).isValid()) << "another partner's rows do not count";
+}

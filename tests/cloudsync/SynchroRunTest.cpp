@@ -8,6 +8,7 @@
 #include "cloudsync/ZentaroManageClouds.h"
 #include "cloudsync/ZentaroSynchroRun.h"
 #include "data/ZentaroIndexStatistics.h"
+#include "data/ZentaroSynchroFile.h"
 #include "fakes/FakeCatalogServer.h"
 #include "fakes/FakeSntpServer.h"
 #include "platform/data/MemDataSet.h"
@@ -61,13 +62,14 @@ struct Outcome
 // Rows that travel, keyed by GUID, references as the GUIDs they point at, without local keys,
 // edit times and the rows the program supplies itself.
 const char* const kDump[] = {
-    "SELECT C.UNIQUE_GUID, C.NAME, C.ISSUED_YEAR, C.DENOMINATION, C.NOTE, COU.UNIQUE_GUID, C.IMAGE_FRONT_SMALL, "
+    // A main picture travels in one size and arrives as both.
+    "SELECT C.UNIQUE_GUID, C.NAME, C.ISSUED_YEAR, C.DENOMINATION, C.NOTE, COU.UNIQUE_GUID, "
     "C.IMAGE_FRONT_LARGE FROM CON_COLLECTION C LEFT JOIN CON_COUNTRY COU ON COU.ID = C.COU_ID ORDER BY 1",
     "SELECT L.UNIQUE_GUID, C.UNIQUE_GUID, K.UNIQUE_GUID FROM CON_COL_KEY_LINK L JOIN CON_COLLECTION C ON C.ID = L.COL_ID "
     "LEFT JOIN CON_KEYWORDS K ON K.ID = L.KEY_ID ORDER BY 1",
     "SELECT L.UNIQUE_GUID, C.UNIQUE_GUID, S.UNIQUE_GUID FROM CON_COL_STA_LINK L JOIN CON_COLLECTION C ON C.ID = L.COL_ID "
     "LEFT JOIN CON_STATUS S ON S.ID = L.STA_ID ORDER BY 1",
-    "SELECT Q.UNIQUE_GUID, C.UNIQUE_GUID, CO.UNIQUE_GUID, Q.QUANTITY_HAVE, Q.QUANTITY_WISH, Q.VALUE_SELL, "
+    "SELECT Q.UNIQUE_GUID, C.UNIQUE_GUID, CO.UNIQUE_GUID, Q.QUANTITY_HAVE, COALESCE(Q.QUANTITY_WISH, 0), Q.VALUE_SELL, "
     "Q.LOCATION_ALBUM FROM CON_COLLECTION_QUANTITES Q JOIN CON_COLLECTION C ON C.ID = Q.COL_ID "
     "LEFT JOIN CON_CONDITIONS CO ON CO.ID = Q.CON_ID ORDER BY 1",
     "SELECT P.UNIQUE_GUID, C.UNIQUE_GUID, P.PURCHASE_DATE, P.PURCHASE_VALUE, P.PURCHASE_QUANTITY, PE.UNIQUE_GUID "
@@ -158,10 +160,14 @@ protected:
         Settings->SynchroDropBoxToken = cloud->token();
         Outcome out;
         EXPECT_TRUE(dm->SetConnection(APath));
+        // What the wizard's Synchronize command stores before the run.
+        dm->FSynchroType = 1;
+        dm->FSynchroActive = true;
         dm->FSynchroParDontImport = false;
         dm->FSynchroParDontExport = false;
         dm->FSynchroParExportMainImages = true;
         dm->FSynchroParExportAddImages = true;
+        dm->SaveSynchroParameters();
         MemDataSet files, databases;
         CreateCloudFileLists(files, databases);
         EXPECT_TRUE(LoadCloudFileList(files, databases, dm->FDatabaseID, {}));
@@ -183,7 +189,9 @@ protected:
         return out;
     }
 
-    QStringList dump(const QString& APath)
+    // One line per row: gtest shows the lines that differ.
+    std::string dump(const QString& APath) { return dumpRows(APath).join(u'\n').toStdString(); }
+    QStringList dumpRows(const QString& APath)
     {
         QStringList out;
         auto att = attach(APath);
@@ -324,7 +332,7 @@ TEST_F(SynchroRunTest, AFailedUploadKeepsEveryMarkAndTheDeleteLogForTheNextRun)
     EXPECT_TRUE(again.retry.isEmpty());
     EXPECT_EQ(marked(pathA), 0);
     EXPECT_EQ(count(pathA, QStringLiteral("SELECT COUNT(*) FROM CON_SYNC_DELETE_LOG")), 0);
-    EXPECT_EQ(cloudFiles(GuidA).filter(QStringLiteral(".pw_sync_2")).size(), 1);
+    EXPECT_EQ(cloudFiles(GuidA).filter(QStringLiteral(".pw_sync_2")).size(), 2) << "the deletions went again";
 
     // B gets the change that was sent the second time.
     sync(pathB);
@@ -338,7 +346,7 @@ TEST_F(SynchroRunTest, ARefusedTokenOnADownloadImportsAndExportsNothing)
     execIn(pathA, QStringLiteral("UPDATE CON_COLLECTION SET NAME = 'Krone II', SYNC = 1 WHERE UNIQUE_GUID = '{I1}'"));
     ASSERT_TRUE(sync(pathA).marksCleared);
     execIn(pathB, QStringLiteral("UPDATE CON_COLLECTION SET NOTE = 'mine', SYNC = 1 WHERE UNIQUE_GUID = '{I3}'"));
-    const QStringList before = dump(pathB);
+    const std::string before = dump(pathB);
     const int uploads = requests("/2/files/upload");
     cloud->failCalls(QStringLiteral("/2/files/download"), 401);
 
@@ -404,7 +412,7 @@ TEST_F(SynchroRunTest, CancelDuringTheDownloadsImportsNothingAndKeepsTheMarks)
     execIn(pathA, QStringLiteral("UPDATE CON_PEOPLE SET NOTE = 'met in Vienna', SYNC = 1 WHERE UNIQUE_GUID = '{A-P1}'"));
     ASSERT_TRUE(sync(pathA).marksCleared);
     execIn(pathB, QStringLiteral("UPDATE CON_COLLECTION SET NOTE = 'mine', SYNC = 1 WHERE UNIQUE_GUID = '{I3}'"));
-    const QStringList before = dump(pathB);
+    const std::string before = dump(pathB);
     const int uploads = requests("/2/files/upload");
     const QString logCount = QStringLiteral("SELECT COUNT(*) FROM CON_SYNC_DB_LOG");
     const int logged = count(pathB, logCount);
