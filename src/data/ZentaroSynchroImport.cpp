@@ -30,7 +30,6 @@ QString S(const char* AText) { return QString::fromLatin1(AText); }
 
 // New rows of one dataset between two saves: keys reserved in blocks of this many.
 constexpr int kLookupKeyBlock = 20;
-constexpr int kChildKeyBlock = 50;
 constexpr int kPicturesPerRequest = 10;
 
 // The per-file bar of the import as a sink of the deletions.
@@ -496,8 +495,17 @@ TSynchroImport::FileResult TSynchroImport::importRecordFile(const QList<QByteArr
     }
     AProgress.setFileBar(double(known.size() + fresh.size()), 0);
     m.OpenSynchroCollectionTables(!ids.isEmpty(), ids);
-    for (DataSet* ds : m.CollectionDataSets())
-        static_cast<Query*>(ds)->setGeneratorBlock(kChildKeyBlock);
+    // Keys for the rows this file can add, one reservation per dataset: as many as its section
+    // has rows (a committed reservation costs about as much as the save of a whole file).
+    Query* const sectionSets[] = {nullptr, m.tabSynchroKeywordLinks, m.tabSynchroStatusLinks, m.tabSynchroQuantites,
+                                  m.tabSynchroPurchases, m.tabSynchroSales, m.tabSynchroImages};
+    for (int s = 1; s <= 6; ++s) {
+        qsizetype rows = 0;
+        for (const auto* records : {&known, &fresh})
+            for (const TSynchroRecord& record : *records)
+                rows += qsizetype(record.rows(s).size());
+        sectionSets[s]->setGeneratorBlock(int(std::clamp<qsizetype>(rows, 1, 100000)));
+    }
     m.tabSynchroCollection->setGeneratorBlock(std::max<int>(1, int(fresh.size())));
 
     auto pass = [&](const std::vector<TSynchroRecord>& ARecords, bool AIsNew, int& ACount) {
