@@ -90,6 +90,16 @@ QString OwnCloudFolder()
     return QLatin1String(CloudSynchroRootFolder) + u'/' + DMZentaro->FDatabaseID + u' ' + name;
 }
 
+// The files already imported: partner GUID, a line break and the file name, as logged.
+QSet<QString> OpenSynchroDatabaseLog(fb::Attachment& AAttachment)
+{
+    QSet<QString> logged;
+    for (const QVariantList& row :
+         AAttachment.queryRows(QStringLiteral("SELECT DATABASE_UNIQUE_GUID, FILE_NAME FROM CON_SYNC_DB_LOG")))
+        logged.insert(row.value(0).toString() + u'\n' + row.value(1).toString());
+    return logged;
+}
+
 // Waits without freezing the window.
 void WaitProcessingEvents(TSynchroRunView& AView, int AMilliseconds)
 {
@@ -280,10 +290,7 @@ void TZentaroSynchroRun::runSteps(bool& AFirstSync)
                 paired << guid;
         }
         if (!paired.isEmpty()) {
-            QSet<QString> logged;
-            for (const QVariantList& row :
-                 att.queryRows(QStringLiteral("SELECT DATABASE_UNIQUE_GUID, FILE_NAME FROM CON_SYNC_DB_LOG")))
-                logged.insert(row.value(0).toString() + u'\n' + row.value(1).toString());
+            const QSet<QString> logged = OpenSynchroDatabaseLog(att);
 
             struct Candidate
             {
