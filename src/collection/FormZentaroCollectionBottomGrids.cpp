@@ -225,6 +225,16 @@ Query* people()
 
 bool anyModifier() { return IsShiftPressed() || IsCtrlPressed(); }
 
+// A column delegate that holds while the grid's columns come and go: the grid's columns exist
+// only while its dataset is open, so the delegate is given again whenever they (re)appear.
+void setKeptColumnDelegate(GridView* AGrid, const QString& AKey, QAbstractItemDelegate* ADelegate)
+{
+    auto give = [AGrid, AKey, ADelegate] { AGrid->setColumnDelegate(AKey, ADelegate); };
+    QObject::connect(AGrid->model(), &QAbstractItemModel::modelReset, ADelegate, give);
+    QObject::connect(AGrid->model(), &QAbstractItemModel::columnsInserted, ADelegate, give);
+    give();
+}
+
 // The layout of one bottom grid. The grid's dataset is closed and reopened for every focused
 // item, and a reset model loses its columns' places and widths, so the layout is kept here:
 // taken before every reset and given back after it. The first time the grid has its columns,
@@ -373,12 +383,12 @@ void TfrmZentaroCollection::createBottomGrids()
         g.grid->setModel(g.model);
         auto* condition = new TLookupDelegate(&conditions, g.grid);
         condition->setEllipsis([this] { ConditionPropertiesButtonClick(1); });
-        g.grid->setColumnDelegate(QStringLiteral("CON_ID"), condition);
+        setKeptColumnDelegate(g.grid, QStringLiteral("CON_ID"), condition);
         auto* person = new TLookupDelegate(&people, g.grid);
         person->setEllipsis([this] { PeoplePropertiesButtonClick(1); });
-        g.grid->setColumnDelegate(QStringLiteral("PEO_ID"), person);
-        g.grid->setColumnDelegate(g.grid == dbgPurchased ? QStringLiteral("PURCHASE_SUM") : QStringLiteral("SALE_SUM"),
-                                  new TReadOnlyDelegate(g.grid));
+        setKeptColumnDelegate(g.grid, QStringLiteral("PEO_ID"), person);
+        setKeptColumnDelegate(g.grid, g.grid == dbgPurchased ? QStringLiteral("PURCHASE_SUM") : QStringLiteral("SALE_SUM"),
+                              new TReadOnlyDelegate(g.grid));
         g.grid->setFooterVisible(true);
         g.grid->tableView()->setEditTriggers(QAbstractItemView::NoEditTriggers);
         g.grid->tableView()->setObjectName(g.grid == dbgPurchased ? QStringLiteral("tvPurchased") : QStringLiteral("tvSales"));
@@ -431,8 +441,8 @@ void TfrmZentaroCollection::createBottomGrids()
     for (const ValueList& v : {ValueList{"CERTIFIED_BY", &TDMZentaroList::tabCertifiedBy, &TDMZentaroList::SetDataSetCertifiedBy},
                                ValueList{"LOCATION_ALBUM", &TDMZentaroList::tabAlbum, &TDMZentaroList::SetDataSetAlbum},
                                ValueList{"LOCATION1", &TDMZentaroList::tabLocation1, &TDMZentaroList::SetDataSetLocation1}})
-        dbgQuantites->setColumnDelegate(
-            QString::fromLatin1(v.column),
+        setKeptColumnDelegate(
+            dbgQuantites, QString::fromLatin1(v.column),
             new TValueListDelegate(stored, [v] { return valueList(v.list, v.open); }, QString::fromLatin1(v.column),
                                    dbgQuantites->tableView()));
     // The quantities' money columns show in the currency format.
@@ -552,8 +562,8 @@ void TfrmZentaroCollection::moneyValuesChange(bool APurchases)
     double quantity = 0;
     RunCommand([&] {
         Field& sum = rows.fieldByName(sumName);
-        // An inserted row is not among the stored rows yet: all of them are the others.
-        const int skip = rows.state() == DataSet::State::Insert ? -1 : rows.currentRow();
+        // The edited row, also a new one, is among the rows: the others are all but it.
+        const int skip = rows.currentRow();
         const ItemRules::TMoneyRowChange change =
             ItemRules::MoneyRowChange(rows.fieldByName(quantityName).value(), rows.fieldByName(valueName).value(),
                                       sum.asFloat(), total, sumOf(rows, APurchases ? "PURCHASE_QUANTITY" : "SALE_QUANTITY", skip));

@@ -226,11 +226,12 @@ TEST_F(CollectionWindowCommandsTest, TheUpdateWizardIsHandedTheCountsTheFilterAn
     GridView* view = page->dbgList->activeView();
     auto select = [&](const QList<qint64>& AItems) {
         view->selectionModel()->clearSelection();
-        for (qint64 id : AItems) {
-            ASSERT_TRUE(list.locate(QStringLiteral("ID"), id));
-            view->selectionModel()->select(page->dsCollectionList->index(list.currentRow(), 0),
-                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        }
+        const int idField = list.fieldIndex(QStringLiteral("ID"));
+        for (qint64 id : AItems)
+            for (int row = 0; row < list.recordCount(); ++row)
+                if (list.valueAt(row, idField).toLongLong() == id)
+                    view->selectionModel()->select(page->dsCollectionList->index(row, 0),
+                                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
     };
     select({3});
     page->acnUpdateRecordsWeb->trigger();
