@@ -445,10 +445,24 @@ void TfrmZentaroCollection::createBottomGrids()
             dbgQuantites, QString::fromLatin1(v.column),
             new TValueListDelegate(stored, [v] { return valueList(v.list, v.open); }, QString::fromLatin1(v.column),
                                    dbgQuantites->tableView()));
-    // The quantities' money columns show in the currency format.
+    // The quantities' captions under their bands, and their money columns in the currency
+    // format.
     connect(dsQuantitesShow, &QAbstractItemModel::modelReset, this, [this] {
         if (!cdsQuantitesShow->active())
             return;
+        const std::pair<const char*, const char*> captions[] = {
+            {"CONDITION", QT_TR_NOOP("Condition")},     {"QUANTITY_HAVE", QT_TR_NOOP("Quantity")},
+            {"QUANTITY_WISH", QT_TR_NOOP("Quantity")},  {"QUANTITY_TRADE", QT_TR_NOOP("Quantity")},
+            {"QUANTITY_SELL", QT_TR_NOOP("Quantity")},  {"VALUE_SELL", QT_TR_NOOP("Value")},
+            {"VALUE_PRICE", QT_TR_NOOP("Price")},       {"VALUE_ESTIMATE_VALUE", QT_TR_NOOP("Estimated Value")},
+            {"VALUE_CATALOG", QT_TR_NOOP("Catalog")},   {"VALUE_CATALOG_2", QT_TR_NOOP("Catalog 2")},
+            {"CERTIFIED_BY", QT_TR_NOOP("Certified By")}, {"LOCATION_ALBUM", QT_TR_NOOP("Album")},
+            {"LOCATION_ALBUM_PAGE", QT_TR_NOOP("Album Page")}, {"LOCATION1", QT_TR_NOOP("Location")},
+            {"NOTE", QT_TR_NOOP("Note")},
+        };
+        for (const auto& [field, caption] : captions)
+            if (Field* f = cdsQuantitesShow->findField(QString::fromLatin1(field)))
+                f->setDisplayLabel(tr(caption));
         for (const char* column : {"VALUE_SELL", "VALUE_PRICE", "VALUE_ESTIMATE_VALUE", "VALUE_CATALOG", "VALUE_CATALOG_2"})
             if (Field* f = cdsQuantitesShow->findField(QString::fromLatin1(column)))
                 f->setDisplayFormat(Settings->DisplayFormatShow);

@@ -153,8 +153,8 @@ void TfrmZentaroCollection::createPictureViews()
     auto seriesRows = [this, seriesFront, seriesBack] {
         QList<CardRow> rows;
         for (const auto& [name, delegate, lines] :
-             {std::tuple{"NAME_YEAR", static_cast<PictureDelegate*>(nullptr), 1}, std::tuple{"IMAGE_FRONT_LARGE", seriesFront, 4},
-              std::tuple{"IMAGE_BACK_LARGE", seriesBack, 4}}) {
+             {std::tuple{"NAME_YEAR", static_cast<PictureDelegate*>(nullptr), 1}, std::tuple{"IMAGE_FRONT_LARGE", seriesFront, 3},
+              std::tuple{"IMAGE_BACK_LARGE", seriesBack, 3}}) {
             const int column = dsSeries->columnOfField(QString::fromLatin1(name));
             if (column < 0)
                 return;
