@@ -315,6 +315,15 @@ TEST_F(CollectionBottomGridsAndPicturesTest, ALinkedSeriesCardOpensItsLargePictu
     const QString title = page->tabSeries->fieldByName(QStringLiteral("NAME_YEAR")).asString();
     EXPECT_EQ(calls, QStringList({QStringLiteral("front large|back large|%1|").arg(title),
                                   QStringLiteral("front large|back large|%1|4711").arg(title)}));
+
+    // A click on the detail panel's picture shows the focused item's large pair the same way.
+    calls.clear();
+    page->ImageClick();
+    Settings->AlwaysShowHighQualityImages = false;
+    page->ImageClick();
+    const QString name = list().fieldByName(QStringLiteral("NAME_YEAR")).asString();
+    EXPECT_EQ(calls, QStringList({QStringLiteral("front large|back large|%1|4711").arg(name),
+                                  QStringLiteral("front large|back large|%1|").arg(name)}));
 }
 
 } // namespace
