@@ -96,6 +96,7 @@ class QUrl;
 class Query;
 class TCollectionCheckCombo;
 class TStopWatch;
+struct TZentaroWindowHandOver;
 
 // The picture shown for an item without one: a 175 x 175 JPEG.
 QByteArray CollectionNoPictureJpeg();
@@ -584,7 +585,32 @@ public:
     Query* tabSeries = nullptr;
     Query* tabTemp = nullptr;
     QLabel* dblNameYear = nullptr;
-    QListWidget* lvImagesAdditional = nullptr;
+    // ---- pictures in the browser (FormZentaroCollectionPictures.cpp)
+    // The additional pictures as cards (orange: the picture came from the catalog) and the
+    // linked series as cards with their large pictures.
+    GridView* tvImages = nullptr;
+    GridView* tvSeries = nullptr;
+    DataSetModel* dsImages = nullptr;
+    DataSetModel* dsSeries = nullptr;
+    QAction* acnImageAddShow = nullptr;      // "Show image"
+    QAction* acnImageAddShowInHQ = nullptr;  // "Show image in HQ"
+    QMenu* PopupMenuImagesAdditional = nullptr;
+    // Whether the card of row ARow of tabImages is orange (COLNECT_ADD reads "1").
+    bool tvImagesStylesGetContentStyle(int ARow) const;
+    // The focused card's picture in the one-picture viewer: with the item's catalog number when
+    // the picture came from the catalog and high-quality pictures are always wanted.
+    void tvImagesDblClick();
+    void acnImageAddShowExecute();
+    void acnImageAddShowInHQExecute();
+    // The focused linked-series item's large pictures in the two-picture viewer.
+    void tvSeriesDblClick();
+    // A click on the detail panel's front or back picture: the focused item's large pictures in
+    // the two-picture viewer (with its catalog number when high-quality pictures are wanted).
+    void ImageClick();
+    // The enabling of the additional pictures' pop-up menu.
+    void EnableImagesAdditionalActions();
+    void createPictureViews();
+    void retranslatePictureViews();
     QLabel* labAssignedKeywords = nullptr;
     QLabel* labName = nullptr;
     QLabel* labDenomination = nullptr;
@@ -664,6 +690,36 @@ public:
     QAction* acnAddWebSearch = nullptr;
     QAction* acnDelete = nullptr;
 
+    // ---- commands that open windows of other folders (FormZentaroCollectionWindowCommands.cpp)
+    // Each is enabled while its window is installed (framework/ZentaroWindowOpeners.h).
+    void acnImportDataFromDatabaseExecute();
+    void acnImportDataFromTXTExecute();
+    void acnImportFromColnectAccountExecute();
+    void acnUpdateRecordsWebExecute();
+    void acnSynchroExecute();
+    void acnSynchroTempExecute();
+    void acnSynchroSettingsExecute();
+    void acnSynchroManageExecute();
+    void EnableWindowCommands();
+    // False (and the running catalog search brought to the front) while a search runs.
+    bool NoRunningCatalogSearch();
+    // The page's state for the windows that work on its items: counts, WHERE text, the
+    // selected items' ids in selection order.
+    TZentaroWindowHandOver WindowHandOver();
+    // After another window changed items: the lookup lists, then behind the loading box the
+    // "View by" list, the status tree and the main list; the synchronisation button.
+    void RefreshAfterWindowChanges();
+    QAction* acnImportDataFromDatabase = nullptr;
+    QAction* acnImportDataFromTXT = nullptr;
+    QAction* acnImportFromColnectAccount = nullptr;
+    QAction* acnUpdateRecordsWeb = nullptr;
+    QAction* acnSynchro = nullptr;
+    QAction* acnSynchroTemp = nullptr;
+    QAction* acnSynchroSettings = nullptr;
+    QAction* acnSynchroManage = nullptr;
+    void createWindowCommands();
+    void retranslateWindowCommands();
+
     // ---- the bottom grids of the focused item (FormZentaroCollectionBottomGrids.cpp)
     // The purchase and sale sums panels (and the grids' footers) from the rows of tabPurchases
     // and tabSales: the sums, the balance sales less purchases, and the averages of one piece
@@ -690,6 +746,18 @@ public:
     bool QuantityRowStored(int ARow) const;
     // The amount a sums-panel editor shows.
     static double PanelAmount(const QLineEdit* AEditor);
+    // The grids' layouts (kind 1 quantities, 2 purchases, 3 sales): 0 stores the user's, 2
+    // restores the designed one of AKind; each grid writes its designed layout and takes the
+    // user's when it first has its columns, and keeps its layout while its rows are reread.
+    void StoreRestoreBottomGridLayouts(int AType, int AKind);
+    static QString BottomGridLayoutSection(int AKind);
+    GridView* bottomGrid(int AKind) const;
+    // The money columns of the three grids, their footers and the sums panels in the currency
+    // format of the settings.
+    void SetBottomGridsCurrencyFormat();
+    // The "..." button of the people and condition cells (button 1) opens their list editor.
+    void PeoplePropertiesButtonClick(int AButtonIndex);
+    void ConditionPropertiesButtonClick(int AButtonIndex);
     GridView* dbgPurchased = nullptr;
     GridView* dbgSales = nullptr;
     DataSetModel* dsPurchases = nullptr;

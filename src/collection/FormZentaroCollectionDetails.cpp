@@ -19,7 +19,6 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QListWidget>
 #include <QPixmap>
 #include <QTabBar>
 #include <QTabWidget>
@@ -96,7 +95,7 @@ void TfrmZentaroCollection::createDetailDataSets()
     tabSeries->afterScroll = [this](DataSet&) { ShowLinkedSeriesDetails(false); };
 
     dblNameYear = FDetailsPane->dblNameYear;
-    lvImagesAdditional = FDetailsPane->lvImagesAdditional;
+    tvImages = FDetailsPane->tvImages;
     labAssignedKeywords = FStatusTab->labAssignedKeywords;
     labName = FBottomPane->labName;
     labDenomination = FBottomPane->labDenomination;
@@ -230,21 +229,12 @@ void TfrmZentaroCollection::SetDataSetImages()
     const qint64 item = focusedItemId();
     if (item <= 0) {
         tabImages->close();
-        lvImagesAdditional->clear();
         return;
     }
     if (holdsItem(*tabImages, "COL_ID", item))
         return;
     const DataSet::ControlsDisabled frozen(*tabImages);
     defineDetail(*tabImages, QStringLiteral("CON_IMAGE"), QString(), ItemDetails::ImagesSQL(), {item});
-    lvImagesAdditional->clear();
-    const int picture = tabImages->fieldIndex(QStringLiteral("IMAGE"));
-    for (int row = 0; row < tabImages->recordCount(); ++row) {
-        QPixmap pixmap;
-        if (picture >= 0)
-            pixmap.loadFromData(tabImages->valueAt(row, picture).toByteArray());
-        lvImagesAdditional->addItem(new QListWidgetItem(QIcon(pixmap), QString()));
-    }
 }
 
 void TfrmZentaroCollection::SetDataSetImagesAdditional()

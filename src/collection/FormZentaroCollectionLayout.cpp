@@ -217,6 +217,8 @@ void TfrmZentaroCollection::createControls()
     createQuantityDataSets();
     createCumulativeOverview();
     createItemActions();
+    createWindowCommands();
+    createPictureViews();
     connectDetailsGrid();
     createBottomGrids();
 }
@@ -421,4 +423,6 @@ void TfrmZentaroCollection::retranslateUi()
         t.action->setToolTip(tr(t.text));
     }
     retranslateItemActions();
+    retranslateWindowCommands();
+    retranslatePictureViews();
 }

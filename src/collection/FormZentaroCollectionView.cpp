@@ -77,6 +77,7 @@ void TfrmZentaroCollection::SetCurrencyFormat()
         if (Field* f = overview->findField(QStringLiteral("SUM_SALE_PURCHASE_SUM")))
             f->setDisplayFormat(format);
     }
+    SetBottomGridsCurrencyFormat();
     if (!tabCollectionList->active())
         return;
     for (const char* name : kMoneySumColumns)
@@ -108,7 +109,7 @@ void TfrmZentaroCollection::SetScrollbarMode()
     const ui::ScrollbarMode mode = GetScrollbarMode(Settings->ScrollbarMode);
     for (int view = 0; view < 4; ++view)
         dbgList->view(view)->setScrollbarMode(mode);
-    for (GridView* grid : {dbgQuantites, dbgCumulative})
+    for (GridView* grid : {dbgQuantites, dbgPurchased, dbgSales, dbgCumulative})
         if (grid)
             grid->setScrollbarMode(mode);
     if (vgCumulativeTotal)
@@ -339,6 +340,7 @@ void TfrmZentaroCollection::StoreRestoreGridLayouts(int AType, int AKind)
     } catch (const std::exception& e) {
         qWarning("Grid layout not stored or restored: %s", e.what());
     }
+    StoreRestoreBottomGridLayouts(AType, AKind);
     // The cumulative overview: stored and restored with the list views; its designed layout
     // comes back with every restore of the designed layouts.
     try {

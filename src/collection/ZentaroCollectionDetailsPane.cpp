@@ -26,7 +26,7 @@ TZentaroCollectionDetailsPane::TZentaroCollectionDetailsPane(QWidget* AStatusTab
     dbeImageBack = ui->dbeImageBack;
     dblNameYear = ui->dblNameYear;
     panPicture = ui->panPicture;
-    lvImagesAdditional = ui->lvImagesAdditional;
+    tvImages = ui->tvImages;
     tsDebugged = ui->tsDebugged;
     dbeDebuggerMemo = ui->dbeDebuggerMemo;
     for (QLabel* l : {dbeImageFront, dbeImageBack})

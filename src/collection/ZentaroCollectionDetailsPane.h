@@ -12,6 +12,7 @@
 namespace Ui {
 class TZentaroCollectionDetailsPane;
 }
+class GridView;
 class PropertyGrid;
 class QLabel;
 class QListWidget;
@@ -38,8 +39,8 @@ public:
     // The picture pane above the pages: the focused item's name line and its two pictures.
     QWidget* panPicture = nullptr;
     QLabel* dblNameYear = nullptr;
-    // The additional pictures of the focused item (tab Images).
-    QListWidget* lvImagesAdditional = nullptr;
+    // The additional pictures of the focused item as cards (tab Images).
+    GridView* tvImages = nullptr;
     QWidget* tsDebugged = nullptr;
     QPlainTextEdit* dbeDebuggerMemo = nullptr;
 

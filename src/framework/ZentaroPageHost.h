@@ -11,6 +11,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 class TZentaroModulePage;
 enum class TZentaroModule;
@@ -66,6 +68,19 @@ public:
     virtual void ShowCatalogSearch() {}
     // Hides a shown download box, before a page opens a window of its own.
     virtual void HideCatalogSearchBox() {}
+
+    // ---- Windows of other folders that a page opens
+    // Runs AWindow (which shows a modal window) with FShowModalActive set, and with
+    // ADatabaseManage also FbDatabaseManage, both cleared afterwards, also on failure.
+    virtual void RunPageWindow(const std::function<void()>& AWindow, bool ADatabaseManage = false)
+    {
+        (void)ADatabaseManage;
+        AWindow();
+    }
+    // Reloads the page in front as after a change of the database (its FormActivate with True).
+    virtual void RefreshActiveForm() {}
+    // Asks again whether rows wait for the cloud and lights the synchronisation button.
+    virtual void RefreshSynchroButton() {}
 
     // A page that saved says nothing: the synchronisation button follows the data module's
     // change notice (TDMZentaro::TablesChanged).

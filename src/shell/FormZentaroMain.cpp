@@ -816,6 +816,26 @@ void TfrmZentaroMain::connectCommands()
     connect(m_progress, &TZentaroMainProgressStrip::resumeRequested, this, &TfrmZentaroMain::btnResumeClick);
 }
 
+void TfrmZentaroMain::RunPageWindow(const std::function<void()>& AWindow, bool ADatabaseManage)
+{
+    struct Reset
+    {
+        bool& modal;
+        bool& manage;
+        bool managed;
+        ~Reset()
+        {
+            modal = false;
+            if (managed)
+                manage = false;
+        }
+    } reset{FShowModalActive, FbDatabaseManage, ADatabaseManage};
+    FShowModalActive = true;
+    if (ADatabaseManage)
+        FbDatabaseManage = true;
+    AWindow();
+}
+
 int TfrmZentaroMain::execModalEditor(QDialog& ADialog)
 {
     FShowModalActive = true;

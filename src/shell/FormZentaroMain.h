@@ -156,7 +156,7 @@ public:
     void SetActiveGroup(QWidget* AForm);
     void HideActiveGroupControls(const QString& AGroup);
     void ShowActiveGroupControl(const QString& AGroup, QWidget* AControl);
-    void RefreshActiveForm();
+    void RefreshActiveForm() override;
     void NavBarActiveGroupChanged();
     void pcFormsChange();
 
@@ -188,7 +188,7 @@ public:
     // shows the answer through SetSynchroButton when it arrives; an answer overtaken by a newer
     // question or by another database is dropped. The window's own commands use it: on a large
     // collection the question reads whole tables, which would hold the window for seconds.
-    void RefreshSynchroButton();
+    void RefreshSynchroButton() override;
     // Whether an answer of RefreshSynchroButton is still to come.
     bool SynchroQuestionPending() const;
     // Called on the worker thread before it asks (tests hold the worker here).
@@ -250,6 +250,7 @@ public:
     QWidget* ProgressStrip() const override { return panQAPIProgress; }
     void SetStatusPanelText(int APanel, const QString& AText) override;
     bool ShowModalActive() const override { return FShowModalActive; }
+    void RunPageWindow(const std::function<void()>& AWindow, bool ADatabaseManage = false) override;
     TZentaroModulePage* OpenModulePage(TZentaroModule AModule) const override
     {
         return dynamic_cast<TZentaroModulePage*>(modulePage(AModule));

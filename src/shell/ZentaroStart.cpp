@@ -3,6 +3,7 @@
 #include "data/DataModuleZentaro.h"
 #include "databasewindows/FormZentaroFileDialogs.h"
 #include "databasewindows/FormZentaroWaitBoxes.h"
+#include "editing/ZentaroPictureViewerWindows.h"
 #include "data/DataModuleZentaroList.h"
 #include "data/ZentaroDataBaseCreate.h"
 #include "data/ZentaroDataBaseFacts.h"
@@ -18,6 +19,7 @@
 #include "lists/ZentaroStatusDialogWindows.h"
 #include "platform/ui/NavigationBar.h"
 #include "reports/FormZentaroMainReport.h"
+#include "reports/ZentaroImportWindows.h"
 #include "shell/FormZentaroDlgStartApplication.h"
 #include "shell/FormZentaroMain.h"
 #include "shell/ZentaroUserSettings.h"
@@ -184,6 +186,8 @@ int RunZentaro(QApplication& app)
     installFileDialogWindows();
     installStatusDialogWindows();
     installReportWindow();
+    installImportWindows();
+    installPictureViewerWindows();
     // Every window opens on the screen, and one without a size of its own within its owner.
     InstallWindowFitting();
 

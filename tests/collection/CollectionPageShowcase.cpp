@@ -7,7 +7,8 @@
 // added to the sample for it, and the details pane gives the caption its room).
 // ZENTARO_PICTURES=small keeps only the small pictures of the sample, =none drops them all;
 // ZENTARO_FOCUS=N focuses row N of the list; ZENTARO_IMAGES=1 gives every item an additional
-// picture (the "Images" tab's marker). ZENTARO_BOTTOM=quantities, purchases or cumulative shows
+// picture (the "Images" tab's marker), =2 two, the second one from the catalog (an orange card),
+// and shows the "Images" tab. ZENTARO_BOTTOM=quantities, purchases, series or cumulative shows
 // that tab of the bottom pane.
 //
 //   screenshot out.png 12 -- env QT_QPA_PLATFORM=xcb ZENTARO_VIEW=2 build/tests/test_collection --gtest_also_run_disabled_tests --gtest_filter='CollectionPageShowcase.*'
@@ -90,9 +91,12 @@ TEST_F(CollectionPageShowcase, DISABLED_ShowsThePage)
             att->execute(QStringLiteral("INSERT INTO CON_COLLECTION_PURCHASES (COL_ID, PURCHASE_VALUE, PURCHASE_QUANTITY, "
                                         "PURCHASE_SUM) SELECT ID, 3, 1, 3 FROM CON_COLLECTION"));
         }
-        if (qEnvironmentVariableIntValue("ZENTARO_IMAGES") == 1)
+        if (qEnvironmentVariableIntValue("ZENTARO_IMAGES") >= 1)
             att->execute(QStringLiteral("INSERT INTO CON_IMAGE (COL_ID, POS, IMAGE) SELECT ID, 1, "
                                         "COALESCE(IMAGE_FRONT_SMALL, IMAGE_BACK_SMALL) FROM CON_COLLECTION"));
+        if (qEnvironmentVariableIntValue("ZENTARO_IMAGES") == 2)
+            att->execute(QStringLiteral("INSERT INTO CON_IMAGE (COL_ID, POS, IMAGE, COLNECT_ADD) SELECT ID, 2, "
+                                        "COALESCE(IMAGE_BACK_SMALL, IMAGE_FRONT_SMALL), 1 FROM CON_COLLECTION"));
     }
     ASSERT_TRUE(dm->SetConnection(path));
     auto lists = std::make_unique<TDMZentaroList>();
@@ -146,8 +150,11 @@ TEST_F(CollectionPageShowcase, DISABLED_ShowsThePage)
         const QByteArray tab = qgetenv("ZENTARO_BOTTOM");
         page->PC2->setCurrentWidget(tab == "cumulative" ? page->tsCumulative
                                     : tab == "purchases" ? page->tsPurchases
+                                    : tab == "series"    ? page->tsSeries
                                                          : page->tsQuantites);
     }
+    if (qEnvironmentVariableIntValue("ZENTARO_IMAGES") == 2)
+        page->PC1->setCurrentWidget(page->tsImages);
     if (qEnvironmentVariableIsSet("ZENTARO_FOCUS")) {
         page->tabCollectionList->setRecNo(qEnvironmentVariableIntValue("ZENTARO_FOCUS") + 1);
         QTest::qWait(300);

@@ -50,7 +50,8 @@ void CardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     painter->setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-    painter->fillPath(path, pal.color(QPalette::Base));
+    QColor background = m_colourOf ? m_colourOf(index) : QColor();
+    painter->fillPath(path, background.isValid() ? background : pal.color(QPalette::Base));
     if (selected) {
         QColor tint = pal.color(QPalette::Highlight);
         tint.setAlpha(40);

@@ -5,8 +5,11 @@
 // Used by the card mode of GridView, whose list shows one item per record (the model's first
 // column); every line reads its value from the same row's column.
 
+#include <QColor>
 #include <QList>
 #include <QPointer>
+
+#include <functional>
 #include <QStyledItemDelegate>
 
 struct CardRow
@@ -32,6 +35,8 @@ public:
     void setCaptionWidth(int width) { m_captionWidth = width; }
     int captionWidth() const { return m_captionWidth; }
     void setShowBorder(bool on) { m_border = on; }
+    // The background of a card (an invalid colour: the view's base colour).
+    void setCardColour(std::function<QColor(const QModelIndex&)> colourOf) { m_colourOf = std::move(colourOf); }
     bool showBorder() const { return m_border; }
 
     int lineHeight(const QStyleOptionViewItem& option) const;
@@ -55,5 +60,6 @@ private:
     int m_cardWidth = 240;
     int m_captionWidth = 90;
     bool m_border = true;
+    std::function<QColor(const QModelIndex&)> m_colourOf;
     static constexpr int kPad = 6;
 };
