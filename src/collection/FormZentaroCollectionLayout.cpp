@@ -219,6 +219,7 @@ void TfrmZentaroCollection::createControls()
     createItemActions();
     connectDetailsGrid();
     createBottomGrids();
+    createOnlineControls();
 }
 
 void TfrmZentaroCollection::connectFilterPanes()
@@ -421,4 +422,5 @@ void TfrmZentaroCollection::retranslateUi()
         t.action->setToolTip(tr(t.text));
     }
     retranslateItemActions();
+    retranslateOnlineControls();
 }

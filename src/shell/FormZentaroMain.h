@@ -250,6 +250,7 @@ public:
     QWidget* ProgressStrip() const override { return panQAPIProgress; }
     void SetStatusPanelText(int APanel, const QString& AText) override;
     bool ShowModalActive() const override { return FShowModalActive; }
+    void SetShowModalActive(bool AActive) override { FShowModalActive = AActive; }
     TZentaroModulePage* OpenModulePage(TZentaroModule AModule) const override
     {
         return dynamic_cast<TZentaroModulePage*>(modulePage(AModule));

@@ -3,6 +3,7 @@
 #include "data/DataModuleZentaro.h"
 #include "databasewindows/FormZentaroFileDialogs.h"
 #include "databasewindows/FormZentaroWaitBoxes.h"
+#include "editing/FormZentaroDlgPictureDouble.h"
 #include "data/DataModuleZentaroList.h"
 #include "data/ZentaroDataBaseCreate.h"
 #include "data/ZentaroDataBaseFacts.h"
@@ -14,6 +15,7 @@
 #include "framework/HvxQAPI.h"
 #include "framework/HvxSettings.h"
 #include "framework/HvxWaitBoxes.h"
+#include "framework/ZentaroPictureViewers.h"
 #include "framework/ZentaroSaveSettings.h"
 #include "lists/ZentaroStatusDialogWindows.h"
 #include "platform/ui/NavigationBar.h"
@@ -21,6 +23,7 @@
 #include "shell/FormZentaroDlgStartApplication.h"
 #include "shell/FormZentaroMain.h"
 #include "shell/ZentaroUserSettings.h"
+#include "webcatalog/ZentaroOnlineWindowsInstall.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -171,6 +174,19 @@ void QuitOnTerminationSignals()
         ::sigaction(signal, &action, nullptr);
 }
 
+namespace {
+
+// The two-picture viewer of the item-editing folder behind the pages' picture commands.
+void installPictureViewers()
+{
+    SetZentaroPictureDouble([](const QByteArray& AFront, const QByteArray& ABack, const QString& ATitle,
+                               QWidget* AOwner, const QString& AItemNumber) {
+        ShowPictureDouble(AFront, ABack, ATitle, AOwner, AItemNumber);
+    });
+}
+
+} // namespace
+
 int RunZentaro(QApplication& app)
 {
     Settings->AppGroup = QString::fromLatin1(appfacts::kAppGroup);
@@ -184,6 +200,8 @@ int RunZentaro(QApplication& app)
     installFileDialogWindows();
     installStatusDialogWindows();
     installReportWindow();
+    installOnlineWindows();
+    installPictureViewers();
     // Every window opens on the screen, and one without a size of its own within its owner.
     InstallWindowFitting();
 
