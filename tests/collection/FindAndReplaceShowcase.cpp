@@ -51,10 +51,10 @@ TEST_F(FindAndReplaceShowcase, DISABLED_ShowsARun)
     // Holds the run for a while once its bar has moved, so that the screenshot catches it.
     bool held = false;
     std::function<void()> hold = [&] {
-        if (!held && w.ProgressBar->value() >= 1200) {
+        if (!held && w.ProgressBar->value() >= 400) {
             held = true;
             QEventLoop loop;
-            QTimer::singleShot(8000, &loop, &QEventLoop::quit);
+            QTimer::singleShot(20000, &loop, &QEventLoop::quit);
             loop.exec();
             return;
         }
