@@ -796,6 +796,58 @@ public:
     // How many times the overview showed its wait box (for the checks of a hidden tab).
     int CumulativeBoxCount() const { return FCumulativeBoxes; }
 
+    // ---- online searches and links, find and replace (FormZentaroCollectionOnline.cpp)
+    // The quick search of a marketplace (ASite 3 Delcampe, 4 eBay; any other: nothing) with the
+    // phrase of AMode (1 country, series, year; 2 country, year; 3 country, world coins number;
+    // 4 series, year) of the focused item; an empty phrase opens nothing.
+    void QuickOnlineSearch(int ASite, int AMode);
+    // The phrase: the mode's values that are not empty, joined by one blank. For Delcampe a
+    // system country takes its English name while the program speaks another language.
+    QString QuickOnlineSearchPhrase(int ASite, int AMode) const;
+    // The site of the panel's button that holds the focus (1 Colnect, 3 Delcampe, 4 eBay), 0.
+    int QuickOnlineSearchFocusedSite() const;
+    // A choice of the menu "Search by": the focused button's site with mode AMode.
+    void acnQuickOnlineSearchParExecute(int AMode);
+    // The panel's small button: closes the panel to 20 pixels or opens it to 89.
+    void imgbtnQuickOnlineSearchMouseDown();
+    // "Go to Colnect", the quick-search button and "HQ" follow the focused item's Colnect number.
+    void SetColnectControls();
+    void acnGoToColnectExecute();
+    void btnImageHQClick();
+    void acnAuctionsExecute();
+    void acnColnectDataSendExecute();
+    // "Find And Replace" with the page's filter, counts and selection; after saved changes the
+    // value lists, the quick filters and the list are read again.
+    void acnFindAndReplaceExecute();
+    // "Go to Coin": the linked item becomes the focused one, found through a search for its
+    // series when it is not on the page.
+    void acnGotoLinkedCoinExecute();
+    // The ids of the selected records of the shown view as decimal text, in selection order.
+    QStringList SelectedItemIdTexts() const;
+    // The number of all items (the statistics row, read again).
+    static int AllItemsCount();
+    // Shows the find-and-replace window modally; replaceable so that tests drive it.
+    static std::function<int(QDialog&)> ExecFindAndReplaceDialog;
+    QAction* acnFindAndReplace = nullptr;
+    QAction* acnAuctions = nullptr;
+    QAction* acnGoToColnect = nullptr;
+    QAction* acnColnectDataSend = nullptr;
+    QAction* acnGotoLinkedCoin = nullptr;
+    QAction* acnQuickOnlineSearchPar1 = nullptr;
+    QAction* acnQuickOnlineSearchPar2 = nullptr;
+    QAction* acnQuickOnlineSearchPar3 = nullptr;
+    QAction* acnQuickOnlineSearchPar4 = nullptr;
+    QFrame* panQuickOnlineSearch = nullptr;
+    QLabel* labQuickOnlineSearch = nullptr;
+    QToolButton* imgbtnQuickOnlineSearch = nullptr;
+    QToolButton* btnQuickOnlineSearcheBay = nullptr;
+    QToolButton* btnQuickOnlineSearchDelcampe = nullptr;
+    QToolButton* btnQuickOnlineSearchColnect = nullptr;
+    QMenu* bpmQuickOnlineSearch = nullptr;
+    QAction* bpmQuickOnlineSearchHeading = nullptr;
+    QToolButton* btnImageHQ = nullptr;
+    QToolButton* btnGotoLinkedCoin = nullptr;
+
 Q_SIGNALS:
     // After every load of the main list (the detail panes follow the current row).
     void MainListLoaded();
@@ -819,6 +871,8 @@ private:
     void createCumulativeOverview();
     void createItemActions();
     void createBottomGrids();
+    void createOnlineControls();
+    void retranslateOnlineControls();
     void moneyValuesChange(bool APurchases);
     bool bottomGridDoubleClickAllowed(bool AEditing, const QModelIndex& AIndex) const;
     static void setPanelAmount(QLineEdit* AEditor, double AValue);

@@ -221,6 +221,7 @@ void TfrmZentaroCollection::createControls()
     createPictureViews();
     connectDetailsGrid();
     createBottomGrids();
+    createOnlineControls();
 }
 
 void TfrmZentaroCollection::connectFilterPanes()
@@ -425,4 +426,5 @@ void TfrmZentaroCollection::retranslateUi()
     retranslateItemActions();
     retranslateWindowCommands();
     retranslatePictureViews();
+    retranslateOnlineControls();
 }

@@ -203,6 +203,7 @@ void TfrmZentaroCollection::tabCollectionListAfterClose(DataSet&)
 
 void TfrmZentaroCollection::tabCollectionListAfterScroll(DataSet&)
 {
+    SetColnectControls();
     tmrDetails->stop();
     tmrDetails->start();
 }

@@ -54,6 +54,9 @@ bool LoadInstallationConfig(TSettings& s, const QString& fileName)
     number("SubmitFtpPort", s.SubmitFtpPort);
     text("SubmitFtpUsername", s.SubmitFtpUsername);
     text("DelcampeSiteHost", s.DelcampeSiteHost);
+    text("ColnectSiteAddress", s.ColnectSiteAddress);
+    while (s.ColnectSiteAddress.endsWith(QLatin1Char('/')))
+        s.ColnectSiteAddress.chop(1);
     text("SupportMailAddress", s.SupportMailAddress);
     return true;
 }

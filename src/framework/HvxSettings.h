@@ -45,6 +45,8 @@ public:
     int HttpTimeout = 30000;        // ms a web request may wait for data before it fails
     QString AuctionDefaultSiteHost; // host of the auction marketplace when no national site is chosen
     QString DelcampeSiteHost = QStringLiteral("www.delcampe.net"); // host of the second auction marketplace
+    // Scheme and host of the outside collectors' service whose coin pages "Go to Colnect" opens.
+    QString ColnectSiteAddress = QStringLiteral("https://colnect.com");
     QString DatabaseUser = QStringLiteral("SYSDBA");
     QString DatabasePassword = QStringLiteral("pinolbrad");
     int DatabaseLockTimeout = 5;    // seconds a write waits for another connection's lock

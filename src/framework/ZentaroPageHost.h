@@ -54,6 +54,8 @@ public:
     virtual void SetStatusPanelText(int APanel, const QString& AText) = 0;
     // Whether the window shows one of its modal editors or wizards now (FShowModalActive).
     virtual bool ShowModalActive() const { return false; }
+    // A page shows one of its modal windows (true) or closed it (false).
+    virtual void SetShowModalActive(bool AActive) { (void)AActive; }
     // The open page of a module (null when the window has not opened it).
     virtual TZentaroModulePage* OpenModulePage(TZentaroModule AModule) const
     {

@@ -251,6 +251,7 @@ public:
     void SetStatusPanelText(int APanel, const QString& AText) override;
     bool ShowModalActive() const override { return FShowModalActive; }
     void RunPageWindow(const std::function<void()>& AWindow, bool ADatabaseManage = false) override;
+    void SetShowModalActive(bool AActive) override { FShowModalActive = AActive; }
     TZentaroModulePage* OpenModulePage(TZentaroModule AModule) const override
     {
         return dynamic_cast<TZentaroModulePage*>(modulePage(AModule));

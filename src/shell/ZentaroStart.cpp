@@ -15,6 +15,7 @@
 #include "framework/HvxQAPI.h"
 #include "framework/HvxSettings.h"
 #include "framework/HvxWaitBoxes.h"
+#include "framework/ZentaroPictureViewers.h"
 #include "framework/ZentaroSaveSettings.h"
 #include "lists/ZentaroStatusDialogWindows.h"
 #include "platform/ui/NavigationBar.h"
@@ -23,6 +24,7 @@
 #include "shell/FormZentaroDlgStartApplication.h"
 #include "shell/FormZentaroMain.h"
 #include "shell/ZentaroUserSettings.h"
+#include "webcatalog/ZentaroOnlineWindowsInstall.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -187,6 +189,7 @@ int RunZentaro(QApplication& app)
     installStatusDialogWindows();
     installReportWindow();
     installImportWindows();
+    installOnlineWindows();
     installPictureViewerWindows();
     // Every window opens on the screen, and one without a size of its own within its owner.
     InstallWindowFitting();
