@@ -63,6 +63,8 @@ class Handler(FTPHandler):
 authorizer = Authorizer()
 authorizer.add_user(user, password, home, perm="elradfmwMT")
 Handler.authorizer = authorizer
+# A refused login is answered at once (the library waits 3 s by default).
+Handler.auth_failed_timeout = 0.1
 Handler.permit_foreign_addresses = False
 server = FTPServer(("127.0.0.1", 0), Handler)
 print(server.address[1], flush=True)

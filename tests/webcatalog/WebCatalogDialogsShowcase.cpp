@@ -4,6 +4,9 @@
 //
 //   screenshot out.png 6 -- env QT_QPA_PLATFORM=xcb ZENTARO_DIALOG=1 build/tests/test_webcatalog --gtest_also_run_disabled_tests --gtest_filter='WebCatalogDialogsShowcase.*'
 
+#include "../data/DataBaseTestSupport.h"
+#include "../data/DataModuleZentaroTestSupport.h"
+
 #include "data/ZentaroColnectSubmit.h"
 #include "framework/HvxSettings.h"
 #include "webcatalog/FormZentaroColnectSendData.h"
@@ -20,8 +23,20 @@
 
 namespace {
 
-TEST(WebCatalogDialogsShowcase, DISABLED_ShowsTheDialogs)
+class WebCatalogDialogsShowcase : public DataModuleTest
 {
+};
+
+TEST_F(WebCatalogDialogsShowcase, DISABLED_ShowsTheDialogs)
+{
+    // The sample collection, for the dialog's count of the items to send.
+    const QString path = dbPath("sample.fdb");
+    CreateDatabaseOptions options;
+    options.facts = NewDatabaseFacts::make();
+    options.lookupSeedFile = sourceResourceFile("DatabaseInfo.dat");
+    options.sampleFile = sourceResourceFile("SampleData.dat");
+    CreateDatabaseFile(path, options);
+    ASSERT_TRUE(dm->SetConnection(path));
     const int which = qEnvironmentVariableIntValue("ZENTARO_DIALOG");
     std::unique_ptr<QWidget> shown;
     if (which == 0 || which == 1) {
@@ -53,7 +68,7 @@ TEST(WebCatalogDialogsShowcase, DISABLED_ShowsTheDialogs)
         dialog->show();
         shown = std::move(dialog);
     }
-    QTimer::singleShot(8000, qApp, &QApplication::quit);
+    QTimer::singleShot(20000, qApp, &QApplication::quit);
     QApplication::exec();
 }
 
