@@ -4,8 +4,8 @@
 // ZENTARO_TAB=1 shows the table; ZENTARO_PREVIEW=1 opens the print preview of the table;
 // ZENTARO_ADD_PURCHASES=1 adds purchases from three people and one from nobody to the sample.
 // ZENTARO_FILTER=1 opens the filter panel; ZENTARO_FILTER_VALUE=1 also applies a year range;
-// ZENTARO_STATUS=1 checks the second status of the status list; ZENTARO_CHECK_POPUP=1 opens the
-// filter panel and the value list of its first parameter with two values ticked.
+// ZENTARO_STATUS=1 checks the second status of the status list. A value list of the filter
+// panel opens under xdotool: ZENTARO_FILTER=1, then a click on the editor beside "Country".
 //
 //   screenshot out.png 10 -- env QT_QPA_PLATFORM=xcb ZENTARO_DIAGRAM=3 build/tests/test_reports --gtest_also_run_disabled_tests --gtest_filter='StatisticsPageShowcase.*'
 
@@ -15,7 +15,6 @@
 #include "data/DataModuleZentaroList.h"
 #include "data/DataModuleZentaroTemp.h"
 #include "framework/DataModuleHalvard.h"
-#include "platform/ui/CheckCombo.h"
 #include "reports/FormZentaroStatistics.h"
 
 #include <QAction>
@@ -100,16 +99,6 @@ TEST_F(StatisticsPageShowcase, DISABLED_ShowsThePage)
         if (QTreeWidgetItem* group = page->dbgViewByStatus->topLevelItem(1))
             if (group->childCount() > 0)
                 group->child(0)->setCheckState(0, Qt::Checked);
-    }
-    if (qEnvironmentVariableIntValue("ZENTARO_CHECK_POPUP") == 1) {
-        if (!page->FilterPanelExpanded())
-            page->acnAdvancedFilter->trigger();
-        QTimer::singleShot(500, page, [page] {
-            TCollectionCheckCombo* check = page->dbeFilterParCheck[0];
-            check->showPopup();
-            for (int i = 0; i < check->itemCount() && i < 3; i += 2)
-                check->setChecked(i, true);
-        });
     }
     if (qEnvironmentVariableIntValue("ZENTARO_PREVIEW") == 1)
         QTimer::singleShot(300, page, [page] { page->acnPrintPreview->trigger(); });
