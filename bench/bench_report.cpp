@@ -25,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -65,7 +66,7 @@ int main(int argc, char** argv)
                                          QStringLiteral("TEXT"), QStringLiteral(" ORDER BY COL.NAME"));
     const QCommandLineOption directOption(QStringLiteral("direct"), QStringLiteral("Open without the worker thread."));
     const QCommandLineOption stopOption(QStringLiteral("stop-after"), QStringLiteral("Stop a preparation after MS."),
-                                        QStringLiteral("MS"), QStringLiteral("2000"));
+                                        QStringLiteral("MS"), QStringLiteral("500"));
     const QCommandLineOption queriesOption(QStringLiteral("queries"), QStringLiteral("Time each query alone first."));
     const QCommandLineOption sqlOption(QStringLiteral("sql"), QStringLiteral("Print query N."), QStringLiteral("N"));
     parser.addOptions({templateOption, orderOption, directOption, stopOption, queriesOption, sqlOption});
@@ -108,6 +109,12 @@ int main(int argc, char** argv)
         window.FsMainFormFilter = QString();
         window.FsMainOrderBy = parser.value(orderOption);
         window.resize(1400, 900);
+        // Shown before the timing, with the filling that the first show starts held back: the
+        // bench runs its steps one by one.
+        window.show();
+        for (QTimer* t : window.findChildren<QTimer*>())
+            if (t->isSingleShot() && t->interval() <= 1)
+                t->stop();
         timer.restart();
         window.LoadReportList();
         window.OpenReportDataSets();
@@ -125,7 +132,6 @@ int main(int argc, char** argv)
             const QSignalBlocker blocker(window.lcbReportList);
             window.lcbReportList->setCurrentIndex(index);
         }
-        window.show();
         timer.restart();
         const bool prepared = window.Preview();
         const double preparation = timer.nsecsElapsed() / 1e6;
