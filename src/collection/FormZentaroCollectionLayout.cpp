@@ -217,6 +217,7 @@ void TfrmZentaroCollection::createControls()
     createQuantityDataSets();
     createCumulativeOverview();
     createItemActions();
+    createAssignCommands();
     connectDetailsGrid();
     createBottomGrids();
 }
@@ -421,4 +422,5 @@ void TfrmZentaroCollection::retranslateUi()
         t.action->setToolTip(tr(t.text));
     }
     retranslateItemActions();
+    retranslateAssignCommands();
 }
