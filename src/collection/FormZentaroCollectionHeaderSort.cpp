@@ -17,6 +17,9 @@
 #include "platform/ui/GridView.h"
 
 #include <QCoreApplication>
+#include <QColor>
+
+#include <algorithm>
 #include <QSpinBox>
 
 namespace {

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QProgressDialog>
 
+#include <algorithm>
 #include <cmath>
 
 TZentaroCollectionSelectionRun::TZentaroCollectionSelectionRun(QWidget& APage, int ACount)

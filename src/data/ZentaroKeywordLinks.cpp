@@ -223,7 +223,7 @@ QString RemoveSystemIndex(const QString& AStatusId, const QString& AIndex)
     if (index.isEmpty())
         return AStatusId;
     QString text = AStatusId;
-    text.remove(index + QLatin1Char(','));
+    text.remove(QString(index + QLatin1Char(',')));
     text.remove(index);
     return text;
 }
@@ -233,7 +233,7 @@ QString AddColorIndex(const QString& AStatusCustom, const QString& AColor)
     const QString color = AColor.trimmed();
     const QString text = AStatusCustom.trimmed();
     if (color.isEmpty() || color == QLatin1String("-1")
-        || (QLatin1Char(',') + text + QLatin1Char(',')).contains(QLatin1Char(',') + color + QLatin1Char(',')))
+        || QString(QLatin1Char(',') + text + QLatin1Char(',')).contains(QString(QLatin1Char(',') + color + QLatin1Char(','))))
         return AStatusCustom;
     return text.isEmpty() ? color : text + QLatin1Char(',') + color;
 }
@@ -243,8 +243,8 @@ QString RemoveColorIndex(const QString& AStatusCustom, const QString& AColor)
     const QString color = AColor.trimmed();
     if (color.isEmpty())
         return AStatusCustom;
-    QString text = QLatin1Char(',') + AStatusCustom.trimmed() + QLatin1Char(',');
-    const QString pattern = QLatin1Char(',') + color + QLatin1Char(',');
+    QString text = QString(QLatin1Char(',') + AStatusCustom.trimmed() + QLatin1Char(','));
+    const QString pattern = QString(QLatin1Char(',') + color + QLatin1Char(','));
     // ",12,12," holds two occurrences that share a comma: replace until none is left.
     while (text.contains(pattern))
         text.replace(pattern, QStringLiteral(","));
