@@ -35,6 +35,15 @@ TCollectionSortSettings sortSettings()
     return s;
 }
 
+// The place of AKey in AList, letter case ignored; -1 when absent.
+qsizetype keyIndex(const QStringList& AList, const QString& AKey)
+{
+    for (qsizetype i = 0; i < AList.size(); ++i)
+        if (AList.at(i).trimmed().compare(AKey, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
 } // namespace
 
 void TfrmZentaroCollection::InitHeaderSort()
@@ -97,7 +106,7 @@ void TfrmZentaroCollection::HighlightSortColumns(GridView* AView, const QStringL
         const QString key = CollectionHeaderSort::ColumnSortKey(field, settings, false);
         if (key.isEmpty())
             continue;
-        const qsizetype at = ASortFields.indexOf(key, 0, Qt::CaseInsensitive);
+        const qsizetype at = keyIndex(ASortFields, key);
         if (at < 0)
             continue;
         tinted << field;
@@ -106,8 +115,8 @@ void TfrmZentaroCollection::HighlightSortColumns(GridView* AView, const QStringL
     }
     // The marks in the order of the sort keys.
     std::sort(marks.begin(), marks.end(), [&](const GridSortMark& a, const GridSortMark& b) {
-        return ASortFields.indexOf(CollectionHeaderSort::ColumnSortKey(a.key, settings, false), 0, Qt::CaseInsensitive)
-               < ASortFields.indexOf(CollectionHeaderSort::ColumnSortKey(b.key, settings, false), 0, Qt::CaseInsensitive);
+        return keyIndex(ASortFields, CollectionHeaderSort::ColumnSortKey(a.key, settings, false))
+               < keyIndex(ASortFields, CollectionHeaderSort::ColumnSortKey(b.key, settings, false));
     });
     AView->setSortMarks(marks);
     QColor tint(242, 242, 242);

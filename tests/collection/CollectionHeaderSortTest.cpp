@@ -118,8 +118,8 @@ protected:
             auto att = attach(path);
             att->execute(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
                                         "INSERT INTO CON_COLLECTION (ID, NAME, ISSUED_YEAR, DENOMINATION, "
-                                        "DENOMINATION_SORT) VALUES (:I, 'Item ' || LPAD(%1 - :I, 4, '0'), "
-                                        "1900 + MOD(:I, 7), 'D' || :I, LPAD(MOD(:I, 5), 3, '0')); I = I + 1; END END")
+                                        "DENOMINATION_SORT) VALUES (:I, 'Item ' || LPAD(CAST(%1 - :I AS VARCHAR(10)), 4, '0'), "
+                                        "1900 + MOD(:I, 7), 'D' || :I, MOD(:I, 5) + 1); I = I + 1; END END")
                              .arg(AItems));
         }
         ASSERT_TRUE(dm->SetConnection(path));
@@ -152,15 +152,18 @@ TEST_F(CollectionHeaderSortPageTest, AllItemsLoadedResortInMemoryAndMarkTheSorte
 {
     open(80);
     ASSERT_EQ(page->FRecCount, 80);
+    // The page opens sorted by name, ascending: a click turns it, a second turns it back.
+    EXPECT_EQ(page->FSortFields, QStringList{QStringLiteral("NAME")});
     QSignalSpy loads(page.get(), &TfrmZentaroCollection::MainListLoaded);
     page->tvListOnColumnHeaderClick(QStringLiteral("NAME"), false);
     EXPECT_EQ(loads.count(), 0);
-    EXPECT_EQ(page->FSortFields, QStringList{QStringLiteral("NAME")});
-    // "Item 0000" is item 80.
-    EXPECT_EQ(firstIds(2), (QList<qint64>{80, 79}));
-    page->tvListOnColumnHeaderClick(QStringLiteral("NAME"), false);
-    EXPECT_EQ(firstIds(2), (QList<qint64>{1, 2}));
     EXPECT_EQ(page->FSortDescFields, QStringList{QStringLiteral("NAME")});
+    // "Item 0079" is item 1.
+    EXPECT_EQ(firstIds(2), (QList<qint64>{1, 2}));
+    page->tvListOnColumnHeaderClick(QStringLiteral("NAME"), false);
+    EXPECT_EQ(firstIds(2), (QList<qint64>{80, 79}));
+    EXPECT_EQ(page->FSortAscFields, QStringList{QStringLiteral("NAME")});
+    EXPECT_TRUE(page->FSortDescFields.isEmpty());
 
     // Shift adds the year after the name: both headers marked, both columns tinted.
     page->tvListOnColumnHeaderClick(QStringLiteral("ISSUED_YEAR"), true);
@@ -170,7 +173,7 @@ TEST_F(CollectionHeaderSortPageTest, AllItemsLoadedResortInMemoryAndMarkTheSorte
         const QList<GridSortMark> marks = view->sortMarks();
         ASSERT_EQ(marks.size(), 2);
         EXPECT_EQ(marks.at(0).key, QStringLiteral("NAME"));
-        EXPECT_EQ(marks.at(0).order, Qt::DescendingOrder);
+        EXPECT_EQ(marks.at(0).order, Qt::AscendingOrder);
         EXPECT_EQ(marks.at(1).key, QStringLiteral("ISSUED_YEAR"));
         EXPECT_EQ(marks.at(1).order, Qt::AscendingOrder);
         EXPECT_EQ(view->tintedColumns(), (QStringList{QStringLiteral("NAME"), QStringLiteral("ISSUED_YEAR")}));
@@ -187,8 +190,7 @@ TEST_F(CollectionHeaderSortPageTest, AllItemsLoadedResortInMemoryAndMarkTheSorte
     page->tvListOnColumnHeaderClick(QStringLiteral("DENOMINATION"), false);
     EXPECT_EQ(page->FSortFields, QStringList{QStringLiteral("DENOMINATION_SORT")});
     const Query& list = *page->tabCollectionList;
-    EXPECT_EQ(list.valueAt(0, list.fieldIndex(QStringLiteral("DENOMINATION_SORT"))).toString().trimmed(),
-              QStringLiteral("000"));
+    EXPECT_EQ(list.valueAt(0, list.fieldIndex(QStringLiteral("DENOMINATION_SORT"))).toDouble(), 1.0);
     EXPECT_EQ(page->dbgList->tvListDetails->tintedColumns(), QStringList{QStringLiteral("DENOMINATION")});
 }
 
@@ -199,8 +201,9 @@ TEST_F(CollectionHeaderSortPageTest, MoreItemsThanThePageReloadInTheNewOrder)
     QSignalSpy loads(page.get(), &TfrmZentaroCollection::MainListLoaded);
     page->tvListOnColumnHeaderClick(QStringLiteral("NAME"), false);
     EXPECT_EQ(loads.count(), 1);
-    // The first page of the whole collection by name: "Item 0000" is item 250.
-    EXPECT_EQ(firstIds(2), (QList<qint64>{250, 249}));
+    // The first page of the whole collection by name, now descending: "Item 0249" is item 1.
+    EXPECT_EQ(firstIds(2), (QList<qint64>{1, 2}));
+    EXPECT_EQ(page->FSortDescFields, QStringList{QStringLiteral("NAME")});
     page->tvListOnColumnHeaderClick(QStringLiteral("STATUS_ID"), false);
     EXPECT_EQ(loads.count(), 1);
 }

@@ -20,6 +20,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 // The band row above the table's header: each band spans the shown columns it names.
 class GridBandHeader : public QWidget
 {
