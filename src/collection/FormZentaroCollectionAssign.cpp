@@ -275,7 +275,8 @@ bool TfrmZentaroCollection::EditStatusesSingle()
     picker.FListType = 0;
     if (ExecAssignDialog(picker) != QDialog::Accepted)
         return false;
-    if (!picker.Loaded() && !RunCommand([&] { picker.LoadLists(); }))
+    // Closed before its lists were read: nothing was chosen.
+    if (!picker.Loaded())
         return false;
     QStringList sysIndexes, sysNames, colorIndexes, colorNames;
     QList<qint64> statusIds;
@@ -315,7 +316,8 @@ bool TfrmZentaroCollection::EditStatusesMulti(const QList<qint64>& AIds)
     picker.FListType = 1;
     if (ExecAssignDialog(picker) != QDialog::Accepted)
         return false;
-    if (!picker.Loaded() && !RunCommand([&] { picker.LoadLists(); }))
+    // Closed before its lists were read: nothing was chosen.
+    if (!picker.Loaded())
         return false;
     FbExportRefreshMainDataSet = true;
     const auto add = picker.StatusesWith(1);

@@ -325,13 +325,11 @@ TEST_F(CollectionAssignPageTest, ManyItemsGetAndLoseKeywordsAndAnUndecidedKeywor
 
 TEST_F(CollectionAssignPageTest, AFailedAssignmentRollsBackEveryLink)
 {
-    openPage();
     attach(path)->execute(QStringLiteral("CREATE EXCEPTION TEST_REFUSED 'refused'"));
     attach(path)->execute(QStringLiteral("CREATE TRIGGER TEST_REFUSE_4 FOR CON_COL_KEY_LINK BEFORE INSERT AS BEGIN "
                                          "IF (NEW.COL_ID = 4) THEN EXCEPTION TEST_REFUSED; END"));
     ASSERT_TRUE(dm->SetConnection(path));
-    page->FormActivate(true);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return page->tabCollectionList->active(); }, 10000));
+    openPage();
     select({1, 2, 4});
     answer([](QDialog& d) {
         auto& picker = static_cast<TfrmZentaroMultiSelectKeywords&>(d);
