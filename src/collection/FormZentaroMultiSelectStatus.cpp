@@ -2,6 +2,7 @@
 
 #include "collection/ZentaroStatusMarks.h"
 #include "data/DataModuleZentaro.h"
+#include "data/ZentaroSave.h"
 #include "data/ZentaroStatusLinks.h"
 #include "data/ZentaroStatusLists.h"
 #include "framework/HvxInteraction.h"
@@ -92,8 +93,8 @@ void TfrmZentaroMultiSelectStatus::showEvent(QShowEvent* AEvent)
     if (!FShown) {
         FShown = true;
         QTimer::singleShot(1, this, [this] {
-            if (!FLoaded)
-                LoadLists();
+            if (!FLoaded && !RunCommand([this] { LoadLists(); }))
+                reject();
         });
     }
 }
