@@ -11,6 +11,7 @@
 #include "collection/ZentaroCollectionStatusTree.h"
 #include "data/ZentaroKeywordLinks.h"
 #include "data/ZentaroSave.h"
+#include "platform/data/DataSetModel.h"
 #include "platform/data/Query.h"
 #include "platform/ui/GridView.h"
 
