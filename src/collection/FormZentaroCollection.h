@@ -777,6 +777,7 @@ private:
     void afterKeywordAssignment();
     void patchKeywordDates(const QList<qint64>& AIds);
     void refreshAfterStatusAssignment();
+    void reselectItems(const QList<qint64>& AIds);
     qint64 FStatusListCheckId = 0;
     bool FStatusListCheckValue = false;
 

@@ -16,12 +16,16 @@
 #include "data/ZentaroSave.h"
 #include "framework/HvxInteraction.h"
 #include "framework/HvxWaitBoxes.h"
+#include "platform/data/DataSetModel.h"
 #include "platform/data/Query.h"
+#include "platform/ui/GridView.h"
 
 #include <QAction>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDateTime>
+#include <QHash>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QTimer>
 #include <QToolButton>
@@ -156,6 +160,26 @@ void setFieldText(DataSet& ARow, const char* AField, const QString& AText)
 
 } // namespace
 
+void TfrmZentaroCollection::reselectItems(const QList<qint64>& AIds)
+{
+    // Walking the rows moved the current row, which selects that row alone: the items stay
+    // selected, in their order, for the next command.
+    GridView* view = dbgList->activeView();
+    const Query& list = *tabCollectionList;
+    if (!view || !view->selectionModel() || !list.active() || AIds.size() < 2)
+        return;
+    QHash<qint64, int> rows;
+    const int idField = list.fieldIndex(QStringLiteral("ID"));
+    for (int row = 0; row < list.recordCount(); ++row)
+        rows.insert(list.valueAt(row, idField).toLongLong(), row);
+    QItemSelectionModel* selection = view->selectionModel();
+    selection->clearSelection();
+    for (qint64 id : AIds)
+        if (const auto it = rows.constFind(id); it != rows.constEnd())
+            selection->select(dsCollectionList->index(it.value(), 0),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
 void TfrmZentaroCollection::patchKeywordDates(const QList<qint64>& AIds)
 {
     if (!tabCollectionList->active() || AIds.isEmpty())
@@ -248,6 +272,7 @@ void TfrmZentaroCollection::EditKeywordsMulti(const QList<qint64>& AIds)
         });
         if (saved && !stopped)
             RunCommand([&] { patchKeywordDates(changed); });
+        reselectItems(AIds);
     }
     afterKeywordAssignment();
     dbgList->setFocus();
@@ -343,8 +368,10 @@ bool TfrmZentaroCollection::EditStatusesMulti(const QList<qint64>& AIds)
             stopped = true;
         }
     });
-    if (!saved || stopped)
+    if (!saved || stopped) {
+        reselectItems(AIds);
         return false;
+    }
     // The marks of the loaded items follow at once. An index is appended only when the text
     // does not hold it yet, so a later untick of that status takes its mark off.
     RunCommand([&] {
@@ -374,6 +401,7 @@ bool TfrmZentaroCollection::EditStatusesMulti(const QList<qint64>& AIds)
             setFieldText(row, "STATUS_CUSTOM", colors);
         });
     });
+    reselectItems(AIds);
     dbgList->setFocus();
     return true;
 }
@@ -465,5 +493,6 @@ void TfrmZentaroCollection::tmrStatusListCheckTimer()
         }
         SetStatusFilter();
     });
+    reselectItems(ids);
     dbgList->update();
 }

@@ -103,6 +103,10 @@ void TfrmZentaroCollection::HighlightSortColumns(GridView* AView, const QStringL
     QStringList tinted;
     QList<GridSortMark> marks;
     for (const QString& field : AView->columnKeys()) {
+        // A hidden column (a sort companion such as DENOMINATION_SORT) is neither marked nor
+        // tinted.
+        if (!AView->isColumnVisible(field))
+            continue;
         const QString key = CollectionHeaderSort::ColumnSortKey(field, settings, false);
         if (key.isEmpty())
             continue;
