@@ -17,6 +17,7 @@
 #include "collection/ZentaroCollectionListViews.h"
 #include "data/DataModuleZentaro.h"
 #include "data/DataModuleZentaroList.h"
+#include "data/ZentaroKeywordLinks.h"
 #include "data/ZentaroSave.h"
 #include "framework/HvxFunctions.h"
 #include "framework/HvxSettings.h"
@@ -139,6 +140,36 @@ int main(int argc, char** argv)
                     SortDataSet(&list, {QStringLiteral("COU_ID"), QStringLiteral("ISSUED_YEAR")},
                                 {QStringLiteral("ISSUED_YEAR")});
                 }));
+
+    // Where the time goes: the statements alone (on the page's items), and the refresh of the
+    // status views that follows every assignment.
+    const QList<qint64> pageIds = page.SelectedItemIds();
+    std::printf("  statements alone, Sell linked to %lld items: %.1f ms\n", static_cast<long long>(pageIds.size()),
+                timed([&] {
+                    TZentaroTransaction tx(*DMZentaro->FDConnection2);
+                    StatusAssignment::LinkItems(tx, pageIds, sell);
+                    tx.commitAndAnnounce();
+                }));
+    std::printf("  statements alone, Sell unlinked from %lld items: %.1f ms\n", static_cast<long long>(pageIds.size()),
+                timed([&] {
+                    TZentaroTransaction tx(*DMZentaro->FDConnection2);
+                    StatusAssignment::UnlinkItems(tx, pageIds, sell);
+                    tx.commitAndAnnounce();
+                }));
+    std::printf("  statements alone, 2 keywords removed from and added to %lld items: %.1f ms\n",
+                static_cast<long long>(pageIds.size()), timed([&] {
+                    TZentaroTransaction tx(*DMZentaro->FDConnection1);
+                    TLinkChoice choice;
+                    choice.remove = {k1, k2};
+                    KeywordLinks::AssignToItems(tx, pageIds, choice);
+                    choice.remove.clear();
+                    choice.add = {k1, k2};
+                    KeywordLinks::AssignToItems(tx, pageIds, choice);
+                    tx.commitAndAnnounce();
+                }));
+    std::printf("  status tree (SetViewByStatusGrid): %.1f ms\n", timed([&] { page.SetViewByStatusGrid(true); }));
+    std::printf("  status filter list (SetStatusFilter): %.1f ms\n", timed([&] { page.SetStatusFilter(); }));
+    std::printf("  ticks of the focused item (SetStatusDetails): %.1f ms\n", timed([&] { page.SetStatusDetails(); }));
 
     if (parser.isSet(scriptOption)) {
         QFile file(parser.value(scriptOption));

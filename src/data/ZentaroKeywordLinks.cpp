@@ -5,6 +5,7 @@
 #include "framework/HvxFunctions.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Query.h"
+#include "platform/firebird/Firebird.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -51,12 +52,49 @@ QHash<qint64, QSet<qint64>> linksOf(TZentaroTransaction& ATransaction, const TLi
     return links;
 }
 
-void insertLink(TZentaroTransaction& ATransaction, const TLinkTable& ATable, qint64 AItemId, qint64 ALinkedId)
+// A statement of the assignment prepared once and run for every item inside the transaction;
+// the table counts as written when a run changed rows.
+class TPrepared
 {
-    ATransaction.exec(QStringLiteral("INSERT INTO %1 (UNIQUE_GUID, COL_ID, %2, SYNC) VALUES (?, ?, ?, 1)")
-                          .arg(ATable.table, ATable.column),
-                      {NewGuidText(), AItemId, ALinkedId});
-}
+public:
+    TPrepared(TZentaroTransaction& ATransaction, const QString& ASQL, const QString& ATable)
+        : m_tx(ATransaction), m_statement(ATransaction.attachment(), ASQL, ATransaction.get()), m_table(ATable)
+    {
+    }
+    int run(const QVariantList& AParams)
+    {
+        m_statement.bindAll(AParams);
+        const int rows = m_statement.execute(*m_tx.get());
+        if (rows > 0)
+            m_tx.wrote(m_table);
+        return rows;
+    }
+
+private:
+    TZentaroTransaction& m_tx;
+    fb::Statement m_statement;
+    QString m_table;
+};
+
+// The three statements on a link table.
+struct TLinkStatements
+{
+    TLinkStatements(TZentaroTransaction& ATransaction, const TLinkTable& ATable)
+        : insert(ATransaction,
+                 QStringLiteral("INSERT INTO %1 (UNIQUE_GUID, COL_ID, %2, SYNC) VALUES (?, ?, ?, 1)")
+                     .arg(ATable.table, ATable.column),
+                 ATable.table),
+          deleteAll(ATransaction, QStringLiteral("DELETE FROM %1 WHERE COL_ID = ?").arg(ATable.table), ATable.table),
+          deleteOne(ATransaction,
+                    QStringLiteral("DELETE FROM %1 WHERE COL_ID = ? AND %2 = ?").arg(ATable.table, ATable.column),
+                    ATable.table)
+    {
+    }
+    void link(qint64 AItemId, qint64 ALinkedId) { insert.run({NewGuidText(), AItemId, ALinkedId}); }
+    TPrepared insert;
+    TPrepared deleteAll;
+    TPrepared deleteOne;
+};
 
 void stampItems(TZentaroTransaction& ATransaction, const QList<qint64>& AItemIds)
 {
@@ -72,9 +110,10 @@ void stampItems(TZentaroTransaction& ATransaction, const QList<qint64>& AItemIds
 void replaceLinks(TZentaroTransaction& ATransaction, const TLinkTable& ATable, qint64 AItemId,
                   const QList<qint64>& ALinkedIds)
 {
-    ATransaction.exec(QStringLiteral("DELETE FROM %1 WHERE COL_ID = ?").arg(ATable.table), {AItemId});
+    TLinkStatements statements(ATransaction, ATable);
+    statements.deleteAll.run({AItemId});
     for (qint64 id : unique(ALinkedIds))
-        insertLink(ATransaction, ATable, AItemId, id);
+        statements.link(AItemId, id);
 }
 
 QList<qint64> assign(TZentaroTransaction& ATransaction, const TLinkTable& ATable,
@@ -87,26 +126,25 @@ QList<qint64> assign(TZentaroTransaction& ATransaction, const TLinkTable& ATable
     QHash<qint64, QSet<qint64>> links;
     if (!AChoice.removeExisting)
         links = linksOf(ATransaction, ATable, items);
+    TLinkStatements statements(ATransaction, ATable);
     QList<qint64> changed;
     int done = 0;
     for (qint64 item : items) {
         bool itemChanged = false;
         QSet<qint64> linked;
         if (AChoice.removeExisting)
-            itemChanged = ATransaction.exec(QStringLiteral("DELETE FROM %1 WHERE COL_ID = ?").arg(ATable.table), {item}) > 0;
+            itemChanged = statements.deleteAll.run({item}) > 0;
         else
             linked = links.value(item);
         for (qint64 id : add)
             if (!linked.contains(id)) {
-                insertLink(ATransaction, ATable, item, id);
+                statements.link(item, id);
                 itemChanged = true;
             }
         if (!AChoice.removeExisting)
             for (qint64 id : remove)
                 if (linked.contains(id)) {
-                    ATransaction.exec(QStringLiteral("DELETE FROM %1 WHERE COL_ID = ? AND %2 = ?")
-                                          .arg(ATable.table, ATable.column),
-                                      {item, id});
+                    statements.deleteOne.run({item, id});
                     itemChanged = true;
                 }
         if (itemChanged)
@@ -190,10 +228,13 @@ int LinkItems(TZentaroTransaction& ATransaction, const QList<qint64>& AItemIds, 
         for (const QVariantList& row : rows)
             have.insert(row.value(0).toLongLong());
     }
+    TPrepared insert(ATransaction,
+                     QStringLiteral("INSERT INTO CON_COL_STA_LINK (UNIQUE_GUID, COL_ID, STA_ID, SYNC) VALUES (?, ?, ?, 1)"),
+                     QStringLiteral("CON_COL_STA_LINK"));
     int inserted = 0;
     for (qint64 item : items)
         if (!have.contains(item)) {
-            insertLink(ATransaction, kStatuses, item, AStatusId);
+            insert.run({NewGuidText(), item, AStatusId});
             ++inserted;
         }
     return inserted;
