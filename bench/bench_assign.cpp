@@ -97,6 +97,14 @@ int main(int argc, char** argv)
     const qint64 trade = idOf(QStringLiteral("SELECT ID FROM CON_STATUS WHERE SYS = 1 AND SYS_INDEX = 3"));
     const qint64 sell = idOf(QStringLiteral("SELECT ID FROM CON_STATUS WHERE SYS = 1 AND SYS_INDEX = 4"));
 
+    // A file used before starts without the links this benchmark makes.
+    {
+        TZentaroTransaction tx(*DMZentaro->FDConnection1);
+        tx.exec(QStringLiteral("DELETE FROM CON_COL_KEY_LINK WHERE KEY_ID IN (?, ?)"), {k1, k2});
+        tx.exec(QStringLiteral("DELETE FROM CON_COL_STA_LINK WHERE STA_ID IN (?, ?)"), {trade, sell});
+        tx.commitAndAnnounce();
+    }
+
     TfrmZentaroCollection page;
     page.resize(1200, 800);
     page.SetDataSetMain(true, -1);
@@ -107,7 +115,8 @@ int main(int argc, char** argv)
     view->selectionModel()->select(QItemSelection(page.dsCollectionList->index(0, 0),
                                                   page.dsCollectionList->index(list.recordCount() - 1, 0)),
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    const qsizetype selected = page.SelectedItemIds().size();
+    const QList<qint64> pageIds = page.SelectedItemIds();
+    const qsizetype selected = pageIds.size();
 
     TfrmZentaroCollection::ExecAssignDialog = [&](QDialog& dialog) {
         if (auto* keywords = qobject_cast<TfrmZentaroMultiSelectKeywords*>(&dialog)) {
@@ -143,7 +152,6 @@ int main(int argc, char** argv)
 
     // Where the time goes: the statements alone (on the page's items), and the refresh of the
     // status views that follows every assignment.
-    const QList<qint64> pageIds = page.SelectedItemIds();
     std::printf("  statements alone, Sell linked to %lld items: %.1f ms\n", static_cast<long long>(pageIds.size()),
                 timed([&] {
                     TZentaroTransaction tx(*DMZentaro->FDConnection2);

@@ -778,6 +778,7 @@ private:
     void patchKeywordDates(const QList<qint64>& AIds);
     void refreshAfterStatusAssignment();
     void reselectItems(const QList<qint64>& AIds);
+    class QItemSelectionModel* activeSelection() const;
     qint64 FStatusListCheckId = 0;
     bool FStatusListCheckValue = false;
 

@@ -26,6 +26,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QItemSelectionModel>
+#include <QSignalBlocker>
 #include <QLabel>
 #include <QTimer>
 #include <QToolButton>
@@ -101,9 +102,11 @@ namespace {
 class TLoadedRowsPatch
 {
 public:
-    TLoadedRowsPatch(Query& AList, bool& AFlag)
+    // ASelection: the shown view's selection, which stays quiet while the walk moves the
+    // current row (the caller selects again afterwards).
+    TLoadedRowsPatch(Query& AList, bool& AFlag, QItemSelectionModel* ASelection)
         : m_list(AList), m_flag(AFlag), m_afterScroll(AList.afterScroll), m_frozen(AList),
-          m_mark(AList.bookmark()), m_logging(AList.logChanges())
+          m_mark(AList.bookmark()), m_logging(AList.logChanges()), m_quiet(ASelection)
     {
         m_list.afterScroll = nullptr;
         m_list.setLogChanges(false);
@@ -144,6 +147,7 @@ private:
     DataSet::ControlsDisabled m_frozen;
     DataSet::Bookmark m_mark;
     bool m_logging;
+    QSignalBlocker m_quiet;
 };
 
 QString fieldText(const DataSet& ARow, const char* AField)
@@ -172,12 +176,18 @@ void TfrmZentaroCollection::reselectItems(const QList<qint64>& AIds)
     const int idField = list.fieldIndex(QStringLiteral("ID"));
     for (int row = 0; row < list.recordCount(); ++row)
         rows.insert(list.valueAt(row, idField).toLongLong(), row);
-    QItemSelectionModel* selection = view->selectionModel();
-    selection->clearSelection();
+    // One change of the selection for all of them.
+    QItemSelection items;
     for (qint64 id : AIds)
         if (const auto it = rows.constFind(id); it != rows.constEnd())
-            selection->select(dsCollectionList->index(it.value(), 0),
-                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            items.select(dsCollectionList->index(it.value(), 0), dsCollectionList->index(it.value(), 0));
+    view->selectionModel()->select(items, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+QItemSelectionModel* TfrmZentaroCollection::activeSelection() const
+{
+    GridView* view = dbgList->activeView();
+    return view ? view->selectionModel() : nullptr;
 }
 
 void TfrmZentaroCollection::patchKeywordDates(const QList<qint64>& AIds)
@@ -185,7 +195,7 @@ void TfrmZentaroCollection::patchKeywordDates(const QList<qint64>& AIds)
     if (!tabCollectionList->active() || AIds.isEmpty())
         return;
     const QDateTime now = QDateTime::currentDateTime();
-    TLoadedRowsPatch patch(*tabCollectionList, FKeywordsChange);
+    TLoadedRowsPatch patch(*tabCollectionList, FKeywordsChange, activeSelection());
     patch.run(AIds, [&now](DataSet& row) {
         if (Field* f = row.findField(QStringLiteral("RECORD_LAST_COLNECT_DATA_EDIT")))
             f->setValue(now);
@@ -324,7 +334,7 @@ bool TfrmZentaroCollection::EditStatusesSingle()
     if (!saved)
         return false;
     RunCommand([&] {
-        TLoadedRowsPatch patch(*tabCollectionList, FStatusChange);
+        TLoadedRowsPatch patch(*tabCollectionList, FStatusChange, activeSelection());
         patch.run({item}, [&](DataSet& row) {
             setFieldText(row, "STATUS_ID", sysIndexes.join(QLatin1Char(',')));
             setFieldText(row, "STATUS_NAME", sysNames.join(QLatin1Char(',')));
@@ -375,7 +385,7 @@ bool TfrmZentaroCollection::EditStatusesMulti(const QList<qint64>& AIds)
     // The marks of the loaded items follow at once. An index is appended only when the text
     // does not hold it yet, so a later untick of that status takes its mark off.
     RunCommand([&] {
-        TLoadedRowsPatch patch(*tabCollectionList, FStatusChange);
+        TLoadedRowsPatch patch(*tabCollectionList, FStatusChange, activeSelection());
         patch.run(AIds, [&](DataSet& row) {
             if (choice.add.isEmpty() && choice.remove.isEmpty()) {
                 for (const char* f : {"STATUS_ID", "STATUS_NAME", "STATUS_CUSTOM", "STATUS_CUSTOM_NAME"})
@@ -478,7 +488,7 @@ void TfrmZentaroCollection::tmrStatusListCheckTimer()
             ReadFilterState();
             SetDataSetMain(true, -1);
         } else if (system || color != QLatin1String("-1")) {
-            TLoadedRowsPatch patch(*tabCollectionList, FStatusChange);
+            TLoadedRowsPatch patch(*tabCollectionList, FStatusChange, activeSelection());
             patch.run(ids, [&](DataSet& row) {
                 if (system) {
                     const QString now = fieldText(row, "STATUS_ID");
