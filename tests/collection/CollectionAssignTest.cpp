@@ -8,6 +8,7 @@
 #include "collection/FormZentaroMultiSelectKeywords.h"
 #include "collection/FormZentaroMultiSelectStatus.h"
 #include "collection/ZentaroCollectionListViews.h"
+#include "collection/ZentaroCollectionSelectionRun.h"
 #include "collection/ZentaroCollectionStatusTree.h"
 #include "data/ZentaroKeywordLinks.h"
 #include "data/ZentaroSave.h"
@@ -17,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QItemSelectionModel>
+#include <QProgressDialog>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -440,6 +442,34 @@ TEST_F(CollectionAssignPageTest, TwoThousandIdsAreLinkedAndUnlinkedInOneGo)
         tx.commitAndAnnounce();
     }
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM CON_COL_STA_LINK WHERE STA_ID = ?"), {trade}), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CollectionAssignPageTest, AStoppedAssignmentChangesNothing)
+{
+    {
+        TZentaroTransaction tx(*dm->FDConnection1);
+        TLinkChoice choice;
+        choice.add = {ids.k2};
+        EXPECT_THROW(KeywordLinks::AssignToItems(tx, {1, 3, 4}, choice, [](int ADone, int) { return ADone < 2; }),
+                     EAssignmentStopped);
+    }
+    EXPECT_EQ(keywords(1), QList<qint64>{ids.k1});
+    EXPECT_TRUE(keywords(3).isEmpty());
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM CON_COLLECTION WHERE RECORD_LAST_COLNECT_DATA_EDIT IS NOT NULL")), 0);
+
+    // The progress box runs to 1.05 times the count, so it is full only after the save.
+    QWidget owner;
+    TZentaroCollectionSelectionRun run(owner, 100);
+    EXPECT_EQ(run.Maximum(), 105);
+    for (int i = 0; i < 30; ++i)
+        EXPECT_TRUE(run.Step());
+    EXPECT_EQ(run.Position(), 30);
+    run.Box()->cancel();
+    EXPECT_FALSE(run.Step());
 }
 
 } // namespace
