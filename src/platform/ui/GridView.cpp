@@ -646,6 +646,9 @@ void GridView::applySortIndicator()
     for (const GridSortMark& m : std::as_const(m_marks))
         if (const int c = columnOf(m.key); c >= 0)
             marks.append({c, m.order});
+    // The header keeps the first sort as its own indicator (not drawn by it: GridSortHeader
+    // draws every mark), so that it answers sortIndicatorSection like any header.
+    m_table->horizontalHeader()->setSortIndicator(columnOf(m_sortKey), m_sortOrder);
     static_cast<GridSortHeader*>(m_table->horizontalHeader())->setMarks(marks);
     QList<int> tinted;
     for (const QString& key : std::as_const(m_tintKeys))
