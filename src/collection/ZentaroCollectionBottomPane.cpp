@@ -8,15 +8,30 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
 #include <QToolButton>
+
+#include <utility>
 
 TZentaroCollectionBottomPane::TZentaroCollectionBottomPane(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TZentaroCollectionBottomPane>())
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("panBottomDetail"));
+    // The sums and averages keep their height in a low pane: they scroll instead of squeezing.
+    for (auto [layout, panel] : {std::pair{ui->laydbgPurchased, ui->panSums1}, std::pair{ui->laydbgSales, ui->panSums2}}) {
+        auto* scroll = new QScrollArea(this);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setMinimumWidth(panel->minimumWidth() + scroll->verticalScrollBar()->sizeHint().width());
+        scroll->setMaximumWidth(panel->maximumWidth() + scroll->verticalScrollBar()->sizeHint().width());
+        delete layout->replaceWidget(panel, scroll);
+        scroll->setWidget(panel);
+    }
     setMinimumHeight(26);
     PC2 = ui->PC2;
     tsSeries = ui->tsSeries;

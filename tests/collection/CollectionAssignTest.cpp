@@ -12,6 +12,7 @@
 #include "collection/ZentaroCollectionStatusTree.h"
 #include "data/ZentaroKeywordLinks.h"
 #include "data/ZentaroSave.h"
+#include "data/ZentaroSchemaServices.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/Query.h"
 #include "platform/ui/GridView.h"
@@ -470,6 +471,47 @@ TEST_F(CollectionAssignPageTest, AStoppedAssignmentChangesNothing)
     EXPECT_EQ(run.Position(), 30);
     run.Box()->cancel();
     EXPECT_FALSE(run.Step());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CollectionAssignPageTest, AnUntickedLinkIsLoggedWhileDeleteLoggingIsOn)
+{
+    openPage();
+    dm->FDCommand1.execute(QStringLiteral("UPDATE CON_SYNC_PARAM_CONFIG SET ACTIVE = 1, DELETE_TRIGGERS_ACTIVE = 1"));
+    dm->SetSynchroParameters();
+    MngDatabaseDeleteTriggers(true);
+    select({1, 2});
+    page->tvStatusListCHECKEDPropertiesEditValueChanged(trade, true);
+    page->tmrStatusListCheckTimer();
+    const QString logged = QStringLiteral("SELECT COUNT(*) FROM CON_SYNC_DELETE_LOG WHERE TABLE_NAME = 'CON_COL_STA_LINK'");
+    const qint64 before = value(logged);
+    page->tvStatusListCHECKEDPropertiesEditValueChanged(trade, false);
+    page->tmrStatusListCheckTimer();
+    EXPECT_EQ(value(logged), before + 2);
+    EXPECT_FALSE(statuses(1).contains(trade));
+}
+
+TEST_F(CollectionAssignPageTest, UntickingTheOnlyFilteredStatusFromItsLastItemReloadsTheList)
+{
+    openPage();
+    const int all = page->tabCollectionList->recordCount();
+    ASSERT_GT(all, 1);
+    focus(1);
+    page->tvStatusListCHECKEDPropertiesEditValueChanged(trade, true);
+    page->tmrStatusListCheckTimer();
+    // The quick filter shows the items with Trade: the one just linked.
+    page->tvViewByStatusListCHECKEDPropertiesEditValueChanged(trade, true);
+    page->tmrViewByListStatusTimer();
+    ASSERT_EQ(page->tabCollectionList->recordCount(), 1);
+
+    // No item keeps Trade: the filter loses its only tick and the list shows every item again.
+    focus(1);
+    page->tvStatusListCHECKEDPropertiesEditValueChanged(trade, false);
+    page->tmrStatusListCheckTimer();
+    EXPECT_EQ(page->tabCollectionList->recordCount(), all);
 }
 
 } // namespace
