@@ -20,10 +20,12 @@
 #include <QCheckBox>
 #include <QDirIterator>
 #include <QGroupBox>
+#include <QHostAddress>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 
@@ -245,6 +247,13 @@ TEST_F(SynchroWizardTest, SettingsModeWithoutATokenFirstAuthorises)
 {
     open(pathA);
     Settings->SynchroDropBoxToken.clear();
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        Settings->DropBoxSynchroRedirectPort = probe.serverPort();
+    }
+    Settings->DropBoxSynchroRedirect =
+        QStringLiteral("http://127.0.0.1:%1/").arg(Settings->DropBoxSynchroRedirectPort);
     auto w = wizard(true);
     QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 10000);
     EXPECT_EQ(opened[0].path(), QStringLiteral("/oauth2/authorize"));
@@ -482,4 +491,93 @@ TEST_F(SynchroWizardTest, TheCollectionPageCommandsOpenTheWindows)
     for (TZentaroWindow window : {TZentaroWindow::SynchroDataWithCloud, TZentaroWindow::SynchroSettings,
                                   TZentaroWindow::SynchroManage})
         SetZentaroWindowOpener(window, {});
+}
+
+// Not a check: shows one scene of the cloud windows against the fake cloud service, held for a
+// while, for a look under a real display. ZENTARO_SCENE: manual, notconnected, database, run,
+// result, select, manage.
+//
+//   screenshot out.png 6 -- env QT_QPA_PLATFORM=xcb ZENTARO_SCENE=database build/tests/test_cloudsync --gtest_also_run_disabled_tests --gtest_filter='SynchroWizardShowcase.*'
+
+#include "framework/DataModuleHalvard.h"
+
+#include <QEventLoop>
+
+namespace {
+
+class SynchroWizardShowcase : public SynchroWizardTest
+{
+protected:
+    static void hold(int AMilliseconds = 20000)
+    {
+        QEventLoop loop;
+        QTimer::singleShot(AMilliseconds, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+};
+
+} // namespace
+
+TEST_F(SynchroWizardShowcase, DISABLED_ShowsAScene)
+{
+    std::unique_ptr<TDMHalvard> halvard;
+    if (!DMHalvard)
+        halvard = std::make_unique<TDMHalvard>();
+    const QString scene = qEnvironmentVariable("ZENTARO_SCENE", QStringLiteral("database"));
+    cloudPartners();
+    open(pathA);
+    execIn(pathA, QStringLiteral("INSERT INTO CON_COLLECTION (UNIQUE_GUID, NAME, ISSUED_YEAR) VALUES ('{I1}', 'Krone', 1875)"));
+    if (scene == QLatin1String("manage")) {
+        TfrmZentaroSynchroDataWithCloudManage m;
+        m.move(60, 40);
+        m.show();
+        hold();
+        return;
+    }
+    if (scene == QLatin1String("manual"))
+        Settings->SynchroDontShowManual = false;
+    if (scene == QLatin1String("notconnected"))
+        cloud->setFault(FakeDropBox::Fault::TokenMalformed);
+    if (scene == QLatin1String("database") || scene == QLatin1String("select")) {
+        pair(pathA, GuidB, "Stamps");
+        pair(pathA, "0F6C3A52-0000-0000-0000-000000000000", "Old laptop");
+    }
+    if (scene == QLatin1String("result")) {
+        auto first = wizard();
+        QTRY_VERIFY_WITH_TIMEOUT(onDatabasePage(*first), 10000);
+        first->btnSynchronize->click();
+        first.reset();
+        pair(pathB, GuidA, "Coins");
+        open(pathB);
+    }
+    auto w = wizard();
+    w->move(60, 40);
+    if (scene == QLatin1String("manual") || scene == QLatin1String("notconnected")) {
+        hold();
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(onDatabasePage(*w), 10000);
+    if (scene == QLatin1String("database")) {
+        w->tvSynchroDatabases->setCurrentRow(0);
+        hold();
+    } else if (scene == QLatin1String("select")) {
+        onNextModal([](QDialog* d) {
+            d->move(160, 120);
+            hold();
+            d->reject();
+        });
+        w->acnDatabaseAdd->trigger();
+    } else if (scene == QLatin1String("run")) {
+        bool held = false;
+        QObject::connect(w->pbExportExporting, &QProgressBar::valueChanged, w.get(), [&](int AValue) {
+            if (!held && AValue >= 300) {
+                held = true;
+                hold();
+            }
+        });
+        w->btnSynchronize->click();
+    } else {
+        w->btnSynchronize->click();
+        hold();
+    }
 }
