@@ -117,7 +117,7 @@ TfrmZentaroSynchroDataWithCloud::TfrmZentaroSynchroDataWithCloud(QWidget* owner)
     retranslate();
     LoadSynchroOptions();
     InitWizardPages();
-    resize(720, 560);
+    resize(780, 700);
 }
 
 TfrmZentaroSynchroDataWithCloud::~TfrmZentaroSynchroDataWithCloud() = default;
@@ -372,11 +372,11 @@ void TfrmZentaroSynchroDataWithCloud::retranslate()
     btnDatabaseEdit->setText(acnDatabaseEdit->text());
     btnDatabaseDelete->setText(acnDatabaseDelete->text());
     btnChangeAccount->setText(tr("Change Account"));
-    m_cards->setRows({{QStringLiteral("DATABASE_NAME"), tr("Database Name:")},
-                      {QStringLiteral("SOURCE"), tr("Source:")},
-                      {QStringLiteral("LAST_SYNC_EXPORT"), tr("Last Synchro Date:")},
-                      {QStringLiteral("LAST_SYNC_IMPORT"), tr("Last Import Date:")},
-                      {QStringLiteral("DATABASE_UNIQUE_GUID"), tr("Database ID:")},
+    m_cards->setRows({{QStringLiteral("DATABASE_NAME"), tr("Database Name")},
+                      {QStringLiteral("SOURCE"), tr("Source")},
+                      {QStringLiteral("LAST_SYNC_EXPORT"), tr("Last Synchro Date")},
+                      {QStringLiteral("LAST_SYNC_IMPORT"), tr("Last Import Date")},
+                      {QStringLiteral("DATABASE_UNIQUE_GUID"), tr("Database ID")},
                       {QStringLiteral("STATUS_INFO"), QString()}});
 }
 

@@ -125,7 +125,7 @@ TfrmZentaroSynchroDataWithCloudManage::TfrmZentaroSynchroDataWithCloudManage(QWi
 
     retranslate();
     InitManageForm();
-    resize(600, 480);
+    resize(640, 560);
 }
 
 QString TfrmZentaroSynchroDataWithCloudManage::TextDeleteFailed()

@@ -528,6 +528,7 @@ TEST_F(SynchroWizardShowcase, DISABLED_ShowsAScene)
     open(pathA);
     execIn(pathA, QStringLiteral("INSERT INTO CON_COLLECTION (UNIQUE_GUID, NAME, ISSUED_YEAR) VALUES ('{I1}', 'Krone', 1875)"));
     if (scene == QLatin1String("manage")) {
+        cloud->putFile(DatabaseFolder(QString::fromLatin1(GuidA), QStringLiteral("Coins")) + u'/' + kStamped, "x");
         TfrmZentaroSynchroDataWithCloudManage m;
         m.move(60, 40);
         m.show();
