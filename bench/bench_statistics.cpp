@@ -6,7 +6,12 @@
 // page's dataset holding its rows to shown), and the XLSX export of the last table shown.
 //
 //   bench_statistics <database.fdb> [--direct] [--groupings 1,6,0,24,21,27,17] [--export FILE]
+//   bench_statistics <database.fdb> --filters [--sql-dir DIR]
 //   bench_statistics --sql N          prints the statement of grouping N (for isql-fb)
+//
+// --filters times the "Country" grouping unfiltered, with "Search By All Fields" for one letter
+// and with the status list holding the one status closest to a third of the items; each
+// filtered statement is written to DIR (for isql-fb beside the program's figures).
 
 #include "data/DataModuleZentaro.h"
 #include "data/ZentaroDataSetOpenThread.h"
@@ -18,6 +23,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -66,6 +74,93 @@ void settle()
         QCoreApplication::processEvents();
 }
 
+// The status list's checks set through its dataset: only AId (or "all" with -1).
+void checkOnlyStatus(Query& list, qint64 AId)
+{
+    const int id = list.fieldIndex(QStringLiteral("ID"));
+    const int checked = list.fieldIndex(QStringLiteral("CHECKED"));
+    DataSet::ControlsDisabled frozen(list);
+    for (int row = 0; row < list.recordCount(); ++row) {
+        const int want = list.valueAt(row, id).toLongLong() == AId ? 1 : 0;
+        if (list.valueAt(row, checked).toInt() != want) {
+            list.setRecNo(row + 1);
+            list.edit();
+            list.field(checked).setAsInteger(want);
+            list.post();
+        }
+    }
+}
+
+// Country unfiltered, searched for one letter, and held by one status of about a third.
+int timeFilters(TDMZentaro& dm, TfrmZentaroStatistics& page, const QString& sqlDir)
+{
+    constexpr int country = 1;
+    if (page.cbViewBy->currentIndex() != country)
+        page.cbViewBy->setCurrentIndex(country);
+    settle();
+    const QVector<QVariantList> counts = dm.FDConnection1->attachment().queryRows(QStringLiteral(
+        "SELECT L.STA_ID, COUNT(DISTINCT L.COL_ID), (SELECT COUNT(*) FROM CON_COLLECTION) FROM CON_COL_STA_LINK L"
+        " GROUP BY L.STA_ID"));
+    qint64 status = -1;
+    double share = 0, best = 1e9;
+    for (const QVariantList& row : counts) {
+        const double part = row.at(1).toDouble() / qMax(1.0, row.at(2).toDouble());
+        if (qAbs(part - 1.0 / 3) < best) {
+            best = qAbs(part - 1.0 / 3);
+            status = row.at(0).toLongLong();
+            share = part;
+        }
+    }
+    std::printf("status filter: status %lld, held by %.1f %% of the items\n\n", status, share * 100);
+    std::printf("%-26s %8s %10s %10s\n", "filter", "groups", "rows ms", "shown ms");
+    struct State
+    {
+        const char* name;
+        QString search;
+        qint64 status;
+    };
+    const State states[] = {{"unfiltered", QString(), -1},
+                            {"search \"a\" (all fields)", QStringLiteral("a"), -1},
+                            {"status (a third)", QString(), status}};
+    int n = 0;
+    for (const State& st : states) {
+        page.dbeFilterString->setText(st.search);
+        page.FFilterString = st.search;
+        checkOnlyStatus(*page.tabViewByStatusList, st.status);
+        QString where;
+        page.BuildWhereClause(where);
+        const QString sql = BuildStatisticsSql(country, where);
+        if (!sqlDir.isEmpty()) {
+            QFile f(QDir(sqlDir).filePath(QStringLiteral("statistics_filter_%1.sql").arg(n)));
+            if (f.open(QIODevice::WriteOnly))
+                f.write("SET STATS ON;\nSELECT COUNT(*) FROM (" + sql.toUtf8() + ");\n");
+        }
+        double rows = 1e12, shown = 1e12;
+        int groups = 0;
+        QElapsedTimer timer;
+        for (int run = 0; run < 2; ++run) {
+            Query q;
+            q.setConnection(dm.FDConnection1);
+            q.setSQL(sql);
+            timer.restart();
+            OpenDataSetWaiting(q);
+            rows = qMin(rows, timer.nsecsElapsed() / 1e6);
+            groups = q.recordCount();
+            q.close();
+            timer.restart();
+            page.SetDataSetStatistics();
+            page.PC1->setCurrentIndex(0);
+            page.repaint();
+            settle();
+            shown = qMin(shown, timer.nsecsElapsed() / 1e6);
+        }
+        std::printf("%-26s %8d %10.0f %10.0f\n", st.name, groups, rows, shown);
+        std::fflush(stdout);
+        ++n;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -84,7 +179,10 @@ int main(int argc, char** argv)
                                           QStringLiteral("FILE"), QStringLiteral("/dev/shm/bench_statistics.xlsx"));
     const QCommandLineOption sqlOption(QStringLiteral("sql"), QStringLiteral("Print the statement of a grouping."),
                                        QStringLiteral("N"));
-    parser.addOptions({directOption, groupingsOption, exportOption, sqlOption});
+    const QCommandLineOption filtersOption(QStringLiteral("filters"), QStringLiteral("Time the filtered loads."));
+    const QCommandLineOption sqlDirOption(QStringLiteral("sql-dir"), QStringLiteral("Folder for the filtered statements."),
+                                          QStringLiteral("DIR"), QStringLiteral("/dev/shm"));
+    parser.addOptions({directOption, groupingsOption, exportOption, sqlOption, filtersOption, sqlDirOption});
     parser.process(app);
     if (parser.isSet(sqlOption)) {
         std::printf("%s\n", qPrintable(BuildStatisticsSql(parser.value(sqlOption).toInt(), QString())));
@@ -119,6 +217,8 @@ int main(int argc, char** argv)
         settle();
         std::printf("first show (Country): %.0f ms, %d groups\n\n", timer.nsecsElapsed() / 1e6,
                     page.tabStatistics->recordCount());
+        if (parser.isSet(filtersOption))
+            return timeFilters(dm, page, parser.value(sqlDirOption));
         std::printf("%-18s %8s %10s %10s %10s %12s\n", "grouping", "groups", "rows ms", "stall ms", "shown ms",
                     "after rows");
 

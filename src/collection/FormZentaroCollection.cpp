@@ -128,13 +128,8 @@ void TfrmZentaroCollection::FormCreate()
     SetScrollbarMode();
     LoadSaveViewSettings(1);
     StoreRestoreGridLayouts(1, 0);
-    // The main sort's first key is marked in the list's header.
-    if (!FSortFields.isEmpty()) {
-        const QString key = FSortFields.constFirst().trimmed().toUpper();
-        const bool desc = FSortDescFields.contains(key, Qt::CaseInsensitive);
-        for (GridView* view : {dbgList->tvListDetails, dbgList->tvListDetailsPicture})
-            view->setSortIndicator(key, desc ? Qt::DescendingOrder : Qt::AscendingOrder);
-    }
+    // Header clicks sort; the sorted columns are marked and tinted.
+    InitHeaderSort();
     SetButtons(-1);
 }
 

@@ -720,6 +720,38 @@ public:
     void createWindowCommands();
     void retranslateWindowCommands();
 
+    // ---- keyword and status assignment (FormZentaroCollectionAssign.cpp)
+    // The IDs of the selected records of the shown view, in selection order.
+    QList<qint64> SelectedItemIds() const;
+    // "Edit Keyword" and the "Edit..." button: the keyword picker for the focused item (fewer
+    // than two selected) or for every selected item; "Edit Status" the same with the status
+    // picker, then the status views follow. Each assignment is one transaction; a picker closed
+    // with Cancel, a failure (its message shown) and a Cancel of the progress change nothing.
+    void EditKeywords();
+    void EditKeywordsSingle();
+    void EditKeywordsMulti(const QList<qint64>& AIds);
+    void EditStatuses();
+    bool EditStatusesSingle();
+    bool EditStatusesMulti(const QList<qint64>& AIds);
+    // A tick of the status grid changed: 1 ms later the status is linked to (or unlinked from)
+    // the focused item or every selected item, and the marks of the loaded rows follow.
+    void tvStatusListCHECKEDPropertiesEditValueChanged(qint64 AStatusId, bool AChecked);
+    void tmrStatusListCheckTimer();
+    QAction* acnEditKeywords = nullptr;
+    QAction* acnEditStatus = nullptr;
+    QToolButton* btnKeywordsEdit = nullptr;
+    // Shows the pickers modally; replaceable so that tests answer them.
+    static std::function<int(QDialog&)> ExecAssignDialog;
+
+    // ---- column-header sorting (FormZentaroCollectionHeaderSort.cpp)
+    // A click on the header of a table view's column showing AField (AShift: Shift held).
+    void tvListOnColumnHeaderClick(const QString& AField, bool AShift);
+    // The sort lists follow the click; the rows are sorted again in memory when every filtered
+    // item is loaded, else the page reloads in the new order.
+    void SortByColumn(const QString& AField, bool AAdd);
+    // Sort marks in the headers of AView's sorted columns, and their cells tinted.
+    void HighlightSortColumns(GridView* AView, const QStringList& ASortFields);
+
     // ---- the bottom grids of the focused item (FormZentaroCollectionBottomGrids.cpp)
     // The purchase and sale sums panels (and the grids' footers) from the rows of tabPurchases
     // and tabSales: the sums, the balance sales less purchases, and the averages of one piece
@@ -858,6 +890,18 @@ protected:
     void FormShow() override;
 
 private:
+    // ---- assignment and header sorting
+    void createAssignCommands();
+    void retranslateAssignCommands();
+    void InitHeaderSort();
+    void afterKeywordAssignment();
+    void patchKeywordDates(const QList<qint64>& AIds);
+    void refreshAfterStatusAssignment();
+    void reselectItems(const QList<qint64>& AIds);
+    class QItemSelectionModel* activeSelection() const;
+    qint64 FStatusListCheckId = 0;
+    bool FStatusListCheckValue = false;
+
     // ---- status toggles and the status commands (FormZentaroCollectionStatus.cpp)
     void createStatusTab();
     void refreshAfterStatusCommand(bool AReloadWhenTreeChanged);

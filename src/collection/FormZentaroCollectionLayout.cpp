@@ -219,6 +219,7 @@ void TfrmZentaroCollection::createControls()
     createItemActions();
     createWindowCommands();
     createPictureViews();
+    createAssignCommands();
     connectDetailsGrid();
     createBottomGrids();
     createOnlineControls();
@@ -427,4 +428,5 @@ void TfrmZentaroCollection::retranslateUi()
     retranslateWindowCommands();
     retranslatePictureViews();
     retranslateOnlineControls();
+    retranslateAssignCommands();
 }

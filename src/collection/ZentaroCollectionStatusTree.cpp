@@ -217,7 +217,7 @@ QVariant TCollectionStatusTreeModel::data(const QModelIndex& index, int role) co
     case Qt::DisplayRole:
         return statusValue(row, "NAME").toString().trimmed();
     case Qt::CheckStateRole:
-        // The focused item's statuses, ticked; shown only (not user-checkable here).
+        // The focused item's statuses, ticked (clickable when the checks are editable).
         return statusValue(row, "CHECKED").toInt() == 1 ? Qt::Checked : Qt::Unchecked;
     case Qt::DecorationRole: {
         const QVariant color = statusValue(row, "COLOR_INDEX");
@@ -246,5 +246,15 @@ Qt::ItemFlags TCollectionStatusTreeModel::flags(const QModelIndex& index) const
         return Qt::NoItemFlags;
     if (isPlaceholder(index))
         return Qt::ItemIsEnabled;
+    if (m_checksEditable && !isGroup(index))
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+bool TCollectionStatusTreeModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::CheckStateRole || !m_checksEditable || !index.isValid() || isGroup(index) || isPlaceholder(index))
+        return false;
+    Q_EMIT checkChanged(idOf(index), value.toInt() == Qt::Checked);
+    return true;
 }

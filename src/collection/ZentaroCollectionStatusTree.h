@@ -51,6 +51,14 @@ public:
     // Rebuilds from the datasets now (the model does this itself on their changes).
     void rebuild();
 
+    // With AOn the ticks of the statuses can be clicked: the model then only reports the new
+    // tick (checkChanged); whoever links the status sets CHECKED.
+    void setChecksEditable(bool AOn) { m_checksEditable = AOn; }
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+Q_SIGNALS:
+    void checkChanged(qint64 AStatusId, bool AChecked);
+
 private:
     struct Group
     {
@@ -65,4 +73,5 @@ private:
     QPointer<DataSet> m_groups;
     QPointer<DataSet> m_statuses;
     std::vector<Group> m_tree;
+    bool m_checksEditable = false;
 };

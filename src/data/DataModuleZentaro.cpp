@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <utility>
 
 TDMZentaro* DMZentaro = nullptr;
 
@@ -240,6 +241,7 @@ bool TDMZentaro::SetConnection(const QString& ADatabase)
 void TDMZentaro::FDConnection1AfterConnect()
 {
     SetDataSetDatabaseInfo();
+    FConditionIdsChecked = false;
     UpgradeDatabaseToCurrentVersion();
     RefreshIndexStatistics();
     UpdateDatabaseLastRun();
@@ -268,15 +270,18 @@ void TDMZentaro::UpgradeDatabaseToCurrentVersion()
         return;
     // A file that cannot reach the current version is not opened for work.
     try {
-        if (UpgradeDatabase(FDConnection1->attachment(), DatabaseUpgradeOptions::fromSettings()))
+        if (UpgradeDatabase(FDConnection1->attachment(), DatabaseUpgradeOptions::fromSettings())) {
             SetDataSetDatabaseInfo();
+            FConditionIdsChecked = false;
+        }
     } catch (const DatabaseUpgradeError& e) {
         throw EDatabaseVersionError(e.message());
     } catch (const std::exception& e) {
         // The engine failed in the middle of a step: the file is no more fit for work.
         throw EDatabaseVersionError(ExceptionMessage(e));
     }
-    UpdateQuantityConditionIds();
+    if (!std::exchange(FConditionIdsChecked, true))
+        UpdateQuantityConditionIds();
     const int expected = ExpectedDatabaseVersion();
     const QVariant stored = FDConnection1->execSQLScalar(QStringLiteral("SELECT MAX(DATABASE_VERSION) FROM COM_DATABASE"));
     const int version = stored.isNull() ? 0 : stored.toInt();

@@ -120,6 +120,8 @@ public:
     QString FDatabaseID;           // DATABASE_GUID of COM_DATABASE, trimmed
     int FSynchroType = 0;
     bool FSynchroActive = false;
+    // The holding rows' condition ids are checked once an opening (and after an upgrade step).
+    bool FConditionIdsChecked = false;
     bool FSynchroParDontExport = false;
     bool FSynchroParExportMainImages = false;
     bool FSynchroParExportAddImages = false;

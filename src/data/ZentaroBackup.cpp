@@ -268,7 +268,7 @@ void CreateZipBackup(const fb::ConnectParams& ADatabase, const QString& AArchive
     const QString partial = folderOf(AArchivePath) + QStringLiteral(".") + target.fileName() + QStringLiteral(".") + guid
         + QStringLiteral(".tmp");
     FileGuard partialGuard(partial);
-    const ZipWriteResult written = WriteZipArchive(partial, {{copy, entryName}}, [&APercent](int percent) {
+    const ZipWriteResult written = WriteZipArchive(partial, {ZipWriteEntry::FromFile(copy, entryName)}, [&APercent](int percent) {
         if (APercent)
             APercent(percent);
         return true;

@@ -268,7 +268,7 @@ TSubmitExportResult ExportSubmitRecords(Connection& AConnection, const TSubmitEx
         "COL.MINTAGE, COL.EDGE, COL.MINT, COL.DISTRIBUTION, COL.DESCRIPTION, COL.RECORD_LAST_COLNECT_DATA_EDIT, "
         "COL.RECORD_LAST_COLNECT_SEND, COU.UNIQUE_NUMBER AS COU_UNIQUE_NUMBER "
         "FROM CON_COLLECTION COL LEFT JOIN CON_COUNTRY COU ON (COU.ID = COL.COU_ID) %3 "
-        "ORDER BY COL.COU_NAME, COL.CURRENCY");
+        "ORDER BY COL.COU_NAME, COL.CURRENCY, COL.ID");
 
     std::unique_ptr<QFile> form;
     QString country, currency;
@@ -530,8 +530,11 @@ TSubmitOutcome RunColnectSubmission(Connection& AMain, Connection& ASecond, cons
     AUi.setPosition(0);
     AUi.processEvents();
     QList<ZipWriteEntry> entries;
-    for (const QString& file : exported.files)
-        entries.append({file, QFileInfo(file).fileName()});
+    for (const QString& file : exported.files) {
+        const QString name = QFileInfo(file).fileName();
+        // Pictures are JPEG already: deflating them again costs most of the time and saves nothing.
+        entries.append(ZipWriteEntry::FromFile(file, name, name.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive)));
+    }
     const ZipWriteResult zipped = WriteZipArchive(archive, entries, [&](int percent) {
         AUi.setPosition(percent);
         AUi.processEvents();
@@ -584,8 +587,9 @@ TSubmitOutcome RunColnectSubmission(Connection& AMain, Connection& ASecond, cons
             if (AUi.cancelRequested())
                 stop = true;
             if (total.load() > 0) {
-                AUi.setMaximum(int(qMin<qint64>(total.load(), INT_MAX)));
-                AUi.setPosition(int(qMin<qint64>(done.load(), INT_MAX)));
+                // In percent, held at 99 until the server has confirmed the file.
+                AUi.setMaximum(100);
+                AUi.setPosition(int(qMin<qint64>(99, done.load() * 100 / total.load())));
             }
             AUi.processEvents();
             QThread::msleep(10);
@@ -596,6 +600,9 @@ TSubmitOutcome RunColnectSubmission(Connection& AMain, Connection& ASecond, cons
             return finish();
         }
         if (result.ok) {
+            AUi.setMaximum(100);
+            AUi.setPosition(100);
+            AUi.processEvents();
             uploaded = true;
             break;
         }

@@ -140,8 +140,7 @@ RepairResult RepairDatabaseStructure(fb::Attachment& att, const RepairOptions& o
             script += QStringLiteral("ALTER TABLE %1 ADD PRIMARY KEY (ID);\n").arg(tableName);
         for (const SchemaIndex& index : table->indexes) {
             if (!indexes.contains(index.name)) {
-                script += QStringLiteral("CREATE INDEX %1 ON %2 (%3);\n")
-                              .arg(index.name, tableName, index.columns.join(QStringLiteral(", ")));
+                script += CreateIndexStatement(*table, index) + QStringLiteral(";\n");
             }
         }
         if (!generators.contains(table->generator)) {

@@ -65,6 +65,7 @@ QVector<SchemaTable> buildTables()
         {"IDX_CON_COLLECTION09", {"DENOMINATION_SORT"}}, {"IDX_CON_COLLECTION10", {"MINT"}},
         {"IDX_CON_COLLECTION11", {"CURRENCY"}},
         {"IDX_CON_COLLECTION12", {"SYNC"}}, {"IDX_CON_COLLECTION13", {"UNIQUE_GUID"}},
+        {"IDX_CON_COLLECTION14", {"ID"}, true},
     });
 
     tables << table(QStringLiteral("CON_COLLECTION_QUANTITES"), {
@@ -241,6 +242,13 @@ QString SyncDeleteTriggerName(const QString& table)
     return QStringLiteral("SYNC_") + table.left(22) + QStringLiteral("_DEL");
 }
 
+QString CreateIndexStatement(const SchemaTable& table, const SchemaIndex& index)
+{
+    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+        .arg(index.descending ? QStringLiteral("DESCENDING ") : QString(), index.name, table.name,
+             index.columns.join(QStringLiteral(", ")));
+}
+
 QString CreateTableScript(const SchemaTable& table)
 {
     QString sql = QStringLiteral("CREATE TABLE ") + table.name + QStringLiteral(" (\n");
@@ -252,8 +260,7 @@ QString CreateTableScript(const SchemaTable& table)
     sql += QStringLiteral(");\n");
     sql += QStringLiteral("ALTER TABLE ") + table.name + QStringLiteral(" ADD PRIMARY KEY (ID);\n");
     for (const SchemaIndex& index : table.indexes) {
-        sql += QStringLiteral("CREATE INDEX ") + index.name + QStringLiteral(" ON ") + table.name
-             + QStringLiteral(" (") + index.columns.join(QStringLiteral(", ")) + QStringLiteral(");\n");
+        sql += CreateIndexStatement(table, index) + QStringLiteral(";\n");
     }
     sql += QStringLiteral("CREATE GENERATOR ") + table.generator + QStringLiteral(";\n");
     sql += QStringLiteral("SET TERM ^ ;\n")

@@ -25,6 +25,7 @@ struct SchemaIndex
 {
     QString name;
     QStringList columns;
+    bool descending = false;  // walked from the highest key down (newest items first)
 };
 
 struct SchemaTable
@@ -56,6 +57,9 @@ const QVector<SchemaForeignKey>& SchemaForeignKeys();
 const QStringList& SyncDeleteLogTables();
 // "SYNC_" + the first 22 characters of the table name + "_DEL".
 QString SyncDeleteTriggerName(const QString& table);
+
+// The CREATE INDEX statement of one of the table's indexes, without the closing ";".
+QString CreateIndexStatement(const SchemaTable& table, const SchemaIndex& index);
 
 // Script pieces. Every statement ends with ";", trigger bodies stand in SET TERM blocks.
 QString CreateTableScript(const SchemaTable& table);   // table, primary key, indexes, generator, ID trigger

@@ -366,8 +366,7 @@ bool AddMissingIndexes(fb::Attachment& att)
                 if (index.name != name)
                     continue;
                 try {
-                    att.execute(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                                    .arg(index.name, table.name, index.columns.join(QStringLiteral(", "))));
+                    att.execute(CreateIndexStatement(table, index));
                     created = true;
                 } catch (const std::exception& e) {
                     // The program works without it, only slower; the next opening tries again.

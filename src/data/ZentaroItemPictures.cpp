@@ -12,46 +12,24 @@ const char* const kPictureFields[] = {"IMAGE_FRONT_SMALL", "IMAGE_BACK_SMALL", "
 // Pictures are large: a statement reads a screenful of them, not a thousand.
 constexpr int kPicturesPerStatement = 50;
 
-// %1: an extra condition on the ID. The large pictures are read for the one item the user
-// opens, not for all.
+// The large pictures are read for the one item the user opens, not for all.
 const char* const kLatestAddedSQL =
-    "SELECT FIRST %2 COL.ID, COL.UNIQUE_NUMBER, COL.IMAGE_FRONT_SMALL, COL.IMAGE_BACK_SMALL, "
+    "SELECT FIRST %1 COL.ID, COL.UNIQUE_NUMBER, COL.IMAGE_FRONT_SMALL, COL.IMAGE_BACK_SMALL, "
     "COALESCE(COL.NAME, '') || '  (' || COALESCE(CAST(COL.FIRST_ISSUED_YEAR AS VARCHAR(4)), '') || ' - ' "
     "|| COALESCE(CAST(COL.LAST_ISSUED_YEAR AS VARCHAR(4)), '') || ')' AS NAME_YEAR "
-    "FROM CON_COLLECTION COL WHERE COL.IMAGE_FRONT_SMALL IS NOT NULL%1 ORDER BY COL.ID DESC";
+    "FROM CON_COLLECTION COL WHERE COL.IMAGE_FRONT_SMALL IS NOT NULL ORDER BY COL.ID DESC";
 
 } // namespace
 
 QList<TLatestItem> ReadLatestAddedItems(Connection& AConnection, int ACount)
 {
-    // The primary key is ascending, so "newest first" over the whole table reads and sorts
-    // every item. The item generator gives the top; the first ACount rows of a window are the
-    // first ACount of the table.
-    qint64 top = 0;  // without the generator: the whole table at once
-    try {
-        top = AConnection.execSQLScalar(QStringLiteral("SELECT GEN_ID(CON_COLLECTION_ID_GEN, 0) FROM RDB$DATABASE"))
-                  .toLongLong();
-    } catch (const std::exception&) {
-        top = 0;
-    }
-    const QString count = QString::number(qMax(ACount, 1));
+    // The descending index on the item number lets the engine walk from the newest item down
+    // and stop at the ACount-th one with a picture, instead of sorting the whole table.
     Query q;
     q.setConnection(&AConnection);
     q.setLazyBlobs(false);
-    for (qint64 window = 200;; window *= 10) {
-        const qint64 low = top - window;
-        q.close();
-        if (low > 0) {
-            q.setSQL(QString::fromLatin1(kLatestAddedSQL).arg(QStringLiteral(" AND COL.ID > ?"), count));
-            q.setParams({low});
-        } else {
-            q.setSQL(QString::fromLatin1(kLatestAddedSQL).arg(QString(), count));
-            q.setParams({});
-        }
-        q.open();
-        if (low <= 0 || q.recordCount() >= ACount)
-            break;
-    }
+    q.setSQL(QString::fromLatin1(kLatestAddedSQL).arg(qMax(ACount, 1)));
+    q.open();
     QList<TLatestItem> items;
     for (q.first(); !q.eof(); q.next())
         items.append({q.fieldByName(QStringLiteral("ID")).asVariant(),

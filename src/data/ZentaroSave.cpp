@@ -71,6 +71,8 @@ TZentaroTransaction::~TZentaroTransaction()
     }
 }
 
+fb::Attachment& TZentaroTransaction::attachment() const { return m_att ? *m_att : m_conn->attachment(); }
+
 fb::Transaction* TZentaroTransaction::get() const
 {
     if (!m_open)

@@ -85,6 +85,8 @@ public:
     // The engine's transaction, for statements run on the attachment directly.
     fb::Transaction* get() const;
     fb::Transaction& operator*() const { return *get(); }
+    // The attachment the transaction runs on, for reads inside it.
+    fb::Attachment& attachment() const;
 
     // A statement inside the transaction; returns the rows it changed and notes its table.
     int exec(const QString& ASQL, const QVariantList& AParams = {});

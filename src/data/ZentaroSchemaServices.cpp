@@ -24,8 +24,11 @@ void UpdateQuantityConditionIds()
     q.close();
     q.setConnection(DMZentaro->FDConnection1);
     q.setUpdateTable(QString());
-    q.setSQL(QStringLiteral("SELECT ID FROM CON_COLLECTION_QUANTITES "
-                            "WHERE COALESCE(CONDITION, '') <> '' AND CON_ID IS NULL"));
+    // Work is a row whose condition name matches a condition it does not point at yet; a name
+    // that no condition carries is left as it is and asks for nothing at the next opening.
+    q.setSQL(QStringLiteral("SELECT FIRST 1 Q.ID FROM CON_COLLECTION_QUANTITES Q "
+                            "INNER JOIN CON_CONDITIONS C ON C.NAME = Q.CONDITION "
+                            "WHERE Q.CON_ID IS DISTINCT FROM C.ID"));
     q.open();
     const bool needed = !q.isEmpty();
     q.close();
@@ -48,7 +51,7 @@ void UpdateQuantityConditionIds()
     DMZentaro->FDScript1.setConnection(DMZentaro->FDConnection1);
     DMZentaro->FDScript1.execute(QStringLiteral(
         "MERGE INTO CON_COLLECTION_QUANTITES Q USING CON_CONDITIONS C ON C.NAME = Q.CONDITION "
-        "WHEN MATCHED THEN UPDATE SET Q.CON_ID = C.ID;"));
+        "WHEN MATCHED AND Q.CON_ID IS DISTINCT FROM C.ID THEN UPDATE SET Q.CON_ID = C.ID;"));
 }
 
 void UpdateDatabaseLastRun()

@@ -249,9 +249,12 @@ QList<TStatusChoice> TZentaroStatusLists::UsedStatusChoices(Connection& AConnect
 {
     const QVector<QVariantList> rows =
         Query::fetch(AConnection.attachment(),
-                     QStringLiteral("SELECT S.NAME, S.ID FROM CON_STATUS S INNER JOIN (SELECT ID, POS FROM CON_STATUS "
-                                    "WHERE IS_GROUP = 1) G ON (S.GROUP_ID = G.ID) INNER JOIN CON_COL_STA_LINK L "
-                                    "ON (L.STA_ID = S.ID) GROUP BY S.ID, S.NAME, G.POS, S.POS ORDER BY G.POS, S.POS"),
+                     // One look into the link table's status index per status, instead of
+                     // joining and grouping every link of the collection.
+                     QStringLiteral("SELECT S.NAME, S.ID FROM CON_STATUS S INNER JOIN CON_STATUS G "
+                                    "ON (G.ID = S.GROUP_ID AND G.IS_GROUP = 1) "
+                                    "WHERE EXISTS (SELECT 1 FROM CON_COL_STA_LINK L WHERE L.STA_ID = S.ID) "
+                                    "ORDER BY G.POS, S.POS, S.ID"),
                      {}, false, AConnection.transaction())
             .rows;
     QList<TStatusChoice> choices;

@@ -69,7 +69,10 @@ ZipWriteResult WriteZipArchive(const QString& AArchivePath, const QList<ZipWrite
     }
     std::unique_ptr<zip_t, ZipCloser> archive(z);
     for (const ZipWriteEntry& entry : AEntries) {
-        zip_source_t* source = zip_source_file(z, QFile::encodeName(entry.filePath).constData(), 0, -1);
+        // The entries outlive the archive's closing, so a buffer source may point into them.
+        zip_source_t* source = entry.fromBytes
+                                   ? zip_source_buffer(z, entry.bytes.constData(), zip_uint64_t(entry.bytes.size()), 0)
+                                   : zip_source_file(z, QFile::encodeName(entry.filePath).constData(), 0, -1);
         if (!source) {
             result.reason = zipError(zip_get_error(z));
             return result;
@@ -81,7 +84,8 @@ ZipWriteResult WriteZipArchive(const QString& AArchivePath, const QList<ZipWrite
             result.reason = zipError(zip_get_error(z));
             return result;
         }
-        zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
+        zip_set_file_compression(z, zip_uint64_t(index), entry.stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                 entry.stored ? 0 : 6);
     }
     ProgressState state{&APercent};
     zip_register_progress_callback_with_state(z, 0.01, onProgress, nullptr, &state);

@@ -143,6 +143,7 @@ public:
     report::ReportExportFilter frxCSVExport = report::DefaultExportFilter(report::ExportFormat::Csv);
     report::ReportExportFilter frxDBFExport = report::DefaultExportFilter(report::ExportFormat::Dbf);
     report::ReportExportFilter frxODTExport = report::DefaultExportFilter(report::ExportFormat::Odt);
+    report::ReportExportFilter frxODSExport = report::DefaultExportFilter(report::ExportFormat::Ods);
     report::ReportExportFilter frxJPEGExport = report::DefaultExportFilter(report::ExportFormat::Jpeg);
     report::ReportExportFilter frxBMPExport = report::DefaultExportFilter(report::ExportFormat::Bmp);
     // PNG in place of GIF: Qt writes no GIF.

@@ -26,6 +26,7 @@
 #include "reports/FormZentaroExportDialog.h"
 #include "reports/FormZentaroReportEditor.h"
 #include "reports/ZentaroReportList.h"
+#include "reports/ZentaroReportOds.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -187,7 +188,6 @@ void TfrmZentaroMainReport::BuildLayout()
     action(acnExportDBF, "acnExportDBF");
     action(acnExportODT, "acnExportODT");
     action(acnExportODS, "acnExportODS");
-    acnExportODS->setEnabled(false);
     for (QAction* a : {acnExportPDF, acnExportXLS, acnExportRTF, acnExportXML, acnExportHTML, acnExportTXT, acnExportCSV,
                        acnExportDBF, acnExportODT, acnExportODS})
         mnuExport->addAction(a);
@@ -360,6 +360,7 @@ void TfrmZentaroMainReport::BuildLayout()
         {acnExportCSV, &TDMHalvard::frxCSVExport, report::ExportFormat::Csv, false, false},
         {acnExportDBF, &TDMHalvard::frxDBFExport, report::ExportFormat::Dbf, false, false},
         {acnExportODT, &TDMHalvard::frxODTExport, report::ExportFormat::Odt, true, true},
+        {acnExportODS, &TDMHalvard::frxODSExport, report::ExportFormat::Ods, true, true},
     };
     for (const ModelExport& e : modelExports)
         connect(e.action, &QAction::triggered, this, [this, e] {
@@ -671,8 +672,10 @@ void TfrmZentaroMainReport::Print(bool withDialog)
         if (onProgressStep)
             onProgressStep();
     };
-    report::paintPages(printer, m_document, control);
+    const bool printed = report::paintPages(printer, m_document, control);
     FreeStopBox();
+    if (printed)
+        PrepareAgain();
 }
 
 bool TfrmZentaroMainReport::ExportPdf(const QString& APath)
@@ -758,6 +761,7 @@ bool TfrmZentaroMainReport::ExportReport(const report::ReportExportFilter& AFilt
     case report::ExportFormat::Csv: ok = report::WriteCsv(job, path, &error); break;
     case report::ExportFormat::Dbf: ok = report::WriteDbf(job, path, &error); break;
     case report::ExportFormat::Odt: ok = report::WriteOdt(job, path, &error); break;
+    case report::ExportFormat::Ods: ok = report::WriteOds(job, path, &error); break;
     default: break;
     }
     FreeStopBox();
@@ -768,6 +772,7 @@ bool TfrmZentaroMainReport::ExportReport(const report::ReportExportFilter& AFilt
     }
     if (job.filter.OpenAfterExport && openExportedFile)
         openExportedFile(path);
+    PrepareAgain();
     return true;
 }
 
@@ -783,6 +788,13 @@ void TfrmZentaroMainReport::ExportAction(const QString& filter, const QString& s
         return;
     if (openAfter && openExportedFile)
         openExportedFile(path);
+    PrepareAgain();
+}
+
+void TfrmZentaroMainReport::PrepareAgain()
+{
+    if (PrepareReport())
+        frxPreview->setZoomMode(ReportPreview::ZoomMode::PageWidth);
 }
 
 void TfrmZentaroMainReport::EditPreview()

@@ -100,7 +100,7 @@ public:
     QAction* acnExportCSV = nullptr;
     QAction* acnExportDBF = nullptr;
     QAction* acnExportODT = nullptr;
-    QAction* acnExportODS = nullptr;   // disabled: not written yet
+    QAction* acnExportODS = nullptr;
     QAction* acnExportJPEG = nullptr;
     QAction* acnExportBMP = nullptr;
     QAction* acnExportPNG = nullptr;
@@ -159,6 +159,8 @@ private:
     void FreeStopBox();
     void ShowPrepared();
     void Print(bool withDialog);
+    // After a print or an export that succeeded: the report prepared and shown again at page width.
+    void PrepareAgain();
     void ExportAction(const QString& filter, const QString& suffix, const std::function<bool(const QString&)>& write,
                       bool openAfter);
     bool DataSetsReady() const;

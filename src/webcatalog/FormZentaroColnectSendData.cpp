@@ -264,7 +264,7 @@ TfrmZentaroColnectSendData::TfrmZentaroColnectSendData(QWidget* parent) : QDialo
         il->addWidget(b);
         auto* explain = new QLabel(include);
         explain->setObjectName(b->objectName() + QStringLiteral("Note"));
-        explain->setWordWrap(true);
+        // One line each: wrapped in this narrow column the three notes were cut off.
         explain->setIndent(20);
         explain->setEnabled(false);
         il->addWidget(explain);

@@ -200,8 +200,8 @@ TEST_F(CollectionStatusPageTest, FocusedItemsTickTheirStatusesWithoutMarkingThem
         EXPECT_EQ(ticked(ids.wish), c.wish);
         EXPECT_EQ(ticked(8002), c.blue);
         EXPECT_FALSE(page->tabStatusList->updatesPending());
-        // Shown, not clickable here.
-        EXPECT_FALSE(page->tvStatusGroup->flags(page->tvStatusGroup->statusIndex(ids.have)) & Qt::ItemIsUserCheckable);
+        // The ticks can be clicked: a click links or unlinks (CollectionAssignTest).
+        EXPECT_TRUE(page->tvStatusGroup->flags(page->tvStatusGroup->statusIndex(ids.have)) & Qt::ItemIsUserCheckable);
     }
     page->FocusStatusRow(true, 8000);
     answerDialog(QStringLiteral("Green"), 12);

@@ -134,6 +134,23 @@ TEST(ColnectSubmitForm, ValuesAndCurrencies)
 // ---- files and runs against a small collection
 
 // The entries of a zip archive by name.
+// The compression method of each entry.
+QMap<QString, int> zipMethods(const QString& path)
+{
+    QMap<QString, int> methods;
+    int code = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    if (!z)
+        return methods;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(z, zip_uint64_t(i), 0, &st);
+        methods.insert(QString::fromUtf8(st.name), int(st.comp_method));
+    }
+    zip_discard(z);
+    return methods;
+}
+
 QMap<QString, QByteArray> unzip(const QString& path)
 {
     QMap<QString, QByteArray> entries;
@@ -186,7 +203,11 @@ public:
     void setStatus(const QString& t) override { statuses << t; }
     void setBarVisible(bool) override {}
     void setMaximum(int) override {}
-    void setPosition(int) override {}
+    void setPosition(int p) override
+    {
+        if (!statuses.isEmpty() && statuses.last().contains(QLatin1String("Uploading")))
+            uploadPositions << p;
+    }
     bool cancelRequested() const override
     {
         return !cancelAt.isEmpty() && !statuses.isEmpty() && statuses.last().contains(cancelAt);
@@ -204,6 +225,7 @@ public:
     int retries = 0;
     bool shown = false, closed = false;
     QStringList statuses, warnings, questions, infos;
+    QList<int> uploadPositions;
 };
 
 class ColnectSubmitRunTest : public NewDatabaseTest
@@ -310,6 +332,15 @@ TEST_F(ColnectSubmitRunTest, TheArchiveArrivesWithTheFormFilesAndPictures)
               header("Belgium []", "Euro") + "\"\";\"\";\"\";\"Lion\";\"\";\"\";\"\";\"\";" + empty10 + "\"\";\r\n");
     EXPECT_EQ(entries.value("000001_F.jpg"), QByteArray("FRONT-1"));
     EXPECT_EQ(entries.value("000002_B.jpg"), QByteArray("BACK-2"));
+    // Pictures stored as they are, the form files deflated.
+    const QMap<QString, int> methods = zipMethods(archiveIn(ftp));
+    EXPECT_EQ(methods.value(QStringLiteral("000001_F.jpg")), ZIP_CM_STORE);
+    EXPECT_EQ(methods.value(QStringLiteral("20240315-CO-Belgium.csv")), ZIP_CM_DEFLATE);
+    // The bar reaches 100 only once the server confirmed the file.
+    ASSERT_FALSE(ui.uploadPositions.isEmpty());
+    EXPECT_EQ(ui.uploadPositions.last(), 100);
+    for (qsizetype i = 0; i + 1 < ui.uploadPositions.size(); ++i)
+        EXPECT_LE(ui.uploadPositions[i], 99);
 
     EXPECT_FALSE(leftovers());
     EXPECT_EQ(stamped(), 4);
@@ -355,6 +386,8 @@ TEST_F(ColnectSubmitRunTest, RunsThatDoNotCompleteLeaveNothingBehind)
         {"refused login", FakeFtpServer::Mode::RefuseLogin, {}, "Austria", TSubmitOutcome::Failed, "Submitting failed.", {}},
         {"550 on store", FakeFtpServer::Mode::DenyStore, {}, "Austria", TSubmitOutcome::Failed, "Submitting failed.", {}},
         {"stalled transfer", FakeFtpServer::Mode::Stall, {}, "Austria", TSubmitOutcome::Failed, "Submitting failed.", {}},
+        {"session dropped before the transfer", FakeFtpServer::Mode::DropBeforeTransfer, {}, "Austria", TSubmitOutcome::Failed, "Submitting failed.", {}},
+        {"session dropped mid-transfer", FakeFtpServer::Mode::CloseMidTransfer, {}, "Austria", TSubmitOutcome::Failed, "Submitting failed.", {}},
         {"country with a folder", FakeFtpServer::Mode::Ok, {}, "A/B", TSubmitOutcome::Failed, "Submitting failed.", "-CO-A/B.csv'"},
         {"country climbing out", FakeFtpServer::Mode::Ok, {}, "../../evil", TSubmitOutcome::Failed, "Submitting failed.", "-CO-../../evil.csv'"},
     };

@@ -1,6 +1,8 @@
 #include "DataModuleZentaroTestSupport.h"
 
+#include "data/ZentaroItemPictures.h"
 #include "data/ZentaroSchemaServices.h"
+#include "data/ZentaroStatusLists.h"
 
 namespace {
 
@@ -293,10 +295,7 @@ TEST_F(DataModuleTest, QuantityRowsGetTheConditionOfTheirName)
     execIn(path, "INSERT INTO CON_COLLECTION_QUANTITES (COL_ID, CONDITION) VALUES (1, 'fine (f)')");
     execIn(path, "INSERT INTO CON_COLLECTION_QUANTITES (COL_ID, CONDITION) VALUES (1, 'No such condition')");
     ScriptedWaitUi boxes;
-    ASSERT_TRUE(dm->SetConnection(path));  // the opening's upgrade fills them already
-    EXPECT_FALSE(boxes.statuses.isEmpty());
-    boxes.statuses.clear();
-    UpdateQuantityConditionIds();
+    ASSERT_TRUE(dm->SetConnection(path));  // the opening's upgrade fills them, once
     EXPECT_EQ(boxes.statuses, QStringList{"Updating Database..."});
     const QVariant fineId = valueIn(path, "SELECT ID FROM CON_CONDITIONS WHERE NAME = 'Fine (F)'");
     ASSERT_FALSE(fineId.isNull());
@@ -304,7 +303,65 @@ TEST_F(DataModuleTest, QuantityRowsGetTheConditionOfTheirName)
     EXPECT_TRUE(valueIn(path, "SELECT CON_ID FROM CON_COLLECTION_QUANTITES WHERE CONDITION = 'No such condition'").isNull());
     EXPECT_TRUE(dm->tabDatabaseInfo->active());
 
-    // The unmatched row asks for the merge again, every time.
+    // A name no condition carries asks for nothing at later openings.
+    UpdateQuantityConditionIds();
+    ASSERT_TRUE(dm->SetConnection(path));
+    EXPECT_EQ(boxes.statuses.size(), 1);
+
+    // A row pointing at another condition than its name's is work again.
+    execIn(path, "UPDATE CON_COLLECTION_QUANTITES SET CON_ID = NULL WHERE CONDITION = 'fine (f)'");
     UpdateQuantityConditionIds();
     EXPECT_EQ(boxes.statuses.size(), 2);
+    EXPECT_EQ(valueIn(path, "SELECT CON_ID FROM CON_COLLECTION_QUANTITES WHERE CONDITION = 'fine (f)'"), fineId);
+}
+
+// ---- Faster statements give the rows of the plain ones
+
+TEST_F(DataModuleTest, QuickerStatementsReturnTheRowsOfThePlainOnes)
+{
+    const QString path = newDatabase();
+    {
+        auto att = attach(path);
+        // Two groups in reverse order of their positions; a status without links, two statuses
+        // with the same position, items of which only some have a picture.
+        att->execute("INSERT INTO CON_STATUS (ID, NAME, IS_GROUP, POS) VALUES (9001, 'Group B', 1, 2)");
+        att->execute("INSERT INTO CON_STATUS (ID, NAME, IS_GROUP, POS) VALUES (9002, 'Group A', 1, 1)");
+        const struct { int id; const char* name; int group; int pos; } statuses[] = {
+            {9010, "Linked B1", 9001, 1}, {9011, "Unlinked B2", 9001, 2}, {9012, "Linked A1", 9002, 5},
+            {9013, "Linked A2", 9002, 5}, {9014, "No group", 0, 1},
+        };
+        for (const auto& st : statuses)
+            att->execute("INSERT INTO CON_STATUS (ID, NAME, GROUP_ID, IS_GROUP, POS) VALUES (?, ?, ?, 0, ?)",
+                         {st.id, QString::fromLatin1(st.name), st.group, st.pos});
+        for (int i = 0; i < 60; ++i) {
+            const QVariant picture = i % 7 == 0 ? QVariant(QByteArray("jpeg") + QByteArray::number(i)) : QVariant();
+            const qint64 id = att->queryValue("INSERT INTO CON_COLLECTION (NAME, IMAGE_FRONT_SMALL) VALUES (?, ?) "
+                                              "RETURNING ID",
+                                              {QStringLiteral("Coin %1").arg(i), picture})
+                                  .toLongLong();
+            const int linked[] = {9010, 9012, 9013, 9014};
+            att->execute("INSERT INTO CON_COL_STA_LINK (COL_ID, STA_ID) VALUES (?, ?)", {id, linked[i % 4]});
+        }
+    }
+    ASSERT_TRUE(dm->SetConnection(path));
+
+    const QVector<QVariantList> plainStatuses = attach(path)->queryRows(
+        "SELECT S.NAME, S.ID FROM CON_STATUS S INNER JOIN (SELECT ID, POS FROM CON_STATUS WHERE IS_GROUP = 1) G "
+        "ON (S.GROUP_ID = G.ID) INNER JOIN CON_COL_STA_LINK L ON (L.STA_ID = S.ID) "
+        "GROUP BY S.ID, S.NAME, G.POS, S.POS ORDER BY G.POS, S.POS, S.ID");
+    QVector<QVariantList> quickStatuses;
+    for (const TStatusChoice& choice : TZentaroStatusLists::UsedStatusChoices(*dm->FDConnection1))
+        quickStatuses.append({choice.name, choice.id});
+    EXPECT_EQ(quickStatuses, plainStatuses);
+
+    for (const int count : {1, 5, 25}) {
+        const QVector<QVariantList> plainLatest = attach(path)->queryRows(
+            QStringLiteral("SELECT FIRST %1 ID FROM CON_COLLECTION WHERE IMAGE_FRONT_SMALL IS NOT NULL "
+                           "ORDER BY ID DESC")
+                .arg(count));
+        QVector<QVariantList> quickLatest;
+        for (const TLatestItem& item : ReadLatestAddedItems(*dm->FDConnection1, count))
+            quickLatest.append({item.id});
+        EXPECT_EQ(quickLatest, plainLatest) << count;
+    }
 }

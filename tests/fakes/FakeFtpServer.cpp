@@ -6,7 +6,7 @@
 FakeFtpServer::FakeFtpServer(Mode mode, const QString& user, const QString& password)
     : m_user(user), m_password(password)
 {
-    static const char* const modes[] = {"ok", "refuse-login", "deny-store", "close-mid", "stall"};
+    static const char* const modes[] = {"ok", "refuse-login", "deny-store", "close-mid", "stall", "drop-before"};
     m_process = new QProcess;
     m_process->setProcessChannelMode(QProcess::SeparateChannels);
     // The system's interpreter, which sees the distribution's pyftpdlib (a python3 earlier on

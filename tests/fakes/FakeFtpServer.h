@@ -12,7 +12,7 @@ class QProcess;
 class FakeFtpServer
 {
 public:
-    enum class Mode { Ok, RefuseLogin, DenyStore, CloseMidTransfer, Stall };
+    enum class Mode { Ok, RefuseLogin, DenyStore, CloseMidTransfer, Stall, DropBeforeTransfer };
 
     explicit FakeFtpServer(Mode mode = Mode::Ok, const QString& user = QStringLiteral("submitter"),
                            const QString& password = QStringLiteral("s3cret-pw"));

@@ -6,6 +6,7 @@
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportPainter.h"
 #include "platform/ui/ReportExportXlsx.h"
+#include "reports/ZentaroReportOds.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -275,6 +276,56 @@ TEST_F(ReportExportTest, OdtHoldsPageOnesValuesInItsContent)
     EXPECT_TRUE(content.contains(QStringLiteral("draw:image")));
 }
 
+TEST_F(ReportExportTest, OdsIsASpreadsheetOfPageOnesValues)
+{
+    ExportJob j = job(ExportFormat::Ods);
+    j.filter.Creator = QStringLiteral("Zentaro 2023");
+    ASSERT_TRUE(WriteOds(j, path("r.ods"), nullptr));
+    EXPECT_FALSE(QFile::exists(path("r.ods.part")));
+    // The format's signature: "mimetype" first and stored, so its text stands at byte 38.
+    const QByteArray bytes = fileBytes(path("r.ods"));
+    EXPECT_EQ(bytes.mid(30, 8), QByteArray("mimetype"));
+    EXPECT_EQ(bytes.mid(38, 46), QByteArray("application/vnd.oasis.opendocument.spreadsheet"));
+    EXPECT_TRUE(zipMember(path("r.ods"), "META-INF/manifest.xml").contains("content.xml"));
+    EXPECT_TRUE(zipMember(path("r.ods"), "meta.xml").contains("Zentaro 2023"));
+
+    // content.xml parsed: a table per page, page 1's texts in its cells.
+    QXmlStreamReader xml(zipMember(path("r.ods"), "content.xml"));
+    QStringList tables, cells;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == u"table")
+            tables << xml.attributes().value(QStringLiteral("table:name")).toString();
+        else if (xml.name() == u"p" && tables.size() == 1)
+            cells << xml.readElementText();
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(tables, (QStringList{QStringLiteral("Page 1"), QStringLiteral("Page 2")}));
+    for (const char* value : {"Name", "Crown; \"A\" & <B>", "1.50 \xe2\x82\xac", "Page 1 of 2"})
+        EXPECT_TRUE(cells.contains(QString::fromUtf8(value))) << value;
+    EXPECT_FALSE(cells.contains(QStringLiteral("Ducat")));
+}
+
+TEST_F(ReportExportTest, AStoppedOdsExportLeavesAnEarlierFileAsItWas)
+{
+    {
+        QFile old(path("r.ods"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("an earlier export");
+    }
+    std::atomic<bool> stop{true};
+    PaintControl control;
+    control.cancel = &stop;
+    ExportJob j = job(ExportFormat::Ods);
+    j.control = &control;
+    QString error;
+    EXPECT_FALSE(WriteOds(j, path("r.ods"), &error));
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(fileBytes(path("r.ods")), QByteArray("an earlier export"));
+    EXPECT_FALSE(QFile::exists(path("r.ods.part")));
+}
+
 TEST_F(ReportExportTest, AStopEndsEveryWriterWithoutAMessage)
 {
     std::atomic<bool> stop{true};
@@ -284,7 +335,7 @@ TEST_F(ReportExportTest, AStopEndsEveryWriterWithoutAMessage)
     const std::pair<ExportFormat, Writer> writers[] = {
         {ExportFormat::Csv, WriteCsv}, {ExportFormat::Text, WriteText}, {ExportFormat::Html, WriteHtml},
         {ExportFormat::Xml, WriteSpreadsheetXml}, {ExportFormat::Rtf, WriteRtf}, {ExportFormat::Dbf, WriteDbf},
-        {ExportFormat::Odt, WriteOdt}, {ExportFormat::Xlsx, WriteXlsx}};
+        {ExportFormat::Odt, WriteOdt}, {ExportFormat::Xlsx, WriteXlsx}, {ExportFormat::Ods, WriteOds}};
     for (const auto& [format, write] : writers) {
         ExportJob j = job(format);
         j.control = &control;

@@ -3,7 +3,7 @@
 // ZENTARO_REPORT: the report to choose ("Collection List" unless given); ZENTARO_MODE: width
 // (default), whole, thumbs, stop (holds the preparation so the Stop box stays up); ZENTARO_PDF:
 // a file to export the report to as PDF (then the program ends; the status bar's page count is
-// printed).
+// printed); ZENTARO_EXPORT: an export action's name ("acnExportODS") whose dialog opens.
 //
 //   screenshot out.png 12 -- env QT_QPA_PLATFORM=xcb ZENTARO_MODE=thumbs build/tests/test_reports --gtest_also_run_disabled_tests --gtest_filter='ReportWindowShowcase.*'
 
@@ -95,6 +95,11 @@ TEST_F(ReportWindowShowcase, DISABLED_ShowsTheWindow)
                   << " pages in the status bar" << std::endl;
         return;
     }
+    if (qEnvironmentVariableIsSet("ZENTARO_EXPORT"))
+        QTimer::singleShot(1500, &window, [&window] {
+            if (auto* action = window.findChild<QAction*>(qEnvironmentVariable("ZENTARO_EXPORT")))
+                action->trigger();
+        });
     QTimer::singleShot(20000, qApp, &QApplication::quit);
     QApplication::exec();
 }

@@ -288,7 +288,6 @@ TEST_F(ReportWindowTest, ModelExportsWriteThroughTheirDialogAndOpenWhereTheyShou
 {
     window->FillOnShow();
     ASSERT_EQ(window->Document().pageCount(), 1);
-    EXPECT_FALSE(window->acnExportODS->isEnabled());
     struct Case
     {
         QAction* action;
@@ -306,6 +305,7 @@ TEST_F(ReportWindowTest, ModelExportsWriteThroughTheirDialogAndOpenWhereTheyShou
         {window->acnExportCSV, "items.csv", false, nullptr, "from Dealer <A&B>"},
         {window->acnExportDBF, "items.dbf", false, nullptr, "from Dealer <A&B>"},
         {window->acnExportODT, "items.odt", true, "content.xml", "from Dealer &lt;A&amp;B&gt;"},
+        {window->acnExportODS, "items.ods", true, "content.xml", "from Dealer &lt;A&amp;B&gt;"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -320,8 +320,12 @@ TEST_F(ReportWindowTest, ModelExportsWriteThroughTheirDialogAndOpenWhereTheyShou
             dialog.edtFileName->setText(file);
             dialog.accept();
         };
+        window->frxPreview->setZoom(1.0);
         c.action->trigger();
         EXPECT_TRUE(shown);
+        // Prepared again after the export, at page width.
+        EXPECT_EQ(window->frxPreview->zoomMode(), ReportPreview::ZoomMode::PageWidth);
+        EXPECT_EQ(window->Document().pageCount(), 1);
         ASSERT_TRUE(QFileInfo::exists(file));
         EXPECT_EQ(opened, c.opened ? QStringList{file} : QStringList{});
         QFile written(file);
@@ -345,9 +349,11 @@ TEST_F(ReportWindowTest, ModelExportsWriteThroughTheirDialogAndOpenWhereTheyShou
         dialog.edtFileName->setText(file);
         dialog.reject();
     };
+    window->frxPreview->setZoom(1.0);
     window->acnExportCSV->trigger();
     EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(window->frxPreview->zoomMode(), ReportPreview::ZoomMode::Custom);
 
     // Pages that are not pages of the report are refused with a message; the dialog stays.
     window->onExportDialogShown = [&](TfrmZentaroExportDialog& dialog) {

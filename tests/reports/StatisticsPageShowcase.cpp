@@ -4,7 +4,8 @@
 // ZENTARO_TAB=1 shows the table; ZENTARO_PREVIEW=1 opens the print preview of the table;
 // ZENTARO_ADD_PURCHASES=1 adds purchases from three people and one from nobody to the sample.
 // ZENTARO_FILTER=1 opens the filter panel; ZENTARO_FILTER_VALUE=1 also applies a year range;
-// ZENTARO_STATUS=1 checks the second status of the status list.
+// ZENTARO_STATUS=1 checks the second status of the status list. A value list of the filter
+// panel opens under xdotool: ZENTARO_FILTER=1, then a click on the editor beside "Country".
 //
 //   screenshot out.png 10 -- env QT_QPA_PLATFORM=xcb ZENTARO_DIAGRAM=3 build/tests/test_reports --gtest_also_run_disabled_tests --gtest_filter='StatisticsPageShowcase.*'
 

@@ -277,8 +277,12 @@ void Query::installResult(FetchResult&& result)
         return;
     }
     reserveRows(size_t(result.rows.size()));
-    for (QVariantList& row : result.rows)
+    for (QVariantList& row : result.rows) {
         appendStoredRow(std::move(row));
+        // The moved-from values still hold the row's buffer: let it go now, not after the last
+        // row (on 100,000 wide rows the two copies together cost hundreds of megabytes).
+        row = QVariantList();
+    }
     result.rows.clear();
 }
 

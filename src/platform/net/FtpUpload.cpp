@@ -83,12 +83,25 @@ FtpUploadResult FtpUploadFile(const FtpUploadParams& AParams, const FtpUploadPro
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onTransfer);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
-    const CURLcode code = curl_easy_perform(curl);
+    CURLcode code = curl_easy_perform(curl);
+    long reply = 0;
+    curl_off_t sent = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply);
+    curl_easy_getinfo(curl, CURLINFO_SIZE_UPLOAD_T, &sent);
     curl_easy_cleanup(curl);
     password.fill('\0');
 
+    // Stored only when the server confirmed the whole file: every byte sent and its last reply
+    // 226 or 250. A session dropped after the data went out has no such reply.
     if (code == CURLE_OK) {
-        result.ok = true;
+        if ((reply == 226 || reply == 250) && qint64(sent) == state.total) {
+            result.ok = true;
+            return result;
+        }
+        result.error = QStringLiteral("The server did not confirm the file (%1 of %2 bytes sent, reply %3).")
+                           .arg(qint64(sent))
+                           .arg(state.total)
+                           .arg(reply);
         return result;
     }
     result.cancelled = state.cancelled || code == CURLE_ABORTED_BY_CALLBACK;

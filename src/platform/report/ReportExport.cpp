@@ -44,6 +44,10 @@ ReportExportFilter DefaultExportFilter(ExportFormat AFormat)
     case ExportFormat::Jpeg: f.FileFilter = QStringLiteral("JPEG image (*.jpg)"); f.DefaultExt = QStringLiteral(".jpg"); break;
     case ExportFormat::Bmp: f.FileFilter = QStringLiteral("BMP image (*.bmp)"); f.DefaultExt = QStringLiteral(".bmp"); break;
     case ExportFormat::Png: f.FileFilter = QStringLiteral("PNG image (*.png)"); f.DefaultExt = QStringLiteral(".png"); break;
+    case ExportFormat::Ods:
+        f.FileFilter = QStringLiteral("Open Document Spreadsheet (*.ods)");
+        f.DefaultExt = QStringLiteral(".ods");
+        break;
     }
     return f;
 }
@@ -585,6 +589,158 @@ bool WriteOdt(const ExportJob& AJob, const QString& APath, QString* AError)
     QTextDocumentWriter writer(APath, "odf");
     if (!writer.write(&text))
         return fail(AError, APath);
+    return true;
+}
+
+} // namespace report
+
+// ---- ODS: the members of an Open Document spreadsheet, a table per page
+
+namespace report {
+
+namespace {
+
+const QString kOfficeNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
+const QString kTableNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
+const QString kTextNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+const QString kStyleNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
+const QString kFoNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
+const QString kMetaNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:meta:1.0");
+const QString kDcNs = QStringLiteral("http://purl.org/dc/elements/1.1/");
+const QString kManifestNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:manifest:1.0");
+const char kOdsMime[] = "application/vnd.oasis.opendocument.spreadsheet";
+
+QByteArray odsContent(const ExportJob& AJob, const TextGrid& AGrid, bool* ACancelled)
+{
+    QByteArray bytes;
+    QXmlStreamWriter w(&bytes);
+    w.writeStartDocument();
+    w.writeNamespace(kOfficeNs, QStringLiteral("office"));
+    w.writeNamespace(kTableNs, QStringLiteral("table"));
+    w.writeNamespace(kTextNs, QStringLiteral("text"));
+    w.writeNamespace(kStyleNs, QStringLiteral("style"));
+    w.writeNamespace(kFoNs, QStringLiteral("fo"));
+    w.writeStartElement(kOfficeNs, QStringLiteral("document-content"));
+    w.writeAttribute(kOfficeNs, QStringLiteral("version"), QStringLiteral("1.2"));
+    // A column style per column of the grid, its width from the distance to the next column.
+    w.writeStartElement(kOfficeNs, QStringLiteral("automatic-styles"));
+    for (int c = 0; c < AGrid.columnCount(); ++c) {
+        const double next = c + 1 < AGrid.columnCount() ? AGrid.columnLefts[size_t(c + 1)] : AGrid.columnLefts[size_t(c)] + 30;
+        w.writeStartElement(kStyleNs, QStringLiteral("style"));
+        w.writeAttribute(kStyleNs, QStringLiteral("name"), QStringLiteral("co%1").arg(c + 1));
+        w.writeAttribute(kStyleNs, QStringLiteral("family"), QStringLiteral("table-column"));
+        w.writeEmptyElement(kStyleNs, QStringLiteral("table-column-properties"));
+        w.writeAttribute(kStyleNs, QStringLiteral("column-width"),
+                         QString::number(qMax(2.0, next - AGrid.columnLefts[size_t(c)]), 'f', 1) + QStringLiteral("mm"));
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    w.writeStartElement(kOfficeNs, QStringLiteral("body"));
+    w.writeStartElement(kOfficeNs, QStringLiteral("spreadsheet"));
+    int done = 0;
+    for (const auto& page : AGrid.pages) {
+        if (cancelled(AJob.control, done++, int(AGrid.pages.size()))) {
+            *ACancelled = true;
+            return {};
+        }
+        w.writeStartElement(kTableNs, QStringLiteral("table"));
+        w.writeAttribute(kTableNs, QStringLiteral("name"), QStringLiteral("Page %1").arg(page.page + 1));
+        for (int c = 0; c < AGrid.columnCount(); ++c) {
+            w.writeEmptyElement(kTableNs, QStringLiteral("table-column"));
+            w.writeAttribute(kTableNs, QStringLiteral("style-name"), QStringLiteral("co%1").arg(c + 1));
+        }
+        for (const QStringList& row : page.rows) {
+            w.writeStartElement(kTableNs, QStringLiteral("table-row"));
+            int empty = 0;  // a run of empty cells is written as one repeated cell
+            auto flushEmpty = [&] {
+                if (empty == 0)
+                    return;
+                w.writeEmptyElement(kTableNs, QStringLiteral("table-cell"));
+                if (empty > 1)
+                    w.writeAttribute(kTableNs, QStringLiteral("number-columns-repeated"), QString::number(empty));
+                empty = 0;
+            };
+            for (const QString& cell : row) {
+                if (cell.isEmpty()) {
+                    ++empty;
+                    continue;
+                }
+                flushEmpty();
+                w.writeStartElement(kTableNs, QStringLiteral("table-cell"));
+                w.writeAttribute(kOfficeNs, QStringLiteral("value-type"), QStringLiteral("string"));
+                // A paragraph per line of the text.
+                for (const QString& line : cell.split(QLatin1Char('\n')))
+                    w.writeTextElement(kTextNs, QStringLiteral("p"), line);
+                w.writeEndElement();
+            }
+            flushEmpty();
+            w.writeEndElement();
+        }
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeEndDocument();
+    return bytes;
+}
+
+QByteArray odsMeta(const QString& ACreator)
+{
+    QByteArray bytes;
+    QXmlStreamWriter w(&bytes);
+    w.writeStartDocument();
+    w.writeNamespace(kOfficeNs, QStringLiteral("office"));
+    w.writeNamespace(kMetaNs, QStringLiteral("meta"));
+    w.writeNamespace(kDcNs, QStringLiteral("dc"));
+    w.writeStartElement(kOfficeNs, QStringLiteral("document-meta"));
+    w.writeAttribute(kOfficeNs, QStringLiteral("version"), QStringLiteral("1.2"));
+    w.writeStartElement(kOfficeNs, QStringLiteral("meta"));
+    w.writeTextElement(kMetaNs, QStringLiteral("generator"), ACreator);
+    w.writeTextElement(kMetaNs, QStringLiteral("initial-creator"), ACreator);
+    w.writeTextElement(kDcNs, QStringLiteral("creator"), ACreator);
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeEndDocument();
+    return bytes;
+}
+
+QByteArray odsManifest()
+{
+    QByteArray bytes;
+    QXmlStreamWriter w(&bytes);
+    w.writeStartDocument();
+    w.writeNamespace(kManifestNs, QStringLiteral("manifest"));
+    w.writeStartElement(kManifestNs, QStringLiteral("manifest"));
+    w.writeAttribute(kManifestNs, QStringLiteral("version"), QStringLiteral("1.2"));
+    const std::pair<const char*, const char*> entries[] = {
+        {"/", kOdsMime}, {"content.xml", "text/xml"}, {"meta.xml", "text/xml"}};
+    for (const auto& [path, type] : entries) {
+        w.writeEmptyElement(kManifestNs, QStringLiteral("file-entry"));
+        w.writeAttribute(kManifestNs, QStringLiteral("full-path"), QString::fromLatin1(path));
+        if (qstrcmp(path, "/") == 0)
+            w.writeAttribute(kManifestNs, QStringLiteral("version"), QStringLiteral("1.2"));
+        w.writeAttribute(kManifestNs, QStringLiteral("media-type"), QString::fromLatin1(type));
+    }
+    w.writeEndElement();
+    w.writeEndDocument();
+    return bytes;
+}
+
+} // namespace
+
+bool MakeOdsParts(const ExportJob& AJob, std::vector<OdsPart>* AParts)
+{
+    AParts->clear();
+    const TextGrid grid = MakeTextGrid(*AJob.doc, AJob.pages);
+    bool wasCancelled = false;
+    QByteArray content = odsContent(AJob, grid, &wasCancelled);
+    if (wasCancelled)
+        return false;
+    AParts->push_back({QStringLiteral("mimetype"), QByteArray(kOdsMime), true});
+    AParts->push_back({QStringLiteral("META-INF/manifest.xml"), odsManifest(), false});
+    AParts->push_back({QStringLiteral("meta.xml"), odsMeta(AJob.filter.Creator), false});
+    AParts->push_back({QStringLiteral("content.xml"), std::move(content), false});
     return true;
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/report/ReportExportFilter.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -57,5 +58,16 @@ bool WriteSpreadsheetXml(const ExportJob& AJob, const QString& APath, QString* A
 bool WriteRtf(const ExportJob& AJob, const QString& APath, QString* AError);
 bool WriteDbf(const ExportJob& AJob, const QString& APath, QString* AError);
 bool WriteOdt(const ExportJob& AJob, const QString& APath, QString* AError);
+
+// The members of an Open Document spreadsheet of the chosen pages (a table per page, the rows
+// and columns of the text grid), in the order the format wants them: "mimetype" first, to be
+// stored uncompressed. Zipping them is left to the caller. False without parts when cancelled.
+struct OdsPart
+{
+    QString name;
+    QByteArray bytes;
+    bool stored = false;
+};
+bool MakeOdsParts(const ExportJob& AJob, std::vector<OdsPart>* AParts);
 
 } // namespace report

@@ -7,7 +7,7 @@
 
 namespace report {
 
-enum class ExportFormat { Pdf, Xlsx, Rtf, Xml, Html, Text, Csv, Dbf, Odt, Jpeg, Bmp, Png };
+enum class ExportFormat { Pdf, Xlsx, Rtf, Xml, Html, Text, Csv, Dbf, Odt, Jpeg, Bmp, Png, Ods };
 
 struct ReportExportFilter
 {

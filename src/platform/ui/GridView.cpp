@@ -20,6 +20,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 // The band row above the table's header: each band spans the shown columns it names.
 class GridBandHeader : public QWidget
 {
@@ -144,6 +147,102 @@ const QString kColumnPrefix = QStringLiteral("Column.");
 
 } // namespace
 
+// The table's header: a sort mark in the header of every sorted column (a grid sorted by several
+// columns shows them all), the caption kept clear of it.
+class GridSortHeader : public QHeaderView
+{
+public:
+    explicit GridSortHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+    void setMarks(const QList<std::pair<int, Qt::SortOrder>>& marks)
+    {
+        m_marks = marks;
+        viewport()->update();
+    }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+    {
+        if (!rect.isValid())
+            return;
+        const auto mark = std::find_if(m_marks.cbegin(), m_marks.cend(),
+                                       [logicalIndex](const auto& m) { return m.first == logicalIndex; });
+        if (mark == m_marks.cend()) {
+            QHeaderView::paintSection(painter, rect, logicalIndex);
+            return;
+        }
+        constexpr int markArea = 20;
+        QStyleOptionHeader opt;
+        initStyleOption(&opt);
+        initStyleOptionForIndex(&opt, logicalIndex);
+        opt.rect = rect;
+        opt.sortIndicator = QStyleOptionHeader::None;
+        painter->save();
+        style()->drawControl(QStyle::CE_HeaderSection, &opt, painter, this);
+        QStyleOptionHeader label = opt;
+        label.rect = style()->subElementRect(QStyle::SE_HeaderLabel, &opt, this);
+        label.rect.setRight(std::max(label.rect.left(), rect.right() - markArea));
+        style()->drawControl(QStyle::CE_HeaderLabel, &label, painter, this);
+        // The mark: a small filled triangle, pointing up for ascending, down for descending.
+        const int w = 8;
+        const int h = 5;
+        const QPoint c(rect.right() - markArea / 2, rect.center().y());
+        QPolygon triangle;
+        if (mark->second == Qt::AscendingOrder)
+            triangle << QPoint(c.x() - w / 2, c.y() + h / 2) << QPoint(c.x() + w / 2, c.y() + h / 2)
+                     << QPoint(c.x(), c.y() - h / 2 - 1);
+        else
+            triangle << QPoint(c.x() - w / 2, c.y() - h / 2) << QPoint(c.x() + w / 2, c.y() - h / 2)
+                     << QPoint(c.x(), c.y() + h / 2 + 1);
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(palette().color(QPalette::ButtonText));
+        painter->drawPolygon(triangle);
+        painter->restore();
+    }
+
+private:
+    QList<std::pair<int, Qt::SortOrder>> m_marks;  // logical index, direction
+};
+
+// The table: sorted columns tinted over their rows. The tint multiplies with what the cells
+// paint, so it shows on plain and alternate rows alike and under the delegates' own painting.
+class GridTable : public QTableView
+{
+public:
+    explicit GridTable(QWidget* parent) : QTableView(parent) {}
+
+    void setTint(const QList<int>& columns, const QColor& color)
+    {
+        m_tinted = columns;
+        m_tint = color;
+        viewport()->update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QTableView::paintEvent(event);
+        if (m_tinted.isEmpty() || !m_tint.isValid() || !model() || model()->rowCount() == 0)
+            return;
+        const int last = model()->rowCount() - 1;
+        const int bottom = std::min(viewport()->height(), rowViewportPosition(last) + rowHeight(last));
+        if (bottom <= 0)
+            return;
+        QPainter p(viewport());
+        p.setCompositionMode(QPainter::CompositionMode_Multiply);
+        for (int column : m_tinted) {
+            if (column < 0 || isColumnHidden(column))
+                continue;
+            p.fillRect(QRect(columnViewportPosition(column), 0, columnWidth(column), bottom), m_tint);
+        }
+    }
+
+private:
+    QList<int> m_tinted;
+    QColor m_tint;
+};
+
 GridView::GridView(QWidget* parent)
     : QWidget(parent)
 {
@@ -156,8 +255,9 @@ GridView::GridView(QWidget* parent)
     auto* tl = new QVBoxLayout(m_tablePage);
     tl->setContentsMargins(0, 0, 0, 0);
     tl->setSpacing(0);
-    m_table = new QTableView(m_tablePage);
+    m_table = new GridTable(m_tablePage);
     m_table->setObjectName(QStringLiteral("gridTable"));
+    m_table->setHorizontalHeader(new GridSortHeader(m_table));
     m_table->setItemDelegate(new FieldEditorDelegate(m_table));
     m_bandHeader = new GridBandHeader(this, m_table);
     m_bandHeader->setParent(m_tablePage);
@@ -182,8 +282,7 @@ GridView::GridView(QWidget* parent)
     QHeaderView* header = m_table->horizontalHeader();
     header->setSectionsMovable(true);
     header->setSectionsClickable(true);
-    header->setSortIndicatorShown(true);
-    header->setSortIndicator(-1, Qt::AscendingOrder);
+    header->setSortIndicatorShown(false);  // GridSortHeader draws the marks
     header->setHighlightSections(false);
     header->setStretchLastSection(false);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -516,8 +615,26 @@ void GridView::onHeaderClicked(int section)
 
 void GridView::setSortIndicator(const QString& key, Qt::SortOrder order)
 {
+    m_marks.clear();
+    if (!key.isEmpty())
+        m_marks.append({key, order});
     m_sortKey = key;
     m_sortOrder = order;
+    applySortIndicator();
+}
+
+void GridView::setSortMarks(const QList<GridSortMark>& marks)
+{
+    m_marks = marks;
+    m_sortKey = marks.isEmpty() ? QString() : marks.first().key;
+    m_sortOrder = marks.isEmpty() ? Qt::AscendingOrder : marks.first().order;
+    applySortIndicator();
+}
+
+void GridView::setTintedColumns(const QStringList& keys, const QColor& color)
+{
+    m_tintKeys = keys;
+    m_tint = color;
     applySortIndicator();
 }
 
@@ -525,8 +642,19 @@ void GridView::clearSortIndicator() { setSortIndicator(QString(), Qt::AscendingO
 
 void GridView::applySortIndicator()
 {
-    const int c = columnOf(m_sortKey);
-    m_table->horizontalHeader()->setSortIndicator(c, m_sortOrder);
+    QList<std::pair<int, Qt::SortOrder>> marks;
+    for (const GridSortMark& m : std::as_const(m_marks))
+        if (const int c = columnOf(m.key); c >= 0)
+            marks.append({c, m.order});
+    // The header keeps the first sort as its own indicator (not drawn by it: GridSortHeader
+    // draws every mark), so that it answers sortIndicatorSection like any header.
+    m_table->horizontalHeader()->setSortIndicator(columnOf(m_sortKey), m_sortOrder);
+    static_cast<GridSortHeader*>(m_table->horizontalHeader())->setMarks(marks);
+    QList<int> tinted;
+    for (const QString& key : std::as_const(m_tintKeys))
+        if (const int c = columnOf(key); c >= 0)
+            tinted.append(c);
+    static_cast<GridTable*>(m_table)->setTint(tinted, m_tint);
 }
 
 // ---- look ----
@@ -665,6 +793,9 @@ void GridView::applyLayoutState(const GridLayoutState& state)
         setCardWidth(state.cardWidth);
     m_sortKey = columnOf(state.sortKey) >= 0 ? state.sortKey : QString();
     m_sortOrder = state.sortOrder;
+    m_marks.clear();
+    if (!m_sortKey.isEmpty())
+        m_marks.append({m_sortKey, m_sortOrder});
     applySortIndicator();
     if (state.mode == Table || state.mode == Cards)
         setMode(Mode(state.mode));

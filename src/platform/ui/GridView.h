@@ -15,6 +15,7 @@
 
 #include "platform/ui/ScrollbarMode.h"
 
+#include <QColor>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -54,6 +55,13 @@ struct GridColumnState
     int visualIndex = 0;
     int width = 0;
     bool visible = true;
+};
+
+// A sorted column as its header shows it.
+struct GridSortMark
+{
+    QString key;
+    Qt::SortOrder order = Qt::AscendingOrder;
 };
 
 struct GridLayoutState
@@ -134,9 +142,16 @@ public:
     void setCardWidth(int width);
     int cardWidth() const;
 
-    // The sort shown in the header; the caller sorts the data.
+    // The sort shown in the header; the caller sorts the data. setSortIndicator shows one mark;
+    // setSortMarks one mark in the header of every sorted column, the first being the sort the
+    // stored layout keeps.
     void setSortIndicator(const QString& key, Qt::SortOrder order);
+    void setSortMarks(const QList<GridSortMark>& marks);
+    QList<GridSortMark> sortMarks() const { return m_marks; }
     void clearSortIndicator();
+    // Columns whose cells are tinted with color (the sorted columns); none for an empty list.
+    void setTintedColumns(const QStringList& keys, const QColor& color);
+    QStringList tintedColumns() const { return m_tintKeys; }
     QString sortKey() const { return m_sortKey; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
 
@@ -222,6 +237,9 @@ private:
     int m_cardWidth = 240;
     QString m_sortKey;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    QList<GridSortMark> m_marks;
+    QStringList m_tintKeys;
+    QColor m_tint;
     QList<GridBand> m_bands;
     ui::ScrollbarMode m_scrollMode = ui::ScrollbarMode::Classic;
 };

@@ -1,0 +1,168 @@
+// Times the report window on a collection made by zentaro_fill --browser: each of its queries
+// alone (rows and time, so a slow one shows), the window's datasets opened as on show, the
+// preparation of a template into pages, page 1 painted, the latency of a Stop during a
+// preparation, and the peak memory of the process.
+//
+//   bench_report <database.fdb> [--template "Collection List"] [--order " ORDER BY COL.NAME"]
+//                [--direct] [--stop-after MS]
+//   bench_report --sql N      prints query N (0 the main list, 1 to 8 the details), for isql-fb
+
+#include "data/DataModuleZentaro.h"
+#include "data/ZentaroDataSetOpenThread.h"
+#include "data/ZentaroReportSql.h"
+#include "framework/HvxSettings.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Query.h"
+#include "platform/report/ReportDocument.h"
+#include "platform/ui/ReportPreview.h"
+#include "reports/FormZentaroMainReport.h"
+#include "reports/ZentaroReportList.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// The process's peak resident memory, in megabytes.
+double peakMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+QString querySql(int AIndex, const QString& AOrder)
+{
+    return AIndex == 0 ? ReportMainListSQL(QString(), AOrder, Settings->DisplayFormatShow)
+                       : ReportDetailSQL(TReportDetail(AIndex - 1), QString());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Times the report window."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("database"), QStringLiteral("A collection made by zentaro_fill."));
+    const QCommandLineOption templateOption(QStringLiteral("template"), QStringLiteral("The template prepared."),
+                                            QStringLiteral("NAME"), QStringLiteral("Collection List"));
+    const QCommandLineOption orderOption(QStringLiteral("order"), QStringLiteral("The browser's ORDER BY text."),
+                                         QStringLiteral("TEXT"), QStringLiteral(" ORDER BY COL.NAME"));
+    const QCommandLineOption directOption(QStringLiteral("direct"), QStringLiteral("Open without the worker thread."));
+    const QCommandLineOption stopOption(QStringLiteral("stop-after"), QStringLiteral("Stop a preparation after MS."),
+                                        QStringLiteral("MS"), QStringLiteral("500"));
+    const QCommandLineOption queriesOption(QStringLiteral("queries"), QStringLiteral("Time each query alone first."));
+    const QCommandLineOption sqlOption(QStringLiteral("sql"), QStringLiteral("Print query N."), QStringLiteral("N"));
+    parser.addOptions({templateOption, orderOption, directOption, stopOption, queriesOption, sqlOption});
+    parser.process(app);
+    if (parser.isSet(sqlOption)) {
+        std::printf("%s;\n", qPrintable(querySql(parser.value(sqlOption).toInt(), parser.value(orderOption))));
+        return 0;
+    }
+    if (parser.positionalArguments().size() != 1)
+        parser.showHelp(2);
+    const QString path = QFileInfo(parser.positionalArguments().first()).absoluteFilePath();
+    Settings->MultiTreating = !parser.isSet(directOption);
+    SetSystemReportsFolder(QDir(QStringLiteral(ZENTARO_TEST_SOURCE_DIR)).filePath(QStringLiteral("../Resource/Reports/")));
+    Settings->UserReporsPath = QDir::tempPath() + QStringLiteral("/bench_report_user/");
+
+    TDMZentaro dm;
+    try {
+        QElapsedTimer timer;
+        timer.start();
+        if (!dm.SetConnection(path)) {
+            std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
+            return 1;
+        }
+        std::printf("open (connect sequence): %.0f ms\n", timer.nsecsElapsed() / 1e6);
+
+        if (parser.isSet(queriesOption)) {
+            std::printf("\n%-22s %9s %10s %10s\n", "query alone", "rows", "ms", "peak MB");
+            for (int i = 0; i <= kReportDetailCount; ++i) {
+                Query q;
+                q.setConnection(dm.FDConnection1);
+                q.setSQL(querySql(i, parser.value(orderOption)));
+                timer.restart();
+                OpenDataSetWaiting(q);
+                std::printf("%-22d %9d %10.0f %10.0f\n", i, q.recordCount(), timer.nsecsElapsed() / 1e6, peakMegabytes());
+                std::fflush(stdout);
+            }
+        }
+
+        TfrmZentaroMainReport window;
+        window.FsMainFormFilter = QString();
+        window.FsMainOrderBy = parser.value(orderOption);
+        window.resize(1400, 900);
+        // Shown before the timing, with the filling that the first show starts held back: the
+        // bench runs its steps one by one.
+        window.show();
+        for (QTimer* t : window.findChildren<QTimer*>())
+            if (t->isSingleShot() && t->interval() <= 1)
+                t->stop();
+        timer.restart();
+        window.LoadReportList();
+        window.OpenReportDataSets();
+        const double open = timer.nsecsElapsed() / 1e6;
+        std::printf("\ndatasets open: %.0f ms, %d items, peak %.0f MB\n", open, window.tabCollectionList->recordCount(),
+                    peakMegabytes());
+        std::fflush(stdout);
+
+        const int index = window.lcbReportList->findText(parser.value(templateOption));
+        if (index < 0) {
+            std::fprintf(stderr, "no template \"%s\"\n", qPrintable(parser.value(templateOption)));
+            return 1;
+        }
+        {
+            const QSignalBlocker blocker(window.lcbReportList);
+            window.lcbReportList->setCurrentIndex(index);
+        }
+        timer.restart();
+        const bool prepared = window.Preview();
+        const double preparation = timer.nsecsElapsed() / 1e6;
+        window.frxPreview->repaint();
+        const double shown = timer.nsecsElapsed() / 1e6;
+        std::printf("preparation of \"%s\": %.0f ms, %d pages (%s), page 1 painted after %.0f ms, peak %.0f MB\n",
+                    qPrintable(parser.value(templateOption)), preparation, window.Document().pageCount(),
+                    prepared ? "complete" : "stopped", shown, peakMegabytes());
+        std::fflush(stdout);
+
+        // A Stop pressed while the template is prepared again: the time until the window is back.
+        const qint64 stopAfter = parser.value(stopOption).toLongLong() * 1000000;
+        qint64 pressedAt = -1;
+        window.onProgressStep = [&] {
+            if (pressedAt < 0 && timer.nsecsElapsed() >= stopAfter) {
+                pressedAt = timer.nsecsElapsed();
+                window.acnCancel->trigger();
+            }
+        };
+        timer.restart();
+        const bool again = window.PrepareReport();
+        const qint64 back = timer.nsecsElapsed();
+        if (pressedAt >= 0)
+            std::printf("Stop after %.0f ms: back after %.1f ms (%s)\n", pressedAt / 1e6, (back - pressedAt) / 1e6,
+                        again ? "completed anyway" : "stopped");
+        else
+            std::printf("preparation ended before the Stop (%.0f ms)\n", back / 1e6);
+        std::printf("peak memory: %.0f MB\n", peakMegabytes());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
