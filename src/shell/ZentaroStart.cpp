@@ -21,6 +21,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "reports/FormZentaroMainReport.h"
 #include "reports/ZentaroImportWindows.h"
+#include "cloudsync/ZentaroSynchroWindows.h"
 #include "shell/FormZentaroDlgStartApplication.h"
 #include "shell/FormZentaroMain.h"
 #include "shell/ZentaroUserSettings.h"
@@ -189,6 +190,7 @@ int RunZentaro(QApplication& app)
     installStatusDialogWindows();
     installReportWindow();
     installImportWindows();
+    installSynchroWindows();
     installOnlineWindows();
     installPictureViewerWindows();
     // Every window opens on the screen, and one without a size of its own within its owner.

@@ -1,0 +1,145 @@
+#include "cloudsync/FormZentaroSynchroDataWithCloudDatabase.h"
+
+#include "cloudsync/FormZentaroSynchroDataWithCloud.h"
+#include "cloudsync/ZentaroSynchroCards.h"
+#include "framework/HvxFunctions.h"
+#include "platform/data/DataSetModel.h"
+#include "platform/data/MemDataSet.h"
+#include "platform/data/Query.h"
+#include "platform/ui/GridView.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSet>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TfrmZentaroSynchroDataWithCloudDatabase::TfrmZentaroSynchroDataWithCloudDatabase(QWidget* owner)
+    : QDialog(owner)
+{
+    setObjectName(QStringLiteral("frmZentaroSynchroDataWithCloudDatabase"));
+    cdsDatabaseListSelect = new MemDataSet(this);
+    cdsDatabaseListSelect->setObjectName(QStringLiteral("cdsDatabaseListSelect"));
+    cdsDatabaseListSelect->addFieldDef(QStringLiteral("DatabaseName"), DataType::String, 50);
+    cdsDatabaseListSelect->addFieldDef(QStringLiteral("DatabaseGUID"), DataType::String, 50);
+    cdsDatabaseListSelect->addFieldDef(QStringLiteral("SynchroDate"), DataType::DateTime);
+    cdsDatabaseListSelect->addFieldDef(QStringLiteral("Source"), DataType::String, 500);
+    cdsDatabaseListSelect->createDataSet();
+
+    auto* main = new QVBoxLayout(this);
+    labHeading = new QLabel(this);
+    labHeading->setObjectName(QStringLiteral("labHeading"));
+    labHeading->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px;"));
+    main->addWidget(labHeading);
+    tvSynchroDatabases = new GridView(this);
+    tvSynchroDatabases->setObjectName(QStringLiteral("tvSynchroDatabases"));
+    main->addWidget(tvSynchroDatabases, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    btnSaveExit = new QPushButton(this);
+    btnSaveExit->setObjectName(QStringLiteral("btnSaveExit"));
+    btnSaveExit->setDefault(true);
+    btnCancel = new QPushButton(this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    buttons->addWidget(btnSaveExit);
+    buttons->addWidget(btnCancel);
+    main->addLayout(buttons);
+
+    dsDatabaseListSelect = new DataSetModel(cdsDatabaseListSelect, this);
+    dsDatabaseListSelect->setObjectName(QStringLiteral("dsDatabaseListSelect"));
+    dsDatabaseListSelect->setReadOnly(true);
+    dsDatabaseListSelect->setColumns({QStringLiteral("DatabaseName"), QStringLiteral("Source"),
+                                      QStringLiteral("SynchroDate"), QStringLiteral("DatabaseGUID")});
+    m_cards = new TZentaroSynchroCards(tvSynchroDatabases, dsDatabaseListSelect);
+
+    connect(btnSaveExit, &QPushButton::clicked, this, &TfrmZentaroSynchroDataWithCloudDatabase::btnSaveExitClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmZentaroSynchroDataWithCloudDatabase::btnCancelClick);
+    connect(tvSynchroDatabases, &GridView::rowActivated, this,
+            &TfrmZentaroSynchroDataWithCloudDatabase::tvSynchroDatabasesDblClick);
+    btnSaveExit->hide();
+    retranslate();
+    resize(520, 420);
+}
+
+void TfrmZentaroSynchroDataWithCloudDatabase::retranslate()
+{
+    setWindowTitle(tr("Select Database"));
+    labHeading->setText(tr("Select Database to Synchronize With"));
+    btnSaveExit->setText(tr("Save and close"));
+    btnCancel->setText(tr("Cancel"));
+    m_cards->setRows({{QStringLiteral("DatabaseName"), tr("Database Name")},
+                      {QStringLiteral("Source"), tr("Source")},
+                      {QStringLiteral("SynchroDate"), tr("Synchro Date")},
+                      {QStringLiteral("DatabaseGUID"), tr("Database ID")}});
+}
+
+void TfrmZentaroSynchroDataWithCloudDatabase::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QDialog::changeEvent(event);
+}
+
+void TfrmZentaroSynchroDataWithCloudDatabase::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    SetControlHints(this);
+    QTimer::singleShot(1, this, &TfrmZentaroSynchroDataWithCloudDatabase::FillDatabaseChoices);
+}
+
+void TfrmZentaroSynchroDataWithCloudDatabase::FillDatabaseChoices()
+{
+    cdsDatabaseListSelect->emptyDataSet();
+    TfrmZentaroSynchroDataWithCloud* wizard = FfrmZentaroSynchroDataWithCloud;
+    if (wizard && wizard->cdsDatabaseList->active()) {
+        Query& paired = *wizard->tabSyncDatabase;
+        QString edited;
+        QSet<QString> pairedGuids;
+        if (paired.active()) {
+            if (FFormType == 2 && paired.recordCount() > 0)
+                edited = TrimText(paired.fieldByName(QStringLiteral("DATABASE_UNIQUE_GUID")).asString());
+            const int column = paired.fieldIndex(QStringLiteral("DATABASE_UNIQUE_GUID"));
+            for (int r = 0; r < paired.recordCount(); ++r)
+                pairedGuids.insert(TrimText(paired.valueAt(r, column).toString()));
+        }
+        MemDataSet& cloud = *wizard->cdsDatabaseList;
+        cdsDatabaseListSelect->disableControls();
+        for (int r = 0; r < cloud.recordCount(); ++r) {
+            const auto value = [&](const char* AField) {
+                return cloud.valueAt(r, cloud.fieldIndex(QString::fromLatin1(AField)));
+            };
+            const QString guid = TrimText(value("DatabaseGUID").toString());
+            if (pairedGuids.contains(guid) && !(FFormType == 2 && guid == edited))
+                continue;
+            cdsDatabaseListSelect->appendRecord(
+                {value("DatabaseName"), value("DatabaseGUID"), value("SynchroDate"), value("Source")});
+        }
+        cdsDatabaseListSelect->first();
+        cdsDatabaseListSelect->enableControls();
+    }
+    btnSaveExit->setVisible(cdsDatabaseListSelect->recordCount() > 0);
+    if (cdsDatabaseListSelect->recordCount() > 0)
+        tvSynchroDatabases->setCurrentRow(0);
+}
+
+void TfrmZentaroSynchroDataWithCloudDatabase::btnSaveExitClick()
+{
+    if (cdsDatabaseListSelect->recordCount() > 0)
+        accept();
+}
+
+void TfrmZentaroSynchroDataWithCloudDatabase::btnCancelClick()
+{
+    reject();
+}
+
+void TfrmZentaroSynchroDataWithCloudDatabase::tvSynchroDatabasesDblClick()
+{
+    if (cdsDatabaseListSelect->recordCount() > 0)
+        accept();
+}

@@ -1,0 +1,239 @@
+#include "cloudsync/FormZentaroSynchroDataWithCloudManage.h"
+
+#include "cloudsync/ZentaroDropBoxConnect.h"
+#include "cloudsync/ZentaroManageClouds.h"
+#include "cloudsync/ZentaroSynchroCards.h"
+#include "data/ZentaroSynchroFile.h"
+#include "framework/HvxFunctions.h"
+#include "framework/HvxInteraction.h"
+#include "platform/data/DataSetModel.h"
+#include "platform/data/MemDataSet.h"
+#include "platform/ui/GridView.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TfrmZentaroSynchroDataWithCloudManage::TfrmZentaroSynchroDataWithCloudManage(QWidget* owner)
+    : QDialog(owner)
+{
+    setObjectName(QStringLiteral("frmZentaroSynchroDataWithCloudManage"));
+    cdsFileList = new MemDataSet(this);
+    cdsFileList->setObjectName(QStringLiteral("cdsFileList"));
+    cdsDatabaseList = new MemDataSet(this);
+    cdsDatabaseList->setObjectName(QStringLiteral("cdsDatabaseList"));
+
+    m_connect = new TZentaroDropBoxConnect(TZentaroDropBoxConnect::Owner::Manager, this);
+    m_connect->LoadCloudFileList = [this] { return LoadCloudFileList(); };
+    connect(m_connect, &TZentaroDropBoxConnect::labelTextChanged, this, [this](const QString& AText) {
+        labPage11->setText(AText);
+    });
+    connect(m_connect, &TZentaroDropBoxConnect::pageRequested, this, [this](TZentaroDropBoxConnect::Page APage) {
+        pcManage->setCurrentWidget(APage == TZentaroDropBoxConnect::Page::Connecting ? tsConnecting : tsDatabase);
+    });
+    connect(m_connect, &TZentaroDropBoxConnect::buttonsChanged, this, [this](bool AConnect, bool AChangeAccount) {
+        btnConnectToDropBox->setVisible(AConnect);
+        btnChangeAccount->setVisible(AChangeAccount);
+    });
+
+    auto* main = new QVBoxLayout(this);
+    pcManage = new QStackedWidget(this);
+    pcManage->setObjectName(QStringLiteral("pcManage"));
+    main->addWidget(pcManage, 1);
+    tsConnecting = new QWidget(pcManage);
+    tsConnecting->setObjectName(QStringLiteral("tsConnecting"));
+    pcManage->addWidget(tsConnecting);
+    {
+        auto* l = new QVBoxLayout(tsConnecting);
+        m_connectingHeading = new QLabel(tsConnecting);
+        m_connectingHeading->setObjectName(QStringLiteral("labPage10"));
+        m_connectingHeading->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px;"));
+        l->addWidget(m_connectingHeading);
+        labPage11 = new QLabel(tsConnecting);
+        labPage11->setObjectName(QStringLiteral("labPage11"));
+        labPage11->setWordWrap(true);
+        l->addWidget(labPage11);
+        btnConnectToDropBox = new QPushButton(tsConnecting);
+        btnConnectToDropBox->setObjectName(QStringLiteral("btnConnectToDropBox"));
+        auto* row = new QHBoxLayout;
+        row->addWidget(btnConnectToDropBox);
+        row->addStretch(1);
+        l->addLayout(row);
+        l->addStretch(1);
+    }
+    tsDatabase = new QWidget(pcManage);
+    tsDatabase->setObjectName(QStringLiteral("tsDatabase"));
+    pcManage->addWidget(tsDatabase);
+    {
+        auto* l = new QVBoxLayout(tsDatabase);
+        m_heading = new QLabel(tsDatabase);
+        m_heading->setObjectName(QStringLiteral("labPage20"));
+        m_heading->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px;"));
+        l->addWidget(m_heading);
+        auto* row = new QHBoxLayout;
+        tvSynchroDatabases = new GridView(tsDatabase);
+        tvSynchroDatabases->setObjectName(QStringLiteral("tvSynchroDatabases"));
+        row->addWidget(tvSynchroDatabases, 1);
+        auto* actions = new QVBoxLayout;
+        acnDatabaseDelete = new QAction(this);
+        acnDatabaseDelete->setObjectName(QStringLiteral("acnDatabaseDelete"));
+        btnDatabaseDelete = new QPushButton(tsDatabase);
+        btnDatabaseDelete->setObjectName(QStringLiteral("btnDatabaseDelete"));
+        actions->addWidget(btnDatabaseDelete);
+        actions->addStretch(1);
+        row->addLayout(actions);
+        l->addLayout(row, 1);
+        connect(btnDatabaseDelete, &QPushButton::clicked, acnDatabaseDelete, &QAction::trigger);
+        connect(acnDatabaseDelete, &QAction::changed, btnDatabaseDelete,
+                [this] { btnDatabaseDelete->setEnabled(acnDatabaseDelete->isEnabled()); });
+        connect(acnDatabaseDelete, &QAction::triggered, this, &TfrmZentaroSynchroDataWithCloudManage::acnDatabaseDeleteExecute);
+    }
+    auto* buttons = new QHBoxLayout;
+    btnChangeAccount = new QPushButton(this);
+    btnChangeAccount->setObjectName(QStringLiteral("btnChangeAccount"));
+    btnClose = new QPushButton(this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    buttons->addWidget(btnChangeAccount);
+    buttons->addStretch(1);
+    buttons->addWidget(btnClose);
+    main->addLayout(buttons);
+    connect(btnConnectToDropBox, &QPushButton::clicked, m_connect, &TZentaroDropBoxConnect::btnConnectToDropBoxClick);
+    connect(btnChangeAccount, &QPushButton::clicked, m_connect, &TZentaroDropBoxConnect::btnChangeAccountClick);
+    connect(btnClose, &QPushButton::clicked, this, &TfrmZentaroSynchroDataWithCloudManage::btnCloseClick);
+
+    dsDatabaseList = new DataSetModel(cdsDatabaseList, this);
+    dsDatabaseList->setObjectName(QStringLiteral("dsDatabaseList"));
+    dsDatabaseList->setReadOnly(true);
+    CreateCloudFileLists(*cdsFileList, *cdsDatabaseList);
+    dsDatabaseList->setColumns({QStringLiteral("DatabaseName"), QStringLiteral("Source"), QStringLiteral("SynchroDate"),
+                                QStringLiteral("DatabaseGUID")});
+    m_cards = new TZentaroSynchroCards(tvSynchroDatabases, dsDatabaseList);
+    connect(dsDatabaseList, &QAbstractItemModel::modelReset, this, [this] { enableActions(); });
+    connect(dsDatabaseList, &QAbstractItemModel::rowsRemoved, this, [this] { enableActions(); });
+    connect(dsDatabaseList, &QAbstractItemModel::rowsInserted, this, [this] { enableActions(); });
+
+    tmrShow = new QTimer(this);
+    tmrShow->setObjectName(QStringLiteral("tmrShow"));
+    tmrShow->setSingleShot(true);
+    tmrShow->setInterval(100);
+    connect(tmrShow, &QTimer::timeout, this, [this] { m_connect->ConnectToDropBox(false); });
+
+    retranslate();
+    InitManageForm();
+    resize(640, 560);
+}
+
+QString TfrmZentaroSynchroDataWithCloudManage::TextDeleteFailed()
+{
+    return tr("The database could not be deleted from the cloud. Please try again later.");
+}
+
+void TfrmZentaroSynchroDataWithCloudManage::retranslate()
+{
+    setWindowTitle(tr("Manage Cloud Databases"));
+    m_connectingHeading->setText(tr("Connecting to DropBox"));
+    m_heading->setText(tr("List of Cloud Databases"));
+    btnConnectToDropBox->setText(tr("Connect to DropBox"));
+    acnDatabaseDelete->setText(tr("Delete"));
+    btnDatabaseDelete->setText(acnDatabaseDelete->text());
+    btnClose->setText(tr("Close"));
+    btnChangeAccount->setText(tr("Change Account"));
+    m_cards->setRows({{QStringLiteral("DatabaseName"), tr("Database Name")},
+                      {QStringLiteral("Source"), tr("Source")},
+                      {QStringLiteral("SynchroDate"), tr("Synchro Date")},
+                      {QStringLiteral("DatabaseGUID"), tr("Database ID")}});
+}
+
+void TfrmZentaroSynchroDataWithCloudManage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QDialog::changeEvent(event);
+}
+
+void TfrmZentaroSynchroDataWithCloudManage::InitManageForm()
+{
+    pcManage->setCurrentWidget(tsConnecting);
+    btnConnectToDropBox->hide();
+    btnChangeAccount->hide();
+    labPage11->setText(tr("Connecting to DropBox. Please wait . . ."));
+    enableActions();
+}
+
+void TfrmZentaroSynchroDataWithCloudManage::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    tmrShow->start();
+}
+
+bool TfrmZentaroSynchroDataWithCloudManage::LoadCloudFileList()
+{
+    return ::LoadCloudFileList(*cdsFileList, *cdsDatabaseList, QString(),
+                               [this] { m_connect->ShowDropBoxNotConnected(); });
+}
+
+void TfrmZentaroSynchroDataWithCloudManage::enableActions()
+{
+    acnDatabaseDelete->setEnabled(cdsDatabaseList->active() && cdsDatabaseList->recordCount() > 0);
+}
+
+void TfrmZentaroSynchroDataWithCloudManage::acnDatabaseDeleteExecute()
+{
+    if (!cdsDatabaseList->active() || cdsDatabaseList->recordCount() == 0)
+        return;
+    if (MessageDlg(tr("By deleting the selected database you will delete all the data in the cloud. Are you sure you "
+                      "want to proceed?"),
+                   TMsgDlgType::mtInformation, TMsgDlgBtn::mbYes | TMsgDlgBtn::mbNo, TMsgDlgBtn::mbNo)
+        != TMsgDlgBtn::mbYes)
+        return;
+    const QString guid = cdsDatabaseList->fieldByName(QStringLiteral("DatabaseGUID")).asString();
+    QString folder;
+    const int guidColumn = cdsFileList->fieldIndex(QStringLiteral("DatabaseGUID"));
+    const int pathColumn = cdsFileList->fieldIndex(QStringLiteral("FilePath"));
+    for (int r = 0; r < cdsFileList->recordCount() && folder.isEmpty(); ++r)
+        if (cdsFileList->valueAt(r, guidColumn).toString() == guid)
+            folder = cdsFileList->valueAt(r, pathColumn).toString();
+    // Only a database folder directly below the synchronisation folder is ever deleted.
+    const QString root = QLatin1String(CloudSynchroRootFolder) + QLatin1Char('/');
+    if (folder.isEmpty() || !folder.startsWith(root) || folder.mid(root.size()).contains(QLatin1Char('/'))) {
+        ShowWarning(TextDeleteFailed());
+        return;
+    }
+    QString status;
+    {
+        THourglass hourglass;
+        try {
+            status = DropBoxDeletePath(folder);
+        } catch (const std::exception&) {
+            status = QLatin1String(CloudStatusError);
+        }
+    }
+    if (status == QLatin1String(CloudStatusInvalidToken)) {
+        m_connect->ShowDropBoxNotConnected();
+        return;
+    }
+    if (status != QLatin1String(CloudStatusOk)) {
+        ShowWarning(TextDeleteFailed());
+        return;
+    }
+    cdsDatabaseList->deleteRecord();
+    for (int r = cdsFileList->recordCount(); r >= 1; --r) {
+        cdsFileList->setRecNo(r);
+        if (cdsFileList->fieldByName(QStringLiteral("DatabaseGUID")).asString() == guid)
+            cdsFileList->deleteRecord();
+    }
+    enableActions();
+}
+
+void TfrmZentaroSynchroDataWithCloudManage::btnCloseClick()
+{
+    reject();
+}

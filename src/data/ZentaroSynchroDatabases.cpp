@@ -1,0 +1,105 @@
+#include "data/ZentaroSynchroDatabases.h"
+
+#include "data/DataModuleZentaro.h"
+#include "data/ZentaroSave.h"
+#include "data/ZentaroSynchroImport.h"
+#include "framework/HvxFunctions.h"
+#include "platform/data/MemDataSet.h"
+#include "platform/data/Query.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+
+namespace {
+QString S(const char* AText) { return QString::fromLatin1(AText); }
+} // namespace
+
+QString TextDatabaseNotFound()
+{
+    return QCoreApplication::translate("TfrmZentaroSynchroDataWithCloud", "Database Not Found");
+}
+
+QDateTime SynchroZeroDate()
+{
+    return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+}
+
+void SetDataSetSyncDatabase(Query& tabSyncDatabase, bool AOpen)
+{
+    tabSyncDatabase.close();
+    if (tabSyncDatabase.objectName().isEmpty())
+        tabSyncDatabase.setObjectName(S("tabSyncDatabase"));
+    tabSyncDatabase.setConnection(DMZentaro->FDConnection1);
+    tabSyncDatabase.setUpdateTable(S("CON_SYNC_DB_CONFIG"));
+    tabSyncDatabase.setKeyFields(S("ID"));
+    tabSyncDatabase.setGenerator(S("ID"), S("CON_SYNC_DB_CONFIG_ID_GEN"));
+    tabSyncDatabase.onReconcileError = DMZentaro->reconcileHandler();
+    tabSyncDatabase.setSQL(S("SELECT   C.*,   CAST(0 AS INTEGER) AS STATUS,   CAST('' AS VARCHAR(50)) AS STATUS_INFO "
+                             "FROM   CON_SYNC_DB_CONFIG C ORDER BY   C.ID "));
+    if (AOpen)
+        tabSyncDatabase.open();
+}
+
+void SetSynchroDatabaseValues(Query& tabSyncDatabase, const QString& AGuid, const QString& AName,
+                              const QString& ASource, const QDateTime& ASynchroDate)
+{
+    tabSyncDatabase.fieldByName(S("DATABASE_UNIQUE_GUID")).setAsStringCut(TrimText(AGuid));
+    tabSyncDatabase.fieldByName(S("DATABASE_NAME")).setAsStringCut(TrimText(AName));
+    tabSyncDatabase.fieldByName(S("SOURCE")).setAsStringCut(TrimText(ASource));
+    tabSyncDatabase.fieldByName(S("LAST_SYNC_EXPORT")).setAsDateTime(ASynchroDate.isValid() ? ASynchroDate
+                                                                                           : SynchroZeroDate());
+}
+
+void SaveSynchroDatabases(Query& tabSyncDatabase, const QString& AFormName, const QString& ADeleteLogGuid)
+{
+    TZentaroSave save(AFormName, {&tabSyncDatabase});
+    save.run([&](TZentaroSave& s) {
+        if (!TrimText(ADeleteLogGuid).isEmpty())
+            s.exec(S("DELETE FROM CON_SYNC_DB_LOG WHERE (DATABASE_UNIQUE_GUID = ?)"), {TrimText(ADeleteLogGuid)});
+        s.apply(tabSyncDatabase);
+    });
+}
+
+void RefreshSynchroDatabases(Query& tabSyncDatabase, MemDataSet& cdsDatabaseList, const QString& AFormName)
+{
+    SetDataSetSyncDatabase(tabSyncDatabase, true);
+    QList<int> notFound;
+    tabSyncDatabase.disableControls();
+    try {
+        for (int r = 1; r <= tabSyncDatabase.recordCount(); ++r) {
+            tabSyncDatabase.setRecNo(r);
+            const QString guid = TrimText(tabSyncDatabase.fieldByName(S("DATABASE_UNIQUE_GUID")).asString());
+            if (guid.isEmpty() || !cdsDatabaseList.locate(S("DatabaseGUID"), guid)) {
+                notFound << r;
+                continue;
+            }
+            tabSyncDatabase.edit();
+            const QString source = TrimText(cdsDatabaseList.fieldByName(S("Source")).asString());
+            if (source != TrimText(tabSyncDatabase.fieldByName(S("SOURCE")).asString()))
+                tabSyncDatabase.fieldByName(S("SOURCE")).setAsStringCut(source);
+            const Field& stamp = cdsDatabaseList.fieldByName(S("SynchroDate"));
+            tabSyncDatabase.fieldByName(S("LAST_SYNC_EXPORT"))
+                .setAsDateTime(stamp.isNull() ? SynchroZeroDate() : stamp.asDateTime());
+            const QDateTime imported = GetLastSynchroDate(guid);
+            if (imported.isValid())
+                tabSyncDatabase.fieldByName(S("LAST_SYNC_IMPORT")).setAsDateTime(imported);
+            tabSyncDatabase.post();
+        }
+        SaveSynchroDatabases(tabSyncDatabase, AFormName);
+        // Shown only: nothing of it is written, and a later failed save cannot take it back.
+        for (int r : std::as_const(notFound)) {
+            tabSyncDatabase.setRecNo(r);
+            tabSyncDatabase.edit();
+            tabSyncDatabase.fieldByName(S("STATUS")).setAsInteger(1);
+            tabSyncDatabase.fieldByName(S("STATUS_INFO")).setAsString(TextDatabaseNotFound());
+            tabSyncDatabase.post();
+        }
+        tabSyncDatabase.commitUpdates();
+    } catch (...) {
+        tabSyncDatabase.first();
+        tabSyncDatabase.enableControls();
+        throw;
+    }
+    tabSyncDatabase.first();
+    tabSyncDatabase.enableControls();
+}
