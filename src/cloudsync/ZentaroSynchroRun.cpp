@@ -5,6 +5,7 @@
 #include "data/ZentaroSave.h"
 #include "data/ZentaroSynchroExport.h"
 #include "data/ZentaroSynchroFile.h"
+#include "data/ZentaroSynchroDatabases.h"
 #include "data/ZentaroSynchroState.h"
 #include "framework/HvxFunctions.h"
 #include "framework/HvxInteraction.h"
@@ -88,16 +89,6 @@ QString OwnCloudFolder()
     if (!suffix.isEmpty())
         name.remove(QLatin1Char('.') + suffix);
     return QLatin1String(CloudSynchroRootFolder) + u'/' + DMZentaro->FDatabaseID + u' ' + name;
-}
-
-// The files already imported: partner GUID, a line break and the file name, as logged.
-QSet<QString> OpenSynchroDatabaseLog(fb::Attachment& AAttachment)
-{
-    QSet<QString> logged;
-    for (const QVariantList& row :
-         AAttachment.queryRows(QStringLiteral("SELECT DATABASE_UNIQUE_GUID, FILE_NAME FROM CON_SYNC_DB_LOG")))
-        logged.insert(row.value(0).toString() + u'\n' + row.value(1).toString());
-    return logged;
 }
 
 // Waits without freezing the window.
@@ -282,13 +273,7 @@ void TZentaroSynchroRun::runSteps(bool& AFirstSync)
 
     // ---- import
     if (!DMZentaro->FSynchroParDontImport) {
-        QStringList paired;
-        for (const QVariantList& row :
-             att.queryRows(QStringLiteral("SELECT DATABASE_UNIQUE_GUID FROM CON_SYNC_DB_CONFIG ORDER BY ID"))) {
-            const QString guid = TrimText(row.value(0).toString());
-            if (!guid.isEmpty())
-                paired << guid;
-        }
+        const QStringList paired = PairedSynchroDatabaseGuids(att);
         if (!paired.isEmpty()) {
             const QSet<QString> logged = OpenSynchroDatabaseLog(att);
 

@@ -6,6 +6,7 @@
 #include "framework/HvxFunctions.h"
 #include "platform/data/MemDataSet.h"
 #include "platform/data/Query.h"
+#include "platform/firebird/Firebird.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -102,4 +103,25 @@ void RefreshSynchroDatabases(Query& tabSyncDatabase, MemDataSet& cdsDatabaseList
     }
     tabSyncDatabase.first();
     tabSyncDatabase.enableControls();
+}
+
+QStringList PairedSynchroDatabaseGuids(fb::Attachment& AAttachment)
+{
+    QStringList paired;
+    for (const QVariantList& row :
+         AAttachment.queryRows(QStringLiteral("SELECT DATABASE_UNIQUE_GUID FROM CON_SYNC_DB_CONFIG ORDER BY ID"))) {
+        const QString guid = TrimText(row.value(0).toString());
+        if (!guid.isEmpty())
+            paired << guid;
+    }
+    return paired;
+}
+
+QSet<QString> OpenSynchroDatabaseLog(fb::Attachment& AAttachment)
+{
+    QSet<QString> logged;
+    for (const QVariantList& row :
+         AAttachment.queryRows(QStringLiteral("SELECT DATABASE_UNIQUE_GUID, FILE_NAME FROM CON_SYNC_DB_LOG")))
+        logged.insert(row.value(0).toString() + u'\n' + row.value(1).toString());
+    return logged;
 }

@@ -10,10 +10,16 @@
 //   SaveSynchroDatabases(*tabSyncDatabase, "frmZentaroSynchroDataWithCloud");
 
 #include <QDateTime>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 class MemDataSet;
 class Query;
+
+namespace fb {
+class Attachment;
+}
 
 // The text of the card of a partner that has no folder in the cloud.
 QString TextDatabaseNotFound();
@@ -45,3 +51,10 @@ void SetSynchroDatabaseValues(Query& tabSyncDatabase, const QString& AGuid, cons
 
 // The date-time zero value that stands for "no stamped file".
 QDateTime SynchroZeroDate();
+
+// The paired partners' identities in stored order, trimmed, blank ones left out.
+QStringList PairedSynchroDatabaseGuids(fb::Attachment& AAttachment);
+
+// The files already imported (CON_SYNC_DB_LOG): partner GUID, a line break and the file name,
+// as logged.
+QSet<QString> OpenSynchroDatabaseLog(fb::Attachment& AAttachment);
