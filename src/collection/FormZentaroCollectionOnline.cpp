@@ -433,20 +433,7 @@ void TfrmZentaroCollection::acnFindAndReplaceExecute()
     if (!window.FbDataSetRefresh)
         return;
     // The changed texts reach the value lists, the quick filters and the list.
-    RunCommand([] {
-        if (DMZentaroList)
-            DMZentaroList->SetDataSetTagsDoDefault();
-    });
-    try {
-        ReloadScope scope(*this);
-        SetDataSetFilteredBy(true);
-        SetViewByStatusGrid(true);
-        ReadFilterState();
-        SetDataSetMain(true, -1);
-    } catch (const std::exception& e) {
-        ShowError(ExceptionMessage(e));
-    }
-    SetNumberOfRecordsCaption(true);
+    RefreshAfterWindowChanges();
 }
 
 void TfrmZentaroCollection::acnGotoLinkedCoinExecute()
