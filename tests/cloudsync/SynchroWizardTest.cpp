@@ -39,16 +39,19 @@ const QString kNewer = QStringLiteral("20250302110000.pw_sync_0");
 // Runs AAct on the next modal dialog as soon as it is shown.
 void onNextModal(std::function<void(QDialog*)> AAct)
 {
+    // The pending timer owns the poll; the poll itself only knows it weakly, so nothing is left
+    // behind once the dialog was found.
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [AAct, poll] {
+    *poll = [AAct, weak = std::weak_ptr<std::function<void()>>(poll)] {
         if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()); d && d->isVisible()) {
             // Once its choices are filled (1 ms after showing).
             QTimer::singleShot(50, d, [AAct, d] { AAct(d); });
             return;
         }
-        QTimer::singleShot(10, *poll);
+        if (auto self = weak.lock())
+            QTimer::singleShot(10, [self] { (*self)(); });
     };
-    QTimer::singleShot(0, *poll);
+    QTimer::singleShot(0, [poll] { (*poll)(); });
 }
 
 class SynchroWizardTest : public DataModuleTest
