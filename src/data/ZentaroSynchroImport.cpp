@@ -6,6 +6,7 @@
 #include "data/ZentaroSchemaServices.h"
 #include "data/ZentaroSynchroDeletes.h"
 #include "data/ZentaroSynchroExport.h"
+#include "data/ZentaroSynchroDatabases.h"
 #include "data/ZentaroSynchroFile.h"
 #include "data/ZentaroSynchroMerge.h"
 #include "framework/HvxCatalogServer.h"
@@ -265,10 +266,7 @@ TSynchroImportOutcome TSynchroImport::ImportSynchroFiles(const QList<TSynchroImp
 
 void TSynchroImport::logFile(const TSynchroImportFile& AFile)
 {
-    const QString name = TrimText(ExtractCloudFileName(AFile.fileName));
-    DMZentaro->FDCommand1.execute(
-        QStringLiteral("INSERT INTO CON_SYNC_DB_LOG (DATABASE_UNIQUE_GUID, FILE_NAME) VALUES (?, ?)"),
-        {TrimText(AFile.databaseGuid).left(40), name.left(500)});
+    LogSynchroImportedFile(AFile.databaseGuid, ExtractCloudFileName(AFile.fileName));
 }
 
 // ---- lookup files
@@ -642,13 +640,4 @@ TSynchroImportOutcome ImportSynchroFiles(const QList<TSynchroImportFile>& AFiles
 {
     TSynchroImport import;
     return import.ImportSynchroFiles(AFiles, AProgress, ACounters);
-}
-
-QDateTime GetLastSynchroDate(const QString& ADatabaseGuid)
-{
-    const QVariant newest = DMZentaro->FDConnection1->attachment().queryValue(
-        QStringLiteral("SELECT FIRST 1 SYNC_DATE FROM CON_SYNC_DB_LOG WHERE DATABASE_UNIQUE_GUID = ? "
-                       "ORDER BY SYNC_DATE DESC"),
-        {ADatabaseGuid});
-    return newest.isNull() ? QDateTime() : newest.toDateTime();
 }

@@ -137,6 +137,3 @@ private:
 TSynchroImportOutcome ImportSynchroFiles(const QList<TSynchroImportFile>& AFiles, TSynchroImportProgress& AProgress,
                                          TSynchroImportCounters& ACounters);
 
-// The newest SYNC_DATE of the import log for the partner database; an invalid date-time when
-// it has none.
-QDateTime GetLastSynchroDate(const QString& ADatabaseGuid);
