@@ -132,6 +132,12 @@ void LogSynchroImportedFile(const QString& ADatabaseGuid, const QString& AFileNa
                                   {TrimText(ADatabaseGuid).left(40), TrimText(AFileName).left(500)});
 }
 
+void LogSynchroImportedFile(TZentaroSave& ASave, const QString& ADatabaseGuid, const QString& AFileName)
+{
+    ASave.exec(S("INSERT INTO CON_SYNC_DB_LOG (DATABASE_UNIQUE_GUID, FILE_NAME) VALUES (?, ?)"),
+               {TrimText(ADatabaseGuid).left(40), TrimText(AFileName).left(500)});
+}
+
 QDateTime GetLastSynchroDate(const QString& ADatabaseGuid)
 {
     const QVariant newest = DMZentaro->FDConnection1->attachment().queryValue(

@@ -15,6 +15,8 @@
 #include <QString>
 #include <QStringList>
 
+class TZentaroSave;
+
 class MemDataSet;
 class Query;
 
@@ -64,6 +66,8 @@ QSet<QString> OpenSynchroDatabaseLog(fb::Attachment& AAttachment);
 // import's transaction when one is open): the partner's GUID and the file name, trimmed and cut
 // to their columns.
 void LogSynchroImportedFile(const QString& ADatabaseGuid, const QString& AFileName);
+// The same inside a save, committed with the rows the file brought.
+void LogSynchroImportedFile(TZentaroSave& ASave, const QString& ADatabaseGuid, const QString& AFileName);
 
 // The newest SYNC_DATE of the import log for the partner database; an invalid date-time when
 // it has none.
