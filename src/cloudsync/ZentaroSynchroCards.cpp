@@ -8,8 +8,9 @@
 
 #include <QListView>
 
-TZentaroSynchroCards::TZentaroSynchroCards(GridView* AGrid, DataSetModel* AModel, std::function<QColor(int)> AColourOf)
-    : QObject(AGrid), m_grid(AGrid), m_model(AModel)
+TZentaroSynchroCards::TZentaroSynchroCards(GridView* AGrid, DataSetModel* AModel, Lines ALines,
+                                           std::function<QColor(int)> AColourOf)
+    : QObject(AGrid), m_grid(AGrid), m_model(AModel), m_lines(ALines)
 {
     AGrid->setModel(AModel);
     AModel->attachSelectionModel(AGrid->selectionModel());
@@ -30,18 +31,32 @@ TZentaroSynchroCards::TZentaroSynchroCards(GridView* AGrid, DataSetModel* AModel
     });
     connect(AModel, &QAbstractItemModel::modelReset, this, &TZentaroSynchroCards::applyRows);
     connect(AGrid, &GridView::currentRowChanged, this, [AGrid] { AGrid->cardView()->viewport()->update(); });
+    applyRows();
 }
 
-void TZentaroSynchroCards::setRows(const QList<QPair<QString, QString>>& ARows)
+void TZentaroSynchroCards::retranslate()
 {
-    m_rows = ARows;
     applyRows();
 }
 
 void TZentaroSynchroCards::applyRows()
 {
+    // Field and caption of each line; an empty caption lets the value span the card.
+    QList<QPair<QString, QString>> lines;
+    if (m_lines == Lines::Paired)
+        lines = {{QStringLiteral("DATABASE_NAME"), tr("Database Name")},
+                 {QStringLiteral("SOURCE"), tr("Source")},
+                 {QStringLiteral("LAST_SYNC_EXPORT"), tr("Last Synchro Date")},
+                 {QStringLiteral("LAST_SYNC_IMPORT"), tr("Last Import Date")},
+                 {QStringLiteral("DATABASE_UNIQUE_GUID"), tr("Database ID")},
+                 {QStringLiteral("STATUS_INFO"), QString()}};
+    else
+        lines = {{QStringLiteral("DatabaseName"), tr("Database Name")},
+                 {QStringLiteral("Source"), tr("Source")},
+                 {QStringLiteral("SynchroDate"), tr("Synchro Date")},
+                 {QStringLiteral("DatabaseGUID"), tr("Database ID")}};
     QList<CardRow> cards;
-    for (const auto& [field, caption] : std::as_const(m_rows)) {
+    for (const auto& [field, caption] : std::as_const(lines)) {
         const int column = m_model->columnOfField(field);
         if (column < 0)
             continue;
