@@ -12,37 +12,17 @@
 #include "platform/text/Translation.h"
 #include "platform/ui/CardDelegate.h"
 #include "platform/ui/GridView.h"
+#include "support/LanguageTextsRecorder.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
-#include <QTranslator>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString shippedLanguageFile()
-{
-    return QDir(QStringLiteral(ZENTARO_TEST_SOURCE_DIR)).absoluteFilePath("../../translations/zentaro.sil");
-}
-
-// Records every text the cloud windows and their cards ask to have translated.
-class RecordingTranslator : public QTranslator
-{
-public:
-    QString translate(const char* context, const char* source, const char*, int) const override
-    {
-        const QByteArray c(context ? context : "");
-        if (source && (c.startsWith("TfrmZentaroSynchroDataWithCloud") || c == "TZentaroSynchroCards"))
-            asked.insert({QString::fromLatin1(c), QString::fromUtf8(source)});
-        return QString();
-    }
-    bool isEmpty() const override { return false; }
-    mutable QSet<QPair<QString, QString>> asked;
-};
 
 QStringList cardCaptions(GridView* AGrid)
 {
@@ -57,7 +37,7 @@ class SynchroWindowsGermanTest : public DataModuleTest {};
 
 TEST_F(SynchroWindowsGermanTest, EveryTextOfTheCloudWindowsHasGerman)
 {
-    RecordingTranslator recorder;
+    LanguageTextsRecorder recorder({"TfrmZentaroSynchroDataWithCloud*", "TZentaroSynchroCards"});
     QCoreApplication::installTranslator(&recorder);
     {
         TfrmZentaroSynchroDataWithCloud wizard;
@@ -68,7 +48,7 @@ TEST_F(SynchroWindowsGermanTest, EveryTextOfTheCloudWindowsHasGerman)
     ASSERT_GE(recorder.asked.size(), 50);
 
     text::LanguageFile file;
-    ASSERT_TRUE(file.load(shippedLanguageFile()));
+    ASSERT_TRUE(file.load(ShippedLanguageFile()));
     for (const auto& [context, source] : std::as_const(recorder.asked))
         EXPECT_TRUE(file.contains(10, context, source)) << context.toStdString() << ": " << source.toStdString();
 }
@@ -83,7 +63,7 @@ TEST_F(SynchroWindowsGermanTest, OpenWindowsFollowTheLanguage)
     TfrmZentaroSynchroDataWithCloudManage manage;
 
     text::LanguageDispatcher dispatcher;
-    ASSERT_TRUE(dispatcher.loadAllFromFile(shippedLanguageFile()));
+    ASSERT_TRUE(dispatcher.loadAllFromFile(ShippedLanguageFile()));
     dispatcher.setActiveLanguage(10);
     QCoreApplication::processEvents();
 
