@@ -6,7 +6,10 @@
 #include "platform/ui/CardDelegate.h"
 #include "platform/ui/GridView.h"
 
+#include <QFontMetrics>
 #include <QListView>
+
+#include <algorithm>
 
 TZentaroSynchroCards::TZentaroSynchroCards(GridView* AGrid, DataSetModel* AModel, Lines ALines,
                                            std::function<QColor(int)> AColourOf)
@@ -18,7 +21,6 @@ TZentaroSynchroCards::TZentaroSynchroCards(GridView* AGrid, DataSetModel* AModel
     AGrid->setCardWidth(330);
     AGrid->setCardAutoWidth(true);
     AGrid->setScrollbarMode(GetScrollbarMode());
-    AGrid->cardDelegate()->setCaptionWidth(140);
     AGrid->cardDelegate()->setCardColour([AGrid, AColourOf](const QModelIndex& AIndex) {
         if (AColourOf) {
             const QColor special = AColourOf(AIndex.row());
@@ -55,8 +57,13 @@ void TZentaroSynchroCards::applyRows()
                  {QStringLiteral("Source"), tr("Source")},
                  {QStringLiteral("SynchroDate"), tr("Synchro Date")},
                  {QStringLiteral("DatabaseGUID"), tr("Database ID")}};
+    // The captions' column: wide enough for the longest caption of the language shown.
+    const QFontMetrics metrics(m_grid->cardView()->font());
+    int captionWidth = 140;
     QList<CardRow> cards;
     for (const auto& [field, caption] : std::as_const(lines)) {
+        if (!caption.isEmpty())
+            captionWidth = std::max(captionWidth, metrics.horizontalAdvance(caption + QLatin1Char(':')) + 12);
         const int column = m_model->columnOfField(field);
         if (column < 0)
             continue;
@@ -65,6 +72,7 @@ void TZentaroSynchroCards::applyRows()
         row.caption = caption;
         cards.append(row);
     }
+    m_grid->cardDelegate()->setCaptionWidth(captionWidth);
     m_grid->cardDelegate()->setRows(cards);
     m_grid->cardView()->doItemsLayout();
 }

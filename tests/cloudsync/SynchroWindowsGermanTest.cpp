@@ -15,8 +15,10 @@
 #include "support/LanguageTextsRecorder.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -74,7 +76,10 @@ TEST_F(SynchroWindowsGermanTest, OpenWindowsFollowTheLanguage)
     EXPECT_EQ(wizard.btnDatabaseAdd->text(), QStringLiteral("Hinzufügen"));
     EXPECT_EQ(wizard.btnChangeAccount->text(), QStringLiteral("Konto wechseln"));
     EXPECT_EQ(wizard.findChild<QLabel*>(QStringLiteral("labPage60"))->text(), QStringLiteral("Ergebnis der Synchronisierung"));
-    EXPECT_TRUE(cardCaptions(wizard.tvSynchroDatabases).contains(QStringLiteral("Letzter Import")));
+    EXPECT_TRUE(cardCaptions(wizard.tvSynchroDatabases).contains(QStringLiteral("Letzte Synchronisierung")));
+    EXPECT_GT(wizard.tvSynchroDatabases->cardDelegate()->captionWidth() - 4,
+              QFontMetrics(wizard.tvSynchroDatabases->cardView()->font()).horizontalAdvance(QStringLiteral("Letzte Synchronisierung:")))
+        << "the longer German captions are not cut";
 
     EXPECT_EQ(select.windowTitle(), QStringLiteral("Datenbank auswählen"));
     EXPECT_EQ(select.labHeading->text(), QStringLiteral("Datenbank zum Synchronisieren auswählen"));
