@@ -132,7 +132,7 @@ void TfrmZentaroCollection::createPurchaseCommands()
         connect(a, &QAction::triggered, this, [this, AExecute] { (this->*AExecute)(); });
     };
     const QString plus = QStringLiteral("+"), pen = QStringLiteral("\u270E"), cross = QStringLiteral("\u2716"),
-                  copy = QStringLiteral("\u29C9"), paste = QStringLiteral("\u2398"), undo = QStringLiteral("\u21BA");
+                  copy = QStringLiteral("\u2750"), paste = QStringLiteral("\u21E9"), undo = QStringLiteral("\u21BA");
     action(acnPurchaseAdd, "acnPurchaseAdd", plus, green, &TfrmZentaroCollection::acnPurchaseAddExecute);
     action(acnPurchaseEdit, "acnPurchaseEdit", pen, blue, &TfrmZentaroCollection::acnPurchaseEditExecute);
     action(acnPurchaseDelete, "acnPurchaseDelete", cross, red, &TfrmZentaroCollection::acnPurchaseDeleteExecute);

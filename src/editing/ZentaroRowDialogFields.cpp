@@ -51,10 +51,17 @@ QIcon calendarIcon()
 
 TZentaroDateEdit::TZentaroDateEdit(QWidget* parent) : QLineEdit(parent)
 {
-    setPlaceholderText(QStringLiteral("yyyy-mm-dd"));
+    setPlaceholderText(tr("yyyy-mm-dd"));
     QAction* calendar = addAction(calendarIcon(), QLineEdit::TrailingPosition);
     calendar->setObjectName(QStringLiteral("acnCalendar"));
     connect(calendar, &QAction::triggered, this, &TZentaroDateEdit::showCalendar);
+}
+
+void TZentaroDateEdit::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        setPlaceholderText(tr("yyyy-mm-dd"));
+    QLineEdit::changeEvent(event);
 }
 
 bool TZentaroDateEdit::ParseDate(const QString& AText, QDate* ADate)

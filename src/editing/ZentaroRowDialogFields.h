@@ -59,6 +59,9 @@ public:
 Q_SIGNALS:
     // The user picked a date in the calendar (the text changed to it).
     void datePicked();
+
+protected:
+    void changeEvent(QEvent* event) override;
 };
 
 class TZentaroRowFields : public QObject
