@@ -1,10 +1,10 @@
 #pragma once
 
-// "Add Purchase": one purchase of an item, in the columns of CON_COLLECTION_PURCHASES (PURCHASE_DATE,
-// PURCHASE_QUANTITY, PURCHASE_VALUE, PURCHASE_SUM, PEO_ID (the person it was bought from), CON_ID, CERTIFICAT_NO, NOTE). The
-// dialog edits the current row of the caller's dataset and posts nothing; the calling protocol
-// is in framework/ZentaroRowDialogs.h, the behaviour the twins share in
-// editing/ZentaroMoneyRowDialog.h.
+// "Add Purchase": one purchase of an item, in the columns of CON_COLLECTION_PURCHASES
+// (PURCHASE_DATE, PURCHASE_QUANTITY, PURCHASE_VALUE, PURCHASE_SUM, PEO_ID (the person it was
+// bought from), CON_ID, CERTIFICAT_NO, NOTE). The dialog edits the current row of the caller's
+// dataset and posts nothing; the calling protocol is in framework/ZentaroRowDialogs.h, the
+// behaviour the twins share in editing/ZentaroMoneyRowDialog.h.
 //
 //   rows.insert();   // or rows.edit()
 //   if (TfrmZentaroCollectionAddPurchase::Run(rows, this))
