@@ -2,9 +2,9 @@
 
 // "Add Sale": one sale of an item, in the columns of CON_COLLECTION_SALES (SALE_DATE,
 // SALE_QUANTITY, SALE_VALUE, SALE_SUM, PEO_ID (the person it was sold to), CON_ID,
-// CERTIFICAT_NO, NOTE). The dialog edits the current row of the caller's dataset and posts nothing; the calling protocol
-// is in framework/ZentaroRowDialogs.h, the behaviour the twins share in
-// editing/ZentaroMoneyRowDialog.h.
+// CERTIFICAT_NO, NOTE). The dialog edits the current row of the caller's dataset and posts
+// nothing; the calling protocol is in framework/ZentaroRowDialogs.h, the behaviour the twins
+// share in editing/ZentaroMoneyRowDialog.h.
 //
 //   rows.insert();   // or rows.edit()
 //   if (TfrmZentaroCollectionAddSale::Run(rows, this))
