@@ -8,7 +8,9 @@
 #include "collection/FormZentaroCollection.h"
 #include "collection/ZentaroCollectionListViews.h"
 #include "data/DataModuleZentaroList.h"
+#include "editing/FormZentaroCollectionAddPurchase.h"
 #include "editing/ZentaroMoneyRowDialog.h"
+#include "editing/ZentaroRowDialogWindows.h"
 #include "framework/ZentaroRowDialogs.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/MemDataSet.h"
@@ -16,6 +18,10 @@
 #include "platform/ui/GridView.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QTabWidget>
@@ -198,6 +204,32 @@ TEST_F(CollectionPurchaseCommandsTest, AnAddedPurchaseTakesTheQuantityRuleAndIsS
     EXPECT_EQ(row(QStringLiteral("SELECT SALE_QUANTITY, SALE_SUM, SYNC FROM CON_COLLECTION_SALES WHERE COL_ID = 3")),
               (QVariantList{1, 12.5, 1}));
     EXPECT_EQ(shown.last().dialog, TZentaroRowDialog::Sale);
+}
+
+TEST_F(CollectionPurchaseCommandsTest, ThePurchaseDialogOfTheProgramAddsTheRowTheUserTyped)
+{
+    installRowDialogWindows();
+    showTab(page->tsPurchases, 3);
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000));
+        auto* dialog = qobject_cast<TfrmZentaroCollectionAddPurchase*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        seen = true;
+        // The new row's quantity 1 replaced by 0, then the value.
+        dialog->dbeQuantity->setFocus();
+        dialog->dbeQuantity->selectAll();
+        QTest::keyClicks(dialog->dbeQuantity, QStringLiteral("0"));
+        dialog->dbeValue->setFocus();
+        dialog->dbeValue->selectAll();
+        QTest::keyClicks(dialog->dbeValue, QStringLiteral("12.50"));
+        dialog->btnOK->click();
+    });
+    page->acnPurchaseAdd->trigger();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(row(QStringLiteral("SELECT PURCHASE_QUANTITY, PURCHASE_VALUE, PURCHASE_SUM, SYNC FROM CON_COLLECTION_PURCHASES "
+                                 "WHERE COL_ID = 3")),
+              (QVariantList{1, 12.5, 12.5, 1}));
 }
 
 TEST_F(CollectionPurchaseCommandsTest, EditAndDeleteWriteTheFocusedPurchase)
