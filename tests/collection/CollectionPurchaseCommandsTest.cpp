@@ -68,6 +68,8 @@ protected:
                                         "PURCHASE_SUM) VALUES (1, 2.5, 1, 2.5)"));
             att->execute(QStringLiteral("UPDATE CON_COLLECTION SET SYNC = 0"));
         }
+        // A write that meets another connection's lock fails after a second.
+        Settings->DatabaseLockTimeout = 1;
         ASSERT_TRUE(dm->SetConnection(path));
         SetZentaroRowDialogRunner([this](TZentaroRowDialog ADialog, DataSet& ARows, QWidget*, const QString& AText) {
             Shown s{ADialog, AText, {}};
@@ -259,6 +261,30 @@ TEST_F(CollectionPurchaseCommandsTest, EditAndDeleteWriteTheFocusedPurchase)
     EXPECT_EQ(messages.shown().size(), 2);
 }
 
+TEST_F(CollectionPurchaseCommandsTest, AnEditWhoseSaveFailsLeavesTheStoredRow)
+{
+    showTab(page->tsPurchases, 1);
+    ASSERT_TRUE(page->tabPurchases->locate(QStringLiteral("PURCHASE_VALUE"), 7.5));
+    const qint64 id = page->tabPurchases->fieldByName(QStringLiteral("ID")).asLargeInt();
+    // Another connection holds the row.
+    auto other = attach(path);
+    auto held = other->startTransaction(fb::TxMode::ReadWrite);
+    other->execute(QStringLiteral("UPDATE CON_COLLECTION_PURCHASES SET NOTE = 'held' WHERE ID = ?"), {id}, held.get());
+    typed = {{QStringLiteral("PURCHASE_VALUE"), 8.0}};
+    page->acnPurchaseEdit->trigger();
+    held->rollback();
+    ASSERT_FALSE(messages.shown().isEmpty());
+    EXPECT_EQ(messages.shown().last().type, TMsgDlgType::mtError);
+    EXPECT_EQ(valueIn(path, QStringLiteral("SELECT PURCHASE_VALUE FROM CON_COLLECTION_PURCHASES WHERE ID = %1").arg(id)).toDouble(),
+              7.5);
+    // Memory shows what is stored, and nothing waits to be written.
+    EXPECT_FALSE(page->tabPurchases->isEditing());
+    EXPECT_FALSE(page->tabPurchases->updatesPending());
+    ASSERT_TRUE(page->tabPurchases->locate(QStringLiteral("ID"), QVariant(id)));
+    EXPECT_EQ(page->tabPurchases->fieldByName(QStringLiteral("PURCHASE_VALUE")).asFloat(), 7.5);
+    EXPECT_NEAR(list().fieldByName(QStringLiteral("SUM_PURCHASE_SUM")).asFloat(), 25.0, 1e-6);
+}
+
 TEST_F(CollectionPurchaseCommandsTest, OnePurchaseForEachSelectedItem)
 {
     showTab(page->tsPurchases, 2);
@@ -399,6 +425,24 @@ TEST_F(CollectionPurchaseCommandsTest, QuantityRowsAreAddedEditedAndDeletedWithT
     page->acnQuantitesDelete->trigger();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CON_COLLECTION_QUANTITES WHERE COL_ID = 1 AND CON_ID = 9301")), 0);
     EXPECT_EQ(list().fieldByName(QStringLiteral("SUM_QUANTITY_HAVE")).asInteger(), 3);
+}
+
+TEST_F(CollectionPurchaseCommandsTest, WhileTheStatusBoxIsTickedADeletedQuantityRowTakesItsStatusesAlong)
+{
+    const auto linked = [this] {
+        return valueIn(path, QStringLiteral("SELECT LIST(S.SYS_INDEX) FROM (SELECT S.SYS_INDEX FROM CON_COL_STA_LINK L "
+                                            "JOIN CON_STATUS S ON S.ID = L.STA_ID WHERE S.SYS = 1 AND L.COL_ID = 1 "
+                                            "ORDER BY S.SYS_INDEX) S"))
+            .toString();
+    };
+    showTab(page->tsQuantites, 1);
+    page->chkQuantitesChangeStatuses->setChecked(true);
+    ASSERT_EQ(linked(), QStringLiteral("1,4"));  // Alpha's UNC row: have 2, sell 1
+    ASSERT_TRUE(quantities().locate(QStringLiteral("CONDITION"), QStringLiteral("UNC")));
+    messages.queueAnswer(TMsgDlgBtn::mbYes);
+    page->acnQuantitesDelete->trigger();
+    EXPECT_TRUE(linked().isEmpty()) << linked().toStdString();
+    EXPECT_TRUE(list().fieldByName(QStringLiteral("STATUS_ID")).asString().isEmpty());
 }
 
 TEST_F(CollectionPurchaseCommandsTest, AQuantityRowIsCopiedByItsValues)
