@@ -157,6 +157,10 @@ void TfrmZentaroCollection::InitControls()
 
     // In-place editing of the details grid is switched on by its own command.
     vgDetails->setReadOnly(true);
+    // The paste commands wait for the first copy of their kind.
+    for (QAction* paste : {acnQuantitiesPaste, acnPurchasePaste, acnSellPaste})
+        if (paste)
+            paste->setEnabled(false);
     SetFilterOptions(QString(), QString(), QString());
     InitFilterParameters();
     SetFilterOptions(QString(), QString(), QString());
