@@ -1,5 +1,7 @@
 #include "collection/FormZentaroCollection.h"
 
+#include "collection/ZentaroCollectionPaging.h"
+
 #include "platform/ui/CheckCombo.h"
 #include "data/ZentaroDataSetOpenThread.h"
 #include "data/DataModuleZentaro.h"
@@ -724,17 +726,24 @@ void TfrmZentaroCollection::SetNumberOfRecordsCaption(bool AVisible)
 
 void TfrmZentaroCollection::PageNext()
 {
-    const int size = qMax(1, dbeParItemsTo->value() - dbeParItemsFrom->value());
-    dbeParItemsFrom->setValue(dbeParItemsFrom->value() + size);
-    dbeParItemsTo->setValue(dbeParItemsFrom->value() + size);
-    tmrPaging->start();
+    const int pageSize = Settings->PageSize > 0 ? Settings->PageSize : 1000;
+    movePageWindow(CollectionPageNext(dbeParItemsFrom->value(), dbeParItemsTo->value(), FRecCount, pageSize));
 }
 
 void TfrmZentaroCollection::PagePrior()
 {
-    const int size = qMax(1, dbeParItemsTo->value() - dbeParItemsFrom->value());
-    dbeParItemsFrom->setValue(qMax(0, dbeParItemsFrom->value() - size));
-    dbeParItemsTo->setValue(dbeParItemsFrom->value() + size);
+    const int pageSize = Settings->PageSize > 0 ? Settings->PageSize : 1000;
+    movePageWindow(CollectionPagePrior(dbeParItemsFrom->value(), dbeParItemsTo->value(), FRecCount, pageSize));
+}
+
+void TfrmZentaroCollection::movePageWindow(const TCollectionPageStep& AStep)
+{
+    if (AStep.from == dbeParItemsFrom->value() && AStep.to == dbeParItemsTo->value())
+        return;
+    dbeParItemsFrom->setValue(AStep.from);
+    dbeParItemsTo->setValue(AStep.to);
+    // Quick clicks load only the last window.
+    tmrPaging->stop();
     tmrPaging->start();
 }
 

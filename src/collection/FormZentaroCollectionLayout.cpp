@@ -111,7 +111,7 @@ void TfrmZentaroCollection::createControls()
     FDetailsPane = new TZentaroCollectionDetailsPane(FStatusTab, splRightDetail);
     FBottomPane = new TZentaroCollectionBottomPane(splBottomDetail);
     connect(FBottomPane, &TZentaroCollectionBottomPane::collapseRequested, this,
-            [this](bool ACollapse) { SetBottomDetailCollapsed(ACollapse); });
+            [this](bool) { acnShowDetailsBottomExecute(); });
     // Shown by the main window inside the page's navigation group.
     FQuickFilterPane = new TZentaroCollectionQuickFilterPane(this);
 
@@ -196,7 +196,10 @@ void TfrmZentaroCollection::createControls()
     splBottomDetail->setStretchFactor(0, 1);
     splBottomDetail->setStretchFactor(1, 0);
     splBottomDetail->setSizes({500, FBottomPane->openHeight()});
-    connect(splBottomDetail, &QSplitter::splitterMoved, this, [this] { splBottomDetailMoved(); });
+    connect(splBottomDetail, &QSplitter::splitterMoved, this, [this] {
+        FBottomPane->followHeight();
+        splBottomDetailMoved();
+    });
 
     splRightDetail->addWidget(mainArea);
     splRightDetail->addWidget(panRightDetail);
@@ -220,6 +223,7 @@ void TfrmZentaroCollection::createControls()
     createWindowCommands();
     createPictureViews();
     createAssignCommands();
+    createSortFilterCommands();
     connectDetailsGrid();
     createBottomGrids();
     createOnlineControls();
@@ -286,7 +290,7 @@ void TfrmZentaroCollection::createViewActions()
     action(acnShowDetail, "acnShowDetail", QStringLiteral("\u25E8"), green, true);
     action(acnShowDetailsBottom, "acnShowDetailsBottom", QStringLiteral("\u2B13"), green, true);
     connect(acnShowDetail, &QAction::triggered, this, [this](bool on) { SetDetailsVisible(on); });
-    connect(acnShowDetailsBottom, &QAction::triggered, this, [this](bool on) { SetDetailsBottomVisible(on); });
+    connect(acnShowDetailsBottom, &QAction::triggered, this, [this] { acnShowDetailsBottomExecute(); });
     action(acnShowGridLines, "acnShowGridLines", QStringLiteral("#"), grey, true);
     action(acnAutoWidth, "acnAutoWidth", QStringLiteral("\u2194"), grey, true);
     action(acnShowIndicator, "acnShowIndicator", QStringLiteral("\u25B8"), grey, true);
@@ -429,4 +433,5 @@ void TfrmZentaroCollection::retranslateUi()
     retranslatePictureViews();
     retranslateOnlineControls();
     retranslateAssignCommands();
+    retranslateSortFilterCommands();
 }
