@@ -322,10 +322,14 @@ void TfrmZentaroCollection::createViewActions()
     action(acnGridPictureSmall, "acnGridPictureSmall", QStringLiteral("S"), orange, true);
     const QList<QAction*> sizes = {acnGridPictureSmall, acnGridPictureMedium, acnGridPictureLarge};
     for (int i = 0; i < sizes.size(); ++i)
-        connect(sizes[i], &QAction::triggered, this, [this, i] {
+        connect(sizes[i], &QAction::triggered, this, [this, i, sizes] {
             if (FActiveView >= 1 && FActiveView <= 3)
                 applyPictureSize(FActiveView, i);
             SetButtons(0);
+            // The plain table has no pictures: only the buttons show the choice.
+            if (FActiveView == 0)
+                for (int j = 0; j < sizes.size(); ++j)
+                    sizes[j]->setChecked(j == i);
         });
     action(acnGridPictureQualitySmall, "acnGridPictureQualitySmall", QStringLiteral("\u25AB"), orange, true);
     action(acnGridPictureQualityLarge, "acnGridPictureQualityLarge", QStringLiteral("\u25A1"), orange, true);

@@ -60,6 +60,7 @@ protected:
         QStyledItemDelegate::initStyleOption(option, index);
         const int order = index.data(Qt::EditRole).toInt();
         option->text.clear();
+        option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
         if (order == 1 || order == 2) {
             option->features |= QStyleOptionViewItem::HasDecoration;
             option->icon = directionIcon(order == 2);
@@ -134,9 +135,9 @@ TfrmZentaroMultiSelectFieldsSortGrid::TfrmZentaroMultiSelectFieldsSortGrid(QWidg
     dsFieldList->attachSelectionModel(tvFieldList->selectionModel());
     tvFieldList->setScrollbarMode(GetScrollbarMode());
     tvFieldList->setColumnDelegate(kOrder, new SortOrderDelegate(tvFieldList));
-    tvFieldList->setColumnWidth(kSelected, 30);
-    tvFieldList->setColumnWidth(kCaption, 200);
-    tvFieldList->setColumnWidth(kOrder, 120);
+    tvFieldList->setColumnWidth(kSelected, 28);
+    tvFieldList->setColumnWidth(kCaption, 210);
+    tvFieldList->setColumnWidth(kOrder, 130);
     for (const QString& key : {kSelected, kCaption, kOrder})
         tvFieldList->setColumnSortable(key, false);
     QTableView* table = tvFieldList->tableView();
@@ -180,7 +181,7 @@ TfrmZentaroMultiSelectFieldsSortGrid::TfrmZentaroMultiSelectFieldsSortGrid(QWidg
     connect(btnMoveLast, &QPushButton::clicked, this, [this] { MoveField(mfLast); });
     connect(btnOK, &QPushButton::clicked, this, &TfrmZentaroMultiSelectFieldsSortGrid::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    resize(470, 480);
+    resize(560, 500);
     retranslateUi();
 }
 
@@ -342,7 +343,7 @@ void TfrmZentaroMultiSelectFieldsSortGrid::retranslateUi()
     btnMoveLast->setText(tr("Move Field to Last"));
     btnOK->setText(tr("OK"));
     btnCancel->setText(tr("Cancel"));
-    cdsFieldList->fieldByName(kSelected).setDisplayLabel(QString());
+    cdsFieldList->fieldByName(kSelected).setDisplayLabel(QStringLiteral(" "));
     cdsFieldList->fieldByName(kCaption).setDisplayLabel(tr("Field"));
     cdsFieldList->fieldByName(kOrder).setDisplayLabel(tr("Order"));
 }

@@ -61,9 +61,10 @@ CriteriaEditor::CriteriaEditor(QWidget* parent) : QWidget(parent)
     m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
     m_tree->header()->setStretchLastSection(true);
     m_tree->header()->setSectionResizeMode(QHeaderView::Interactive);
-    m_tree->setColumnWidth(ColItem, 170);
-    m_tree->setColumnWidth(ColOperator, 140);
-    m_tree->setColumnWidth(ColValue, 110);
+    m_tree->setIndentation(12);
+    m_tree->setColumnWidth(ColItem, 200);
+    m_tree->setColumnWidth(ColOperator, 150);
+    m_tree->setColumnWidth(ColValue, 100);
     layout->addWidget(m_tree, 1);
 
     auto* buttons = new QHBoxLayout;
