@@ -73,6 +73,10 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"TextIsEmpty", "COL.NAME", O::IsEmpty, "", "", "((COL.NAME IS NULL OR COL.NAME = ''))"},
         TextCase{"TextIsNotEmpty", "COL.NAME", O::IsNotEmpty, "", "", "((COL.NAME IS NOT NULL AND COL.NAME <> ''))"},
         TextCase{"EmptyTextIsAValue", "COL.NAME", O::Equals, "", "", "(COL.NAME = '')"},
+        TextCase{"TooLongText", "COL.NAME", O::Equals,
+                 "0123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789"
+                 "0123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789"
+                 "01234567890123456789012345678901234567890123456789012345", "", ""},
         TextCase{"WholeNumberQuotedAndTrimmed", "COL.ISSUED_YEAR", O::GreaterOrEqual, " 1990 ", "",
                  "(COL.ISSUED_YEAR >= '1990')"},
         TextCase{"WholeNumberBetween", "COL.ISSUED_YEAR", O::Between, "1990", "-5", "(COL.ISSUED_YEAR BETWEEN '1990' AND '-5')"},
@@ -105,6 +109,13 @@ FilterCriteria nested()
     any.add(FilterNode::condition(QStringLiteral("COL.ISSUED_YEAR"), O::Equals, QStringLiteral("2000")));
     any.add(FilterNode::condition(QStringLiteral("COL.RECORD_ADDED"), O::IsEmpty));
     return c;
+}
+
+TEST(FilterCriteriaTest, ATextWithANulIsNoValue)
+{
+    FilterItem name{QStringLiteral("COL.NAME"), QStringLiteral("Name")};
+    EXPECT_FALSE(FilterCriteria::isValidValue(name, QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b")));
+    EXPECT_TRUE(FilterCriteria::isValidValue(name, QStringLiteral("a\tb")));
 }
 
 TEST(FilterCriteriaTest, GroupsNestInParenthesesAndReadInWords)

@@ -193,7 +193,8 @@ QString FilterCriteria::joinCaption(FilterJoin AJoin)
 
 bool FilterCriteria::isValidValue(const FilterItem& AItem, const QString& AValue)
 {
-    if (AValue.size() > MaxValueLength)
+    // A NUL would end the statement text early.
+    if (AValue.size() > MaxValueLength || AValue.contains(QChar(u'\0')))
         return false;
     switch (AItem.type) {
     case FilterValueType::Text: return true;

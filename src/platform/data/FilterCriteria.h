@@ -118,7 +118,7 @@ public:
     static int valueCount(FilterOperator AOp);
     static QString operatorCaption(FilterOperator AOp);
     static QString joinCaption(FilterJoin AJoin);
-    // Whether AValue is a value of AItem: a text up to MaxValueLength, a whole number in the
+    // Whether AValue is a value of AItem: a text up to MaxValueLength without NUL, a whole number in the
     // item's range (blanks around it allowed), an ISO date, "0" or "1".
     static bool isValidValue(const FilterItem& AItem, const QString& AValue);
     // The condition's item exists, its operator fits the item and its values are valid.
