@@ -1,7 +1,7 @@
 // Times the collection page's "Next" (the paging timer's reload after the window moved by the
-// page size) and a reload under a filter builder condition, on a collection made by
-// zentaro_fill --browser. Prints the statements so that the engine's own time can be taken
-// with isql-fb beside them.
+// page size, and the page's load alone) and a reload under a filter builder condition, on a
+// collection made by zentaro_fill --browser. Writes the statements as the page sends them, so
+// that the engine's own time can be taken with isql-fb beside them.
 //
 //   bench_sort_filter <database.fdb> [--begins TEXT] [--sql FILE]
 
@@ -82,7 +82,18 @@ int main(int argc, char** argv)
             report(step.constData(), timer.nsecsElapsed(), page.tabCollectionList->recordCount(), page.FRecCount);
             if (i == 0)
                 statements << CollectionMainSQL(QString(), page.BuildOrderByClause(),
-                                                CollectionPageWindow(1000, 2000, page.FRecCount, 1000));
+                                                CollectionPageWindow(1000, 2000, page.FRecCount, 1000), false);
+        }
+
+        // The same window read again by the page's load alone, without the timer's frame
+        // (controls, loading box, captions).
+        page.dbeParItemsFrom->setValue(1000);
+        page.dbeParItemsTo->setValue(2000);
+        for (int i = 0; i < 2; ++i) {
+            timer.restart();
+            page.SetDataSetMain(false, -1);
+            report("1000-2000 again, the load alone", timer.nsecsElapsed(), page.tabCollectionList->recordCount(),
+                   page.FRecCount);
         }
 
         // The builder: "Name" begins with a text, from page 0 with a fresh count.
@@ -113,12 +124,10 @@ int main(int argc, char** argv)
         QFile out(parser.value(sqlOption));
         if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             out.write("SET STATS ON;\n");
-            // The rows are counted, not printed, so the figure is the engine's.
-            for (const QString& s : std::as_const(statements)) {
-                const QString statement = s.startsWith(QLatin1String("SELECT COUNT")) ? s
-                    : QStringLiteral("SELECT COUNT(*) FROM (") + s + QLatin1Char(')');
-                out.write(statement.toUtf8() + ";\n");
-            }
+            // The statements as the page sends them; run with the output sent to a file, the
+            // figures include isql-fb's printing of the rows.
+            for (const QString& s : std::as_const(statements))
+                out.write(s.toUtf8() + ";\n");
         }
     }
     return 0;

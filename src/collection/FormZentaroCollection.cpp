@@ -44,6 +44,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -666,7 +667,12 @@ void TfrmZentaroCollection::loadMainList(bool ARecCountRefresh, int ARecCount, T
     tabCollectionList->setGenerator(QStringLiteral("ID"), QStringLiteral("CON_COLLECTION_ID_GEN"));
     tabCollectionList->onReconcileError = DMZentaro->reconcileHandler();
     tabCollectionList->setConnection(DMZentaro->FDConnection1);
-    tabCollectionList->setSQL(CollectionMainSQL(where, BuildOrderByClause(), window));
+    // The rows are sorted below by the same keys when each has a column of the rows, so a later
+    // page is not sorted by the engine as well.
+    const bool clientOrders = std::all_of(FSortFields.cbegin(), FSortFields.cend(), [](const QString& AKey) {
+        return CollectionSortTerm(AKey).isEmpty() || CollectionSortKeyHasColumn(AKey);
+    });
+    tabCollectionList->setSQL(CollectionMainSQL(where, BuildOrderByClause(), window, !clientOrders));
     OpenDataSetWaiting(*tabCollectionList);
     // The pictures of the rows come from the open collection.
     const QString openPath = DMZentaro->FDatabasePath + DMZentaro->FDatabaseName;

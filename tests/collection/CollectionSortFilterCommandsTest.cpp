@@ -72,6 +72,28 @@ INSTANTIATE_TEST_SUITE_P(
                       PagingCase{"PriorOnABrokenWindowResets", false, 60, 50, 2500, 1000, {0, 1000}}),
     [](const ::testing::TestParamInfo<PagingCase>& info) { return std::string(info.param.name); });
 
+TEST(CollectionSortFilterCommandsTest, ALaterPageLeavesItsRowsToTheClientSort)
+{
+    TCollectionPageWindow later;
+    later.from = 1000;
+    later.to = 2000;
+    const QString ordered = CollectionMainSQL(QString(), QStringLiteral(" ORDER BY COL.NAME"), later);
+    const QString unordered = CollectionMainSQL(QString(), QStringLiteral(" ORDER BY COL.NAME"), later, false);
+    EXPECT_EQ(ordered.count(QLatin1String("ORDER BY")), 2);
+    // The window is still chosen in the order.
+    EXPECT_EQ(unordered.count(QLatin1String("ORDER BY")), 1);
+    EXPECT_TRUE(unordered.contains(QLatin1String("ORDER BY COL.NAME) PG"))) << unordered.toStdString();
+    // The first page walks the index in its order either way.
+    TCollectionPageWindow first;
+    first.to = 1000;
+    EXPECT_EQ(CollectionMainSQL(QString(), QStringLiteral(" ORDER BY COL.NAME"), first, false),
+              CollectionMainSQL(QString(), QStringLiteral(" ORDER BY COL.NAME"), first));
+    for (const char* key : {"NAME", "cou_id", "SUM_VALUE_SELL", "STATUS_NAME", "CATALOG_NUMBER_2_K", "NAME_YEAR"})
+        EXPECT_TRUE(CollectionSortKeyHasColumn(QString::fromLatin1(key))) << key;
+    for (const char* key : {"COLOR_INDEX_LIST", "NO_SUCH_COLUMN", "IMAGE_FRONT_SMALL", ""})
+        EXPECT_FALSE(CollectionSortKeyHasColumn(QString::fromLatin1(key))) << key;
+}
+
 // ---- on the page
 
 class CollectionSortFilterPageTest : public DataModuleTest
@@ -561,6 +583,13 @@ TEST_F(CollectionSortFilterPageTest, QuickNextClicksLoadOnceAndStopOnTheLastPage
     QTest::qWait(600);
     EXPECT_EQ(loads, 1);
     EXPECT_EQ(page->tabCollectionList->recordCount(), 500);
+    // The last page in the name order: items 2001 to 2500, sorted.
+    const Query& list = *page->tabCollectionList;
+    const int name = list.fieldIndex(QStringLiteral("NAME"));
+    EXPECT_EQ(list.valueAt(0, name).toString(), QStringLiteral("Item 2001"));
+    EXPECT_EQ(list.valueAt(499, name).toString(), QStringLiteral("Item 2500"));
+    for (int r = 1; r < 500; ++r)
+        ASSERT_LT(list.valueAt(r - 1, name).toString(), list.valueAt(r, name).toString()) << r;
     // On the last page "Next" changes nothing and starts no reload.
     page->btnItemsNext->click();
     EXPECT_FALSE(page->tmrPaging->isActive());
