@@ -96,6 +96,22 @@ TEST_F(SortFilterShowcase, DISABLED_FilterBuilder)
     run(&dialog);
 }
 
+TEST_F(SortFilterShowcase, DISABLED_BuilderBar)
+{
+    openSample();
+    const auto saved = TfrmZentaroCollection::ExecSortFilterDialog;
+    TfrmZentaroCollection::ExecSortFilterDialog = [](QDialog& ADialog) {
+        auto& dialog = dynamic_cast<TfrmZentaroListFilterBuilder&>(ADialog);
+        FilterNode& any = dialog.FilterBuilder->criteria().root().add(FilterNode::group(FilterJoin::Or));
+        any.add(FilterNode::condition(QStringLiteral("COL.NAME"), FilterOperator::BeginsWith, QStringLiteral("1 ")));
+        any.add(FilterNode::condition(QStringLiteral("COL.ISSUED_YEAR"), FilterOperator::Less, QStringLiteral("1970")));
+        return int(QDialog::Accepted);
+    };
+    page->acnFilterBuilder->trigger();
+    TfrmZentaroCollection::ExecSortFilterDialog = saved;
+    run(page.get());
+}
+
 TEST_F(SortFilterShowcase, DISABLED_TableWithPictures)
 {
     openSample();

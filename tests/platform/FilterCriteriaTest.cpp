@@ -125,6 +125,13 @@ TEST(FilterCriteriaTest, GroupsNestInParenthesesAndReadInWords)
                                              "COL.ISSUED_YEAR = '2000' OR CAST(COL.RECORD_ADDED AS DATE) IS NULL)))"));
     EXPECT_EQ(c.filterCaption(), QStringLiteral("Name begins with 'Eu' and (Year of Issue equals '1990' or Year of "
                                                 "Issue equals '2000' or Record Added is empty)"));
+    // A single group at the top reads without parentheses.
+    FilterCriteria single;
+    single.setItems(items());
+    single.root().add(FilterNode::group(FilterJoin::Or)).children = c.root().children[1].children;
+    EXPECT_EQ(single.filterCaption(), QStringLiteral("Year of Issue equals '1990' or Year of Issue equals '2000' or "
+                                                     "Record Added is empty"));
+    EXPECT_TRUE(single.filterText().startsWith(QStringLiteral("((COL.ISSUED_YEAR")));
     // An OR at the top stays one condition for whoever ANDs it to others.
     c.root().join = FilterJoin::Or;
     EXPECT_TRUE(c.filterText().startsWith(QStringLiteral("((COL.NAME STARTING WITH 'Eu' OR (")));

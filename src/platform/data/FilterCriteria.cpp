@@ -329,11 +329,27 @@ QString FilterCriteria::filterText() const
 
 QString FilterCriteria::filterCaption() const
 {
-    QString t = nodeText(m_root, true);
-    // The outermost parentheses add nothing to the reading.
-    if (t.startsWith(QLatin1Char('(')) && t.endsWith(QLatin1Char(')')) && m_root.children.size() > 1)
-        t = t.mid(1, t.size() - 2);
-    return t;
+    // The outermost parentheses add nothing to the reading: a group that holds a single member
+    // reads as that member, and the top group's members are joined without them.
+    const FilterNode* n = &m_root;
+    QStringList parts;
+    for (;;) {
+        parts.clear();
+        const FilterNode* only = nullptr;
+        for (const FilterNode& c : n->children) {
+            const QString t = nodeText(c, true);
+            if (!t.isEmpty()) {
+                parts << t;
+                only = &c;
+            }
+        }
+        if (parts.size() == 1 && only->isGroup) {
+            n = only;
+            continue;
+        }
+        break;
+    }
+    return parts.join(QLatin1Char(' ') + joinCaption(n->join) + QLatin1Char(' '));
 }
 
 // ---- the stream
