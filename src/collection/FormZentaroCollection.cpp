@@ -1,5 +1,7 @@
 #include "collection/FormZentaroCollection.h"
 
+#include "collection/ZentaroCollectionPaging.h"
+
 #include "platform/ui/CheckCombo.h"
 #include "data/ZentaroDataSetOpenThread.h"
 #include "data/DataModuleZentaro.h"
@@ -42,6 +44,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <climits>
 #include <optional>
 
@@ -686,10 +689,16 @@ void TfrmZentaroCollection::loadMainList(bool ARecCountRefresh, int ARecCount, T
     tabCollectionList->setGenerator(QStringLiteral("ID"), QStringLiteral("CON_COLLECTION_ID_GEN"));
     tabCollectionList->onReconcileError = DMZentaro->reconcileHandler();
     tabCollectionList->setConnection(DMZentaro->FDConnection1);
-    if (everyItem && window.from == 0 && FRecCount <= window.to)
+    if (everyItem && window.from == 0 && FRecCount <= window.to) {
         tabCollectionList->setSQL(CollectionItemsPageSQL(*everyItem, BuildOrderByClause()));
-    else
-        tabCollectionList->setSQL(CollectionMainSQL(where, BuildOrderByClause(), window));
+    } else {
+        // The rows are sorted below by the same keys when each has a column of the rows, so a
+        // later page is not sorted by the engine as well.
+        const bool clientOrders = std::all_of(FSortFields.cbegin(), FSortFields.cend(), [](const QString& AKey) {
+            return CollectionSortTerm(AKey).isEmpty() || CollectionSortKeyHasColumn(AKey);
+        });
+        tabCollectionList->setSQL(CollectionMainSQL(where, BuildOrderByClause(), window, !clientOrders));
+    }
     OpenDataSetWaiting(*tabCollectionList);
     // The pictures of the rows come from the open collection.
     const QString openPath = DMZentaro->FDatabasePath + DMZentaro->FDatabaseName;
@@ -749,17 +758,24 @@ void TfrmZentaroCollection::SetNumberOfRecordsCaption(bool AVisible)
 
 void TfrmZentaroCollection::PageNext()
 {
-    const int size = qMax(1, dbeParItemsTo->value() - dbeParItemsFrom->value());
-    dbeParItemsFrom->setValue(dbeParItemsFrom->value() + size);
-    dbeParItemsTo->setValue(dbeParItemsFrom->value() + size);
-    tmrPaging->start();
+    const int pageSize = Settings->PageSize > 0 ? Settings->PageSize : 1000;
+    movePageWindow(CollectionPageNext(dbeParItemsFrom->value(), dbeParItemsTo->value(), FRecCount, pageSize));
 }
 
 void TfrmZentaroCollection::PagePrior()
 {
-    const int size = qMax(1, dbeParItemsTo->value() - dbeParItemsFrom->value());
-    dbeParItemsFrom->setValue(qMax(0, dbeParItemsFrom->value() - size));
-    dbeParItemsTo->setValue(dbeParItemsFrom->value() + size);
+    const int pageSize = Settings->PageSize > 0 ? Settings->PageSize : 1000;
+    movePageWindow(CollectionPagePrior(dbeParItemsFrom->value(), dbeParItemsTo->value(), FRecCount, pageSize));
+}
+
+void TfrmZentaroCollection::movePageWindow(const TCollectionPageStep& AStep)
+{
+    if (AStep.from == dbeParItemsFrom->value() && AStep.to == dbeParItemsTo->value())
+        return;
+    dbeParItemsFrom->setValue(AStep.from);
+    dbeParItemsTo->setValue(AStep.to);
+    // Quick clicks load only the last window.
+    tmrPaging->stop();
     tmrPaging->start();
 }
 

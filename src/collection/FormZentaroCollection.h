@@ -97,6 +97,7 @@ class Query;
 class TCollectionCheckCombo;
 class TStopWatch;
 struct TZentaroWindowHandOver;
+struct TCollectionPageStep;
 
 // The picture shown for an item without one: a 175 x 175 JPEG.
 QByteArray CollectionNoPictureJpeg();
@@ -289,7 +290,10 @@ public:
     TCollectionViewSettings ViewSettings() const;
     void ApplyViewSettings(const TCollectionViewSettings& ASettings);
     void SetDetailsVisible(bool AVisible);
+    // The bottom pane open (211 high) or collapsed to its tab row (26); "Show Bottom Details"
+    // and the arrow imgbtnBottomDetails toggle it, and DETAILS_BOTTOM keeps it.
     void SetDetailsBottomVisible(bool AVisible);
+    void acnShowDetailsBottomExecute();
     void SetBottomDetailCollapsed(bool ACollapsed);
 
     // ---- documented controls: they live in the panes (the list views are dbgList)
@@ -477,10 +481,11 @@ public:
     // Renews FMainFilterActive from the filter inputs and colours the panel.
     void SetMainFilterActive();
 
-    // Paging buttons: move the window and restart the paging timer, so quick repeated clicks
-    // load only the last window.
+    // Paging buttons: move the window by PageSize (collection/ZentaroCollectionPaging.h) and,
+    // when it moved, restart the paging timer, so quick repeated clicks load only the last window.
     void PageNext();
     void PagePrior();
+    void movePageWindow(const TCollectionPageStep& AStep);
     // The paging timer's handler: reloads the window without recounting (skipped while a load
     // is running).
     void tmrPagingTimer();
@@ -743,6 +748,29 @@ public:
     // Shows the pickers modally; replaceable so that tests answer them.
     static std::function<int(QDialog&)> ExecAssignDialog;
 
+    // ---- sort picker, filter builder, "Clear Filter", "Pos. Res."
+    //      (FormZentaroCollectionSortFilterCommands.cpp)
+    // "Advanced Sort": the sort picker over tvListDetails; its ticked rows become the sort lists,
+    // the loaded rows are sorted again in memory when every filtered item is on the page, else
+    // the page reloads; both table views mark their sorted columns. Cancel changes nothing.
+    void acnAdvancedSortExecute();
+    // "Filter Builder" (and the bar's "Customize..."): the builder with the criteria of last
+    // time; after OK a changed condition text is kept with its criteria, the bar shows its
+    // caption switched on, and the list reloads. An unchanged text reloads nothing.
+    void acnFilterBuilderExecute();
+    void btnFilterBuilderCustomizeClick();
+    // "Clear Filter": the search, the panel, the builder and the quick filters back to nothing
+    // filtering; reloads only when something filtered.
+    void acnClearSearchExecute();
+    // "Pos. Res." on the diagnostics tab: the main window's place and size and the screen's.
+    void btnPosResClick();
+    QAction* acnAdvancedSort = nullptr;
+    QAction* acnFilterBuilder = nullptr;
+    QAction* acnClearSearch = nullptr;
+    QPushButton* btnPosRes = nullptr;
+    // Shows the sort picker and the filter builder modally; replaceable so that tests answer them.
+    static std::function<int(QDialog&)> ExecSortFilterDialog;
+
     // ---- column-header sorting (FormZentaroCollectionHeaderSort.cpp)
     // A click on the header of a table view's column showing AField (AShift: Shift held).
     void tvListOnColumnHeaderClick(const QString& AField, bool AShift);
@@ -971,6 +999,11 @@ private:
     void moneyRefresh(bool APurchases);
     // Puts a pending edit of ARows into the database; false when it was refused.
     bool postPendingRow(DataSet& ARows);
+    // ---- sort picker, filter builder and Clear Filter
+    void createSortFilterCommands();
+    void retranslateSortFilterCommands();
+    // The rows loaded sorted again by the sort lists, without a query.
+    void resortLoadedRows();
 
     // ---- assignment and header sorting
     void createAssignCommands();

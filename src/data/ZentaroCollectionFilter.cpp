@@ -719,7 +719,15 @@ bool sortsByItemColumnsOnly(const QString& orderBy)
 
 } // namespace
 
-QString CollectionMainSQL(const QString& AWhere, const QString& AOrderBy, const TCollectionPageWindow& AWindow)
+bool CollectionSortKeyHasColumn(const QString& AKey)
+{
+    const QString name = sortName(AKey);
+    // The custom colours are read under the name STATUS_CUSTOM.
+    return !CollectionSortTerm(AKey).isEmpty() && name != QLatin1String("COLOR_INDEX_LIST");
+}
+
+QString CollectionMainSQL(const QString& AWhere, const QString& AOrderBy, const TCollectionPageWindow& AWindow,
+                          bool AOrderRows)
 {
     const QString window = QStringLiteral("FIRST %1 SKIP %2 ").arg(AWindow.to - AWindow.from).arg(AWindow.from);
     if (sortsByItemColumnsOnly(AOrderBy) && AWindow.from == 0)
@@ -758,7 +766,7 @@ QString CollectionMainSQL(const QString& AWhere, const QString& AOrderBy, const 
         + AWhere + QStringLiteral(" ") + AOrderBy;
     return QStringLiteral("SELECT ") + QLatin1String(kMainSelectList) + QStringLiteral("FROM   (") + page
         + QStringLiteral(") PG INNER JOIN CON_COLLECTION COL ON COL.ID = PG.PAGE_ID ") + mainJoins() + QStringLiteral(" ")
-        + AOrderBy;
+        + (AOrderRows ? AOrderBy : QString());
 }
 
 QString CollectionMainJoins()
