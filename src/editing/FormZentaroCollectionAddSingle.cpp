@@ -440,6 +440,9 @@ void TfrmZentaroCollectionAddSingle::FormCreate()
         sbMain->addWidget(label, 1);
     }
     layout()->addWidget(sbMain);
+    // The fields above the tabs keep their height beside the taller pictures.
+    ui->layTop->setAlignment(ui->layTopFields, Qt::AlignTop);
+    resize(1040, 740);
 
     // Editors of the item row: the buttons beside them.
     connect(ui->btnCountryList, &QToolButton::clicked, this, [this] {
@@ -456,7 +459,7 @@ void TfrmZentaroCollectionAddSingle::FormCreate()
         open->setObjectName(QStringLiteral("acnOpenWebLink%1").arg(link));
         connect(open, &QAction::triggered, this, [this, link] { OpenWebLink(link); });
     }
-    QAction* unlock = dbeUniqueNumber->addAction(symbolIcon(QStringLiteral("\u26BF"), QColor(0x80, 0x80, 0x80)),
+    QAction* unlock = dbeUniqueNumber->addAction(symbolIcon(QStringLiteral("\u270E"), QColor(0x80, 0x80, 0x80)),
                                                  QLineEdit::TrailingPosition);
     unlock->setObjectName(QStringLiteral("acnUniqueNumberUnlock"));
     connect(unlock, &QAction::triggered, this, [this] { ShowColnectNumberWarning(); });
@@ -531,17 +534,17 @@ void TfrmZentaroCollectionAddSingle::createActions()
     action(acnSave, "acnSave", "\u2714", green);
     action(acnSaveClose, "acnSaveClose", "\u2714", green);
     action(acnSaveNew, "acnSaveNew", "+", green);
-    action(acnSaveNewClone, "acnSaveNewClone", "\u29C9", green);
+    action(acnSaveNewClone, "acnSaveNewClone", "\u25EB", green);
     action(acnDelete, "acnDelete", "\u2716", red);
     action(acnCancel, "acnCancel", "\u21B6", grey);
     action(acnCancelClose, "acnCancelClose", "\u2715", red);
-    action(acnFirst, "acnFirst", "\u23EE", blue);
+    action(acnFirst, "acnFirst", "\u00AB", blue);
     action(acnPrior, "acnPrior", "\u25C0", blue);
     action(acnNext, "acnNext", "\u25B6", blue);
-    action(acnLast, "acnLast", "\u23ED", blue);
-    action(acnImageAdd, "acnImageAdd", "\U0001F5BC", blue);
+    action(acnLast, "acnLast", "\u00BB", blue);
+    action(acnImageAdd, "acnImageAdd", "\u25A3", blue);
     action(acnImageRemove, "acnImageRemove", "\u2716", red);
-    action(acnImageAddDevice, "acnImageAddDevice", "\u2399", blue);
+    action(acnImageAddDevice, "acnImageAddDevice", "\u25CE", blue);
     action(acnImagesSwitch, "acnImagesSwitch", "\u21C6", blue);
     action(acnKeywordsAdd, "acnKeywordsAdd", "+", green);
     action(acnKeywordsRemove, "acnKeywordsRemove", "\u2212", red);
@@ -618,6 +621,8 @@ void TfrmZentaroCollectionAddSingle::createRibbon()
 {
     rbMain = new Ribbon(this);
     rbMain->setObjectName(QStringLiteral("rbMain"));
+    // The editor has no backstage.
+    rbMain->applicationButton()->hide();
     auto* holder = ui->pnlRibbon;
     auto* box = new QVBoxLayout(holder);
     box->setContentsMargins(0, 0, 0, 0);

@@ -428,15 +428,8 @@ bool TfrmZentaroCollectionAddSingle::FormCloseQuery()
 
 void TfrmZentaroCollectionAddSingle::closeEvent(QCloseEvent* event)
 {
-    if (!FormCloseQuery()) {
-        event->ignore();
-        return;
-    }
-    // Closed any other way than "Save and Close": what was saved stays saved, the rest is gone.
-    if (m_list && m_list->isEditing())
-        m_list->cancel();
+    // The close box goes through reject(), as Escape does; the window stays when it refuses.
     QDialog::closeEvent(event);
-    setResult(FOK ? QDialog::Accepted : QDialog::Rejected);
 }
 
 void TfrmZentaroCollectionAddSingle::reject()

@@ -11,11 +11,14 @@
 #include "editing/FormZentaroCollectionAddSingle.h"
 #include "platform/data/MemDataSet.h"
 #include "platform/data/Query.h"
+#include "platform/text/Translation.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTest>
+#include <QTranslator>
 
 namespace {
 
@@ -136,6 +139,7 @@ protected:
             // The fixture's items have ids of their own.
             att->execute(QStringLiteral("SET GENERATOR CON_COLLECTION_ID_GEN TO 100"));
         }
+        Settings->DatabaseLockTimeout = 1;
         ASSERT_TRUE(dm->SetConnection(path));
         lists = std::make_unique<TDMZentaroList>();
         lists->SetDataSetApplicationStart();
@@ -308,23 +312,33 @@ TEST_F(ItemEditorTest, TheQuestionTellsClosingFromNo)
 TEST_F(ItemEditorTest, AFailedSaveWritesNothingAndShowsTheItemAsStored)
 {
     ScriptedMessageService messages;
-    {
-        auto att = attach(path);
-        att->execute(QStringLiteral("CREATE EXCEPTION E_TEST_FAIL 'forced failure'"));
-        att->execute(QStringLiteral("CREATE TRIGGER TEST_FAIL_SALE FOR CON_COLLECTION_SALES BEFORE INSERT AS BEGIN "
-                                    "EXCEPTION E_TEST_FAIL; END"));
-    }
     open(1);
     list->fieldByName(QStringLiteral("NAME")).setAsString(QStringLiteral("Renamed"));
-    addMoney(*editor->tabPurchases, "PURCHASE_", 4);
     addMoney(*editor->tabSales, "SALE_", 5);
-    EXPECT_FALSE(editor->SaveRecord(false, false));
+    Query& purchases = *editor->tabPurchases;
+    ASSERT_EQ(purchases.recordCount(), 1);
+    purchases.edit();
+    purchases.fieldByName(QStringLiteral("PURCHASE_VALUE")).setAsFloat(9);
+    purchases.post();
+    {
+        // A second attachment holds the purchase until the lock timeout has passed.
+        auto other = attach(path);
+        auto held = other->startTransaction(fb::TxMode::ReadWrite);
+        other->execute(QStringLiteral("UPDATE CON_COLLECTION_PURCHASES SET NOTE = 'held' WHERE COL_ID = 1"), {}, held.get());
+        EXPECT_FALSE(editor->SaveRecord(false, false));
+    }
     ASSERT_EQ(messages.shown().size(), 1);
-    EXPECT_TRUE(messages.shown()[0].text.contains(QStringLiteral("frmZentaroCollectionAddSingle")));
+    const QString text = messages.shown()[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Error at Applying Data.\r\nForm: frmZentaroCollectionAddSingle\r\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("tabPurchases"))) << text.toStdString();
     EXPECT_EQ(one(QStringLiteral("SELECT NAME FROM CON_COLLECTION WHERE ID = 1")).toString(), QStringLiteral("Alpha"));
-    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM CON_COLLECTION_PURCHASES WHERE COL_ID = 1")).toInt(), 1);
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM CON_COLLECTION_SALES WHERE COL_ID = 1")).toInt(), 0);
+    EXPECT_DOUBLE_EQ(one(QStringLiteral("SELECT PURCHASE_VALUE FROM CON_COLLECTION_PURCHASES WHERE COL_ID = 1")).toDouble(), 7.5);
+    // The editor shows the item as last stored.
     EXPECT_EQ(list->fieldByName(QStringLiteral("NAME")).asString(), QStringLiteral("Alpha"));
-    EXPECT_EQ(editor->tabPurchases->recordCount(), 1);
+    EXPECT_DOUBLE_EQ(purchases.fieldByName(QStringLiteral("PURCHASE_VALUE")).asFloat(), 7.5);
+    EXPECT_EQ(editor->tabSales->recordCount(), 0);
 }
 
 TEST_F(ItemEditorTest, QuantitiesTickTheSystemStatusesWhenAsked)
@@ -347,6 +361,47 @@ TEST_F(ItemEditorTest, QuantitiesTickTheSystemStatusesWhenAsked)
     QTest::qWait(20);
     EXPECT_EQ(checked(ids.have), 1);
     EXPECT_TRUE(editor->FbQuantitesChanged);
+}
+
+// ---- texts
+
+class RecordingTranslator : public QTranslator
+{
+public:
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        if (context && source && QByteArray(context) == "TfrmZentaroCollectionAddSingle")
+            asked.insert(QString::fromUtf8(source));
+        return QString();
+    }
+    bool isEmpty() const override { return false; }
+    mutable QSet<QString> asked;
+};
+
+TEST_F(DataModuleTest, ItemEditorTextsHaveGermanAndFollowTheLanguage)
+{
+    const QString shipped = QDir(QStringLiteral(ZENTARO_TEST_SOURCE_DIR)).absoluteFilePath("../../translations/zentaro.sil");
+    RecordingTranslator recorder;
+    QCoreApplication::installTranslator(&recorder);
+    auto editor = std::make_unique<TfrmZentaroCollectionAddSingle>();
+    QCoreApplication::removeTranslator(&recorder);
+    ASSERT_GE(recorder.asked.size(), 80);
+    text::LanguageFile file;
+    ASSERT_TRUE(file.load(shipped));
+    for (const QString& source : std::as_const(recorder.asked))
+        EXPECT_TRUE(file.contains(10, QStringLiteral("TfrmZentaroCollectionAddSingle"), source)) << source.toStdString();
+
+    text::LanguageDispatcher dispatcher;
+    ASSERT_TRUE(dispatcher.loadAllFromFile(shipped));
+    dispatcher.setActiveLanguage(10);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Münzeigenschaften"));
+    EXPECT_EQ(editor->pcMain->tabText(3), QStringLiteral("Mengen"));
+    EXPECT_EQ(editor->acnSaveClose->text(), QStringLiteral("Speichern und schließen"));
+    dispatcher.setActiveLanguage(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Coin Properties"));
+    EXPECT_EQ(editor->pcMain->tabText(3), QStringLiteral("Quantities"));
 }
 
 } // namespace
