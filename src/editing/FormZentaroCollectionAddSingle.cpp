@@ -21,8 +21,11 @@
 #include "platform/data/Query.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Backstage.h"
+#include "platform/ui/CardDelegate.h"
 #include "platform/ui/FieldEditorDelegate.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/PictureDelegate.h"
+#include "platform/ui/ThumbnailCache.h"
 #include "platform/ui/Ribbon.h"
 #include "ui_FormZentaroCollectionAddSingle.h"
 
@@ -35,6 +38,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
@@ -189,6 +193,16 @@ public:
         if (auto* combo = qobject_cast<QComboBox*>(AEditor))
             combo->setCurrentIndex(qMax(0, combo->findData(AIndex.data(Qt::EditRole))));
     }
+
+protected:
+    // A name, not a number: left-aligned.
+    void initStyleOption(QStyleOptionViewItem* AOption, const QModelIndex& AIndex) const override
+    {
+        FieldEditorDelegate::initStyleOption(AOption, AIndex);
+        AOption->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    }
+
+public:
 
     void setModelData(QWidget* AEditor, QAbstractItemModel* AModel, const QModelIndex& AIndex) const override
     {
@@ -451,7 +465,6 @@ void TfrmZentaroCollectionAddSingle::FormCreate()
             m_country->refresh();
     });
     ui->btnCountryList->setText(QStringLiteral("..."));
-    ui->btnCountryList->setEnabled(ZentaroListWindowInstalled(TZentaroListWindow::Country));
     ui->btnCountryList->setObjectName(QStringLiteral("btnCountryList"));
     for (int link : {1, 2}) {
         QLineEdit* edit = link == 1 ? ui->dbeWebLink1 : ui->dbeWebLink2;
@@ -615,6 +628,7 @@ void TfrmZentaroCollectionAddSingle::EnableCommands()
     acnKeywordsAdd->setEnabled(ZentaroKeywordPickerInstalled());
     acnKeywordsEdit->setEnabled(ZentaroListWindowInstalled(TZentaroListWindow::Keywords));
     acnQuantitesCutomize->setEnabled(ZentaroListWindowInstalled(TZentaroListWindow::Quantities));
+    ui->btnCountryList->setEnabled(ZentaroListWindowInstalled(TZentaroListWindow::Country));
 }
 
 void TfrmZentaroCollectionAddSingle::createRibbon()
@@ -725,10 +739,50 @@ void TfrmZentaroCollectionAddSingle::createGrids()
 
     dsImages = new DataSetModel(tabImages, this);
     dsImages->setObjectName(QStringLiteral("dsImages"));
-    dsImages->setColumns({QStringLiteral("POS"), QStringLiteral("NOTE")});
+    dsImages->setColumns({QStringLiteral("IMAGE"), QStringLiteral("ID"), QStringLiteral("POS")});
     dsImages->setReadOnly(true);
     dbgList->setModel(dsImages);
     dbgList->tableView()->setObjectName(QStringLiteral("tvImages"));
+    // The additional pictures as cards; the picture data is read as a card is painted.
+    dbgList->setMode(GridView::Cards);
+    dbgList->setCardWidth(120);
+    auto* pictures = new PictureDelegate(dbgList);
+    pictures->setCache(&ThumbnailCache::shared());
+    pictures->setMargin(3);
+    pictures->setKeyFunction([this](const QModelIndex& AIndex) -> QString {
+        const int id = dsImages->columnOfField(kID);
+        return id < 0 ? QString() : QStringLiteral("image:") + AIndex.sibling(AIndex.row(), id).data(Qt::EditRole).toString();
+    });
+    auto cardRows = [this, pictures] {
+        const int column = dsImages->columnOfField(QStringLiteral("IMAGE"));
+        if (column < 0)
+            return;
+        CardRow row;
+        row.column = column;
+        row.lines = 7;
+        row.delegate = pictures;
+        dbgList->cardDelegate()->setRows({row});
+        dbgList->cardView()->doItemsLayout();
+    };
+    connect(dsImages, &QAbstractItemModel::modelReset, this, cardRows);
+    cardRows();
+
+    // The commands of each grid in its context menu, "Restore Defaults" in a group of its own.
+    const std::tuple<GridView*, QList<QAction*>, QAction*> menus[] = {
+        {dbgQuantites, {acnQuantitesAdd, acnQuantitesEdit, acnQuantitesDelete, acnQuantitesCutomize}, acnQuantitesDefault},
+        {dbgPurchased, {acnPurchaseAdd, acnPurchaseEdit, acnPurchaseDelete}, acnPurchaseDefault},
+        {dbgSales, {acnSaleAdd, acnSaleEdit, acnSaleDelete}, acnSaleDefault},
+    };
+    for (const auto& [grid, commands, restore] : menus) {
+        auto* menu = new QMenu(grid);
+        menu->addActions(commands);
+        menu->addSeparator();
+        menu->addAction(restore);
+        QTableView* table = grid->tableView();
+        table->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(table, &QWidget::customContextMenuRequested, menu,
+                [menu, table](const QPoint& APos) { menu->popup(table->viewport()->mapToGlobal(APos)); });
+    }
 }
 
 void TfrmZentaroCollectionAddSingle::retranslate()
@@ -1090,6 +1144,9 @@ void TfrmZentaroCollectionAddSingle::LoadDetailDataSets()
     {
         DataSet::ControlsDisabled frozen(*tabKeywordsAlready);
         tabKeywordsAlready->open();
+        // The keywords by name, also those tagged since.
+        tabKeywordsAlready->setIndexFieldNames(QStringLiteral("KEY_NAME"));
+        tabKeywordsAlready->fieldByName(QStringLiteral("KEY_NAME")).setDisplayLabel(tr("Keyword"));
     }
     {
         DataSet::ControlsDisabled frozen(*tabImages);

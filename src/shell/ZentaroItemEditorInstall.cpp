@@ -27,20 +27,7 @@ TZentaroListWindowOpener listOpener()
 
 void InstallItemEditor(TfrmZentaroMain& AMain)
 {
-    AMain.FfrmZentaroCollectionAddSingle = new TfrmZentaroCollectionAddSingle(&AMain);
-    QPointer<TfrmZentaroCollectionAddSingle> editor = AMain.FfrmZentaroCollectionAddSingle;
-    TfrmZentaroMain* main = &AMain;
-    SetZentaroItemEditor([editor, main](QWidget* AParent, const TZentaroItemEditorHandOver& AHandOver) {
-        TZentaroItemEditorResult result;
-        if (!editor)
-            return result;
-        // The main window knows that a modal window is open meanwhile.
-        const bool wasActive = main->FShowModalActive;
-        main->FShowModalActive = true;
-        result = editor->Execute(AParent, AHandOver);
-        main->FShowModalActive = wasActive;
-        return result;
-    });
+    // The list editors and the keyword picker first: the editor enables its buttons by them.
     SetZentaroListWindowOpener(TZentaroListWindow::Country, listOpener<TfrmZentaroListCountry>());
     SetZentaroListWindowOpener(TZentaroListWindow::Keywords, listOpener<TfrmZentaroListKeywords>());
     SetZentaroListWindowOpener(TZentaroListWindow::People, listOpener<TfrmZentaroListPeople>());
@@ -55,6 +42,20 @@ void InstallItemEditor(TfrmZentaroMain& AMain)
             if (row.selected == 1)
                 ASelected.append({row.id, row.name});
         return true;
+    });
+    AMain.FfrmZentaroCollectionAddSingle = new TfrmZentaroCollectionAddSingle(&AMain);
+    QPointer<TfrmZentaroCollectionAddSingle> editor = AMain.FfrmZentaroCollectionAddSingle;
+    TfrmZentaroMain* main = &AMain;
+    SetZentaroItemEditor([editor, main](QWidget* AParent, const TZentaroItemEditorHandOver& AHandOver) {
+        TZentaroItemEditorResult result;
+        if (!editor)
+            return result;
+        // The main window knows that a modal window is open meanwhile.
+        const bool wasActive = main->FShowModalActive;
+        main->FShowModalActive = true;
+        result = editor->Execute(AParent, AHandOver);
+        main->FShowModalActive = wasActive;
+        return result;
     });
 }
 
