@@ -354,7 +354,14 @@ TfrmZentaroCollectionAddSingle::TfrmZentaroCollectionAddSingle(QWidget* parent)
     FormCreate();
 }
 
-TfrmZentaroCollectionAddSingle::~TfrmZentaroCollectionAddSingle() = default;
+TfrmZentaroCollectionAddSingle::~TfrmZentaroCollectionAddSingle()
+{
+    // The window hides as it goes, and an editor losing the focus then must not reach the
+    // bindings, which are gone by then.
+    for (QWidget* w : findChildren<QWidget*>())
+        w->disconnect(this);
+    SetDataSource(nullptr);
+}
 
 void TfrmZentaroCollectionAddSingle::FormCreate()
 {

@@ -115,6 +115,8 @@ public:
     void acnPurchaseDeleteExecute(bool APurchases);
     // Ticks or unticks a status of the status grid, as a click on its box does.
     void SetStatusChecked(qint64 AStatusId, bool AChecked);
+    // Enables the commands whose windows are installed (done at every show).
+    void EnableCommands();
 
     // ---- flags of unsaved changes
     bool FbImagesChanged = false;
@@ -227,7 +229,6 @@ private:
     void SetCurrencyFormat();
     void SetCustomFieldName();
     void CommitFocusedValue();
-    void EnableCommands();
     void DefineChildDataSets(qint64 AItemId);
     void LoadStatuses(qint64 AItemId);
     void FillStatusModel();

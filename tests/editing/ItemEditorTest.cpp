@@ -13,7 +13,9 @@
 #include "platform/data/Query.h"
 #include "platform/text/Translation.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QComboBox>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -361,6 +363,106 @@ TEST_F(ItemEditorTest, QuantitiesTickTheSystemStatusesWhenAsked)
     QTest::qWait(20);
     EXPECT_EQ(checked(ids.have), 1);
     EXPECT_TRUE(editor->FbQuantitesChanged);
+}
+
+TEST_F(ItemEditorTest, OnlyTheListsOfChangedDimensionsAreReopened)
+{
+    open(1);
+    lists->SetDataSetMint(true);
+    lists->SetDataSetSeries(true);
+    lists->tabMint->setTag(0);
+    lists->tabSeries->setTag(0);
+    list->fieldByName(QStringLiteral("MINT")).setAsString(QStringLiteral("New Mint"));
+    ASSERT_TRUE(editor->SaveRecord(false, false));
+    EXPECT_EQ(lists->tabMint->tag(), TDMZentaroList::kChangeMarkAll);
+    EXPECT_EQ(lists->tabSeries->tag(), 0);
+    EXPECT_TRUE(lists->tabMint->locate(QStringLiteral("MINT"), QStringLiteral("New Mint")));
+}
+
+TEST_F(ItemEditorTest, TaggingKeywordsReplacesEveryLinkAndCancellingChangesNothing)
+{
+    bool confirm = false;
+    SetZentaroKeywordPicker([&confirm, this](QWidget*, const QStringList& AKeyIDs, QList<QPair<qint64, QString>>& ASelected) {
+        EXPECT_EQ(AKeyIDs, QStringList{QString::number(ids.k1)});
+        ASelected = {{ids.k1, QStringLiteral("K1")}};
+        return confirm;
+    });
+    open(1);
+    editor->EnableCommands();
+    const QString before = one(QStringLiteral("SELECT UNIQUE_GUID FROM CON_COL_KEY_LINK WHERE COL_ID = 1")).toString();
+    editor->acnKeywordsAdd->trigger();
+    EXPECT_FALSE(editor->FbKeywordsChanged);
+    confirm = true;
+    editor->acnKeywordsAdd->trigger();
+    EXPECT_TRUE(editor->FbKeywordsChanged);
+    ASSERT_TRUE(editor->SaveRecord(false, false));
+    SetZentaroKeywordPicker({});
+    auto att = attach(path);
+    const auto rows = att->queryRows(QStringLiteral("SELECT KEY_ID, UNIQUE_GUID FROM CON_COL_KEY_LINK WHERE COL_ID = 1"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].at(0).toLongLong(), ids.k1);
+    EXPECT_NE(rows[0].at(1).toString(), before);
+}
+
+TEST_F(ItemEditorTest, DeletedAndEmptiedLinesGoAndUntouchedTemplateLinesAreNeverStored)
+{
+    {
+        auto att = attach(path);
+        att->execute(QStringLiteral("DELETE FROM CON_QUANTITES"));
+        for (int pos = 1; pos <= 5; ++pos)
+            att->execute(QStringLiteral("INSERT INTO CON_QUANTITES (POS, CONDITION) VALUES (?, ?)"),
+                         {pos, QStringLiteral("C%1").arg(pos)});
+    }
+    open(2);  // two stored rows of "VF", after the five template lines
+    MemDataSet& show = *editor->cdsQuantitesShow;
+    ASSERT_EQ(show.recordCount(), 7);
+    // The second line goes: the others keep their order at positions 1 .. 6.
+    ASSERT_TRUE(show.locate(QStringLiteral("POS"), 2));
+    editor->acnQuantitesDeleteExecute();
+    QStringList order;
+    for (show.first(); !show.eof(); show.next()) {
+        EXPECT_EQ(show.fieldByName(QStringLiteral("POS")).asInteger(), show.recNo());
+        order << show.fieldByName(QStringLiteral("CONDITION")).asString();
+    }
+    EXPECT_EQ(order, (QStringList{"C1", "C3", "C4", "C5", "VF", "VF"}));
+    // The first stored line is emptied, the template line C3 gets a piece.
+    ASSERT_TRUE(show.locate(QStringLiteral("POS"), 5));
+    show.edit();
+    for (const char* c : {"QUANTITY_HAVE", "QUANTITY_SELL", "VALUE_SELL"})
+        show.fieldByName(QString::fromLatin1(c)).setAsInteger(0);
+    show.fieldByName(QStringLiteral("LOCATION_ALBUM")).setAsString(QString());
+    show.post();
+    ASSERT_TRUE(show.locate(QStringLiteral("POS"), 2));
+    show.edit();
+    show.fieldByName(QStringLiteral("QUANTITY_TRADE")).setAsInteger(1);
+    show.post();
+    ASSERT_TRUE(editor->SaveRecord(false, false));
+    auto att = attach(path);
+    const auto rows = att->queryRows(QStringLiteral("SELECT CONDITION, QUANTITY_HAVE, QUANTITY_TRADE FROM "
+                                                    "CON_COLLECTION_QUANTITES WHERE COL_ID = 2 ORDER BY CONDITION"));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].at(0).toString(), QStringLiteral("C3"));
+    EXPECT_EQ(rows[0].at(2).toInt(), 1);
+    EXPECT_EQ(rows[1].at(0).toString(), QStringLiteral("VF"));
+    EXPECT_EQ(rows[1].at(1).toInt(), 3);
+}
+
+TEST_F(ItemEditorTest, ADateThatIsNoDateKeepsTheFocusAndSaysWhy)
+{
+    ScriptedMessageService messages;
+    open(1);
+    auto* date = editor->findChild<QLineEdit*>(QStringLiteral("dbeFirstIssuedDate"));
+    ASSERT_NE(date, nullptr);
+    date->setFocus();
+    date->setText(QStringLiteral("1990-13-45"));
+    Q_EMIT date->editingFinished();
+    QTest::qWait(10);
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown()[0].type, TMsgDlgType::mtWarning);
+    EXPECT_EQ(QApplication::focusWidget(), date);
+    EXPECT_EQ(list->fieldByName(QStringLiteral("FIRST_ISSUED_DATE")).asDate(), QDate(1990, 3, 1));
+    date->setText(QStringLiteral("1990-04-02"));
+    EXPECT_EQ(list->fieldByName(QStringLiteral("FIRST_ISSUED_DATE")).asDate(), QDate(1990, 4, 2));
 }
 
 // ---- texts
