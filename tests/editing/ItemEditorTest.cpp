@@ -11,6 +11,7 @@
 #include "editing/FormZentaroCollectionAddSingle.h"
 #include "platform/data/MemDataSet.h"
 #include "platform/data/Query.h"
+#include "platform/ui/GridView.h"
 #include "platform/text/Translation.h"
 
 #include <QApplication>
@@ -463,6 +464,34 @@ TEST_F(ItemEditorTest, ADateThatIsNoDateKeepsTheFocusAndSaysWhy)
     EXPECT_EQ(list->fieldByName(QStringLiteral("FIRST_ISSUED_DATE")).asDate(), QDate(1990, 3, 1));
     date->setText(QStringLiteral("1990-04-02"));
     EXPECT_EQ(list->fieldByName(QStringLiteral("FIRST_ISSUED_DATE")).asDate(), QDate(1990, 4, 2));
+}
+
+TEST_F(ItemEditorTest, TheDesignedLayoutsAreStoredOnceAndRestoreDefaultsBringsThemBack)
+{
+    Settings->IniGridUserSettings = tempPath(QStringLiteral("GridCustom_2023.ini"));
+    Settings->IniGridUserSettingsDefault = tempPath(QStringLiteral("GridDefault_2023.ini"));
+    open(1);
+    editor->hide();
+    QFile designed(Settings->IniGridUserSettingsDefault);
+    ASSERT_TRUE(designed.exists());
+    ASSERT_TRUE(designed.open(QIODevice::ReadOnly));
+    const QByteArray first = designed.readAll();
+    designed.close();
+    EXPECT_TRUE(first.contains("[frmZentaroCollectionAddSingle.tvQuantites]"));
+    // The user narrows a column; the layouts are stored when the editor closes, and a second
+    // show in the run leaves the designed layouts alone.
+    GridView* grid = editor->dbgQuantites;
+    const int width = grid->columnWidth(QStringLiteral("NOTE"));
+    grid->setColumnWidth(QStringLiteral("NOTE"), width + 40);
+    editor->StoreRestoreGridLayouts(0, 0);
+    list->cancel();
+    open(1);
+    EXPECT_EQ(grid->columnWidth(QStringLiteral("NOTE")), width + 40);
+    ASSERT_TRUE(designed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(designed.readAll(), first);
+    designed.close();
+    editor->acnQuantitesDefault->trigger();
+    EXPECT_EQ(grid->columnWidth(QStringLiteral("NOTE")), width);
 }
 
 // ---- texts
