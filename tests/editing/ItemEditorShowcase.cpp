@@ -2,7 +2,7 @@
 // Manually" with ZENTARO_ADD=1) on the sample collection, in German unless ZENTARO_ENGLISH=1,
 // with the tab ZENTARO_TAB (0 "Additional" .. 5 "Images") in front, for a look under a real
 // display. The sample gets a quantity template of five conditions, a holding, a purchase and a
-// sale on its first item.
+// sale and two additional pictures on its first item.
 //
 //   screenshot out.png 12 -- env QT_QPA_PLATFORM=xcb ZENTARO_TAB=3 build/tests/test_editing --gtest_also_run_disabled_tests --gtest_filter='ItemEditorShowcase.*'
 
@@ -65,6 +65,13 @@ TEST_F(ItemEditorShowcase, DISABLED_ShowsTheEditor)
                      {first});
         att->execute(QStringLiteral("INSERT INTO CON_COLLECTION_SALES (COL_ID, SALE_DATE, SALE_VALUE, SALE_QUANTITY, "
                                     "SALE_SUM) VALUES (?, '2024-02-01', 30, 1, 30)"),
+                     {first});
+        // Two additional pictures, made from the item's own.
+        att->execute(QStringLiteral("INSERT INTO CON_IMAGE (COL_ID, POS, IMAGE) SELECT ID, 1, IMAGE_FRONT_SMALL FROM "
+                                    "CON_COLLECTION WHERE ID = ?"),
+                     {first});
+        att->execute(QStringLiteral("INSERT INTO CON_IMAGE (COL_ID, POS, IMAGE) SELECT ID, 2, IMAGE_BACK_SMALL FROM "
+                                    "CON_COLLECTION WHERE ID = ?"),
                      {first});
     }
     ASSERT_TRUE(dm->SetConnection(path));
