@@ -494,6 +494,25 @@ TEST_F(ItemEditorTest, TheDesignedLayoutsAreStoredOnceAndRestoreDefaultsBringsTh
     EXPECT_EQ(grid->columnWidth(QStringLiteral("NOTE")), width);
 }
 
+TEST_F(ItemEditorTest, SaveStaysOnTheItemInEditStateWithItsRowsReadAgain)
+{
+    ScriptedMessageService messages;
+    open(1);
+    addMoney(*editor->tabPurchases, "PURCHASE_", 0.6);
+    editor->acnSaveExecute();
+    EXPECT_TRUE(messages.shown().isEmpty());
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(list->state(), DataSet::State::Edit);
+    EXPECT_EQ(list->fieldByName(QStringLiteral("ID")).asLargeInt(), 1);
+    EXPECT_FALSE(editor->FbPurchasesChanged);
+    EXPECT_TRUE(editor->FFinalPurchasesChanged);
+    EXPECT_EQ(editor->tabPurchases->recordCount(), 2);
+    EXPECT_FALSE(editor->tabPurchases->updatesPending());
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM CON_COLLECTION_PURCHASES WHERE COL_ID = 1 AND PURCHASE_QUANTITY = 1 "
+                                 "AND SYNC = 1")).toInt(),
+              2);
+}
+
 // ---- texts
 
 class RecordingTranslator : public QTranslator
