@@ -35,6 +35,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -176,21 +177,42 @@ public:
         return list->lookup(kID, AValue, QStringLiteral("NAME")).toString();
     }
 
+    // AEllipsis: the editor also gets a button "..." that runs it (the list's editor); the
+    // drop-down arrow only drops the list.
+    void setEllipsis(std::function<void()> AEllipsis) { m_ellipsis = std::move(AEllipsis); }
+
     QWidget* createEditor(QWidget* AParent, const QStyleOptionViewItem&, const QModelIndex&) const override
     {
-        auto* combo = new QComboBox(AParent);
-        combo->addItem(QString(), QVariant());
-        if (Query* list = m_list()) {
-            const int id = list->fieldIndex(kID), name = list->fieldIndex(QStringLiteral("NAME"));
-            for (int row = 0; list->active() && id >= 0 && name >= 0 && row < list->recordCount(); ++row)
-                combo->addItem(list->valueAt(row, name).toString(), list->valueAt(row, id));
+        auto* editor = new QWidget(AParent);
+        editor->setAutoFillBackground(true);
+        auto* layout = new QHBoxLayout(editor);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        auto* combo = new QComboBox(editor);
+        combo->setObjectName(QStringLiteral("cbLookup"));
+        layout->addWidget(combo, 1);
+        fill(combo);
+        if (m_ellipsis) {
+            auto* button = new QToolButton(editor);
+            button->setObjectName(QStringLiteral("btnEllipsis"));
+            button->setText(QStringLiteral("..."));
+            layout->addWidget(button);
+            const std::function<void()> ellipsis = m_ellipsis;
+            QObject::connect(button, &QToolButton::clicked, combo, [this, ellipsis, combo] {
+                const QVariant chosen = combo->currentData();
+                ellipsis();
+                // The list may have changed: offer it again, keeping the choice.
+                fill(combo);
+                combo->setCurrentIndex(qMax(0, combo->findData(chosen)));
+            });
         }
-        return combo;
+        editor->setFocusProxy(combo);
+        return editor;
     }
 
     void setEditorData(QWidget* AEditor, const QModelIndex& AIndex) const override
     {
-        if (auto* combo = qobject_cast<QComboBox*>(AEditor))
+        if (auto* combo = AEditor->findChild<QComboBox*>(QStringLiteral("cbLookup")))
             combo->setCurrentIndex(qMax(0, combo->findData(AIndex.data(Qt::EditRole))));
     }
 
@@ -206,12 +228,24 @@ public:
 
     void setModelData(QWidget* AEditor, QAbstractItemModel* AModel, const QModelIndex& AIndex) const override
     {
-        if (auto* combo = qobject_cast<QComboBox*>(AEditor))
+        if (auto* combo = AEditor->findChild<QComboBox*>(QStringLiteral("cbLookup")))
             AModel->setData(AIndex, combo->currentData());
     }
 
 private:
+    void fill(QComboBox* ACombo) const
+    {
+        ACombo->clear();
+        ACombo->addItem(QString(), QVariant());
+        if (Query* list = m_list()) {
+            const int id = list->fieldIndex(kID), name = list->fieldIndex(QStringLiteral("NAME"));
+            for (int row = 0; list->active() && id >= 0 && name >= 0 && row < list->recordCount(); ++row)
+                ACombo->addItem(list->valueAt(row, name).toString(), list->valueAt(row, id));
+        }
+    }
+
     std::function<Query*()> m_list;
+    std::function<void()> m_ellipsis;
 };
 
 // A free-text column of the quantity grid with the values in use offered in an editable list;
@@ -288,6 +322,16 @@ public:
     using FieldEditorDelegate::FieldEditorDelegate;
     QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override { return nullptr; }
 };
+
+// A column delegate kept over the model's resets: the purchase and sale grids get their columns
+// only when their datasets open, and lose them at every reopen.
+void setKeptColumnDelegate(GridView* AGrid, const QString& AKey, QAbstractItemDelegate* ADelegate)
+{
+    auto give = [AGrid, AKey, ADelegate] { AGrid->setColumnDelegate(AKey, ADelegate); };
+    QObject::connect(AGrid->model(), &QAbstractItemModel::modelReset, ADelegate, give);
+    QObject::connect(AGrid->model(), &QAbstractItemModel::columnsInserted, ADelegate, give);
+    give();
+}
 
 Query* conditions()
 {
@@ -736,11 +780,24 @@ void TfrmZentaroCollectionAddSingle::createGrids()
         grid->tableView()->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
         model->attachSelectionModel(grid->selectionModel());
         grid->tableView()->setItemDelegate(new FieldEditorDelegate(grid));
-        grid->setColumnDelegate(QStringLiteral("CON_ID"), new TLookupColumnDelegate(conditions, grid));
-        grid->setColumnDelegate(QStringLiteral("PEO_ID"), new TLookupColumnDelegate(people, grid));
-        grid->setColumnDelegate(prefix + QStringLiteral("SUM"), new TReadOnlyColumnDelegate(grid));
+        // The "..." of a condition or person opens the list of conditions or people.
+        auto* condition = new TLookupColumnDelegate(conditions, grid);
+        if (ZentaroListWindowInstalled(TZentaroListWindow::Condition))
+            condition->setEllipsis([this] {
+            OpenZentaroListWindow(TZentaroListWindow::Condition, this);
+            RunCommand([] { DMZentaroList->SetDataSetCondition(true); });
+        });
+        setKeptColumnDelegate(grid, QStringLiteral("CON_ID"), condition);
+        auto* person = new TLookupColumnDelegate(people, grid);
+        if (ZentaroListWindowInstalled(TZentaroListWindow::People))
+            person->setEllipsis([this] {
+            OpenZentaroListWindow(TZentaroListWindow::People, this);
+            RunCommand([] { DMZentaroList->SetDataSetPeople(true); });
+        });
+        setKeptColumnDelegate(grid, QStringLiteral("PEO_ID"), person);
+        setKeptColumnDelegate(grid, prefix + QStringLiteral("SUM"), new TReadOnlyColumnDelegate(grid));
         for (const QString& c : QStringList{prefix + QStringLiteral("QUANTITY"), prefix + QStringLiteral("VALUE")})
-            grid->setColumnDelegate(c, new TMoneyEditDelegate([this, purchases] { moneySumEdited(purchases); }, grid));
+            setKeptColumnDelegate(grid, c, new TMoneyEditDelegate([this, purchases] { moneySumEdited(purchases); }, grid));
         grid->setFooterVisible(true);
     }
 
@@ -995,10 +1052,12 @@ void TfrmZentaroCollectionAddSingle::FormShow()
     ApplySkin();
     SetCurrencyFormat();
     SetCustomFieldName();
-    StoreRestoreGridLayouts(1, 0);
     SetLabelHints(this);
     SetControlHints(this);
     RunCommand([this] { LoadDetailDataSets(); });
+    // After the load: the purchase and sale grids have their columns only once their sets
+    // are open.
+    StoreRestoreGridLayouts(1, 0);
     RefreshLookupTexts();
     dbeName->setFocus();
 }
@@ -1183,11 +1242,19 @@ void TfrmZentaroCollectionAddSingle::LoadDetailDataSets()
         tabTemp->close();
     }
     {
-        DataSet::ControlsDisabled frozen{tabPurchases, tabSales};
-        tabPurchases->open();
-        tabPurchases->setIndexFieldNames(QStringLiteral("PURCHASE_DATE"));
-        tabSales->open();
-        tabSales->setIndexFieldNames(QStringLiteral("SALE_DATE"));
+        // A reopened set resets its grid's columns: the layouts the user sees are kept.
+        const GridLayoutState purchasesLayout = dbgPurchased->layoutState(), salesLayout = dbgSales->layoutState();
+        {
+            DataSet::ControlsDisabled frozen{tabPurchases, tabSales};
+            tabPurchases->open();
+            tabPurchases->setIndexFieldNames(QStringLiteral("PURCHASE_DATE"));
+            tabSales->open();
+            tabSales->setIndexFieldNames(QStringLiteral("SALE_DATE"));
+        }
+        if (!purchasesLayout.columns.isEmpty())
+            dbgPurchased->applyLayoutState(purchasesLayout);
+        if (!salesLayout.columns.isEmpty())
+            dbgSales->applyLayoutState(salesLayout);
     }
     CalculateSums();
     ShowMainPictures();

@@ -9,6 +9,7 @@
 #include "data/ZentaroItemEditorData.h"
 #include "data/ZentaroItemRules.h"
 #include "editing/FormZentaroCollectionAddSingle.h"
+#include "platform/data/DataSetModel.h"
 #include "platform/data/MemDataSet.h"
 #include "platform/data/Query.h"
 #include "platform/ui/GridView.h"
@@ -19,7 +20,11 @@
 #include <QLineEdit>
 #include <QComboBox>
 #include <QRegularExpression>
+#include <QMetaProperty>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
 #include <QTest>
 #include <QTranslator>
 
@@ -511,6 +516,70 @@ TEST_F(ItemEditorTest, SaveStaysOnTheItemInEditStateWithItsRowsReadAgain)
     EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM CON_COLLECTION_PURCHASES WHERE COL_ID = 1 AND PURCHASE_QUANTITY = 1 "
                                  "AND SYNC = 1")).toInt(),
               2);
+}
+
+TEST_F(ItemEditorTest, TheEllipsisOfAPurchasesConditionOpensTheConditionList)
+{
+    int opened = 0;
+    SetZentaroListWindowOpener(TZentaroListWindow::Condition, [&opened](QWidget*) {
+        ++opened;
+        return true;
+    });
+    editor = std::make_unique<TfrmZentaroCollectionAddSingle>();
+    SetZentaroListWindowOpener(TZentaroListWindow::Condition, [&opened](QWidget*) {
+        ++opened;
+        return true;
+    });
+    open(1);
+    editor->pcMain->setCurrentIndex(4);
+    QTableView* table = editor->dbgPurchased->tableView();
+    const int column = editor->dsPurchases->columnOfField(QStringLiteral("CON_ID"));
+    ASSERT_GE(column, 0);
+    const QModelIndex cell = editor->dsPurchases->index(0, column);
+    table->setCurrentIndex(cell);
+    table->edit(cell);
+    QTest::qWait(10);
+    auto* button = table->viewport()->findChild<QToolButton*>(QStringLiteral("btnEllipsis"));
+    ASSERT_NE(button, nullptr);
+    button->click();
+    EXPECT_EQ(opened, 1);
+    SetZentaroListWindowOpener(TZentaroListWindow::Condition, {});
+    // Without the list's window there is no button that would do nothing.
+    editor->hide();
+    list->cancel();
+    editor = std::make_unique<TfrmZentaroCollectionAddSingle>();
+    open(1);
+    editor->pcMain->setCurrentIndex(4);
+    table = editor->dbgPurchased->tableView();
+    table->setCurrentIndex(editor->dsPurchases->index(0, column));
+    table->edit(editor->dsPurchases->index(0, column));
+    QTest::qWait(10);
+    EXPECT_EQ(table->viewport()->findChild<QToolButton*>(QStringLiteral("btnEllipsis")), nullptr);
+}
+
+TEST_F(ItemEditorTest, AValueTypedIntoThePurchaseGridGivesTheRowItsSum)
+{
+    open(1);
+    editor->pcMain->setCurrentIndex(4);
+    QTableView* table = editor->dbgPurchased->tableView();
+    const int column = editor->dsPurchases->columnOfField(QStringLiteral("PURCHASE_VALUE"));
+    ASSERT_GE(column, 0);
+    const QModelIndex cell = editor->dsPurchases->index(0, column);
+    QAbstractItemDelegate* delegate = table->itemDelegateForColumn(column);
+    ASSERT_NE(delegate, nullptr);
+    QStyleOptionViewItem option;
+    QWidget* cellEditor = delegate->createEditor(table->viewport(), option, cell);
+    ASSERT_NE(cellEditor, nullptr);
+    delegate->setEditorData(cellEditor, cell);
+    ASSERT_TRUE(cellEditor->metaObject()->userProperty().write(cellEditor, 12.5));
+    delegate->setModelData(cellEditor, editor->dsPurchases, cell);
+    delete cellEditor;
+    QTest::qWait(30);
+    Query& purchases = *editor->tabPurchases;
+    EXPECT_DOUBLE_EQ(purchases.fieldByName(QStringLiteral("PURCHASE_VALUE")).asFloat(), 12.5);
+    EXPECT_DOUBLE_EQ(purchases.fieldByName(QStringLiteral("PURCHASE_SUM")).asFloat(), 12.5);
+    EXPECT_TRUE(editor->FbPurchasesChanged);
+    EXPECT_EQ(editor->dbePurchaseSUM->text(), QLocale().toString(12.5, 'f', 2));
 }
 
 // ---- texts
