@@ -808,6 +808,70 @@ public:
     QLineEdit* dbePurchaseAVG2 = nullptr;
     QLineEdit* dbeSaleAVG2 = nullptr;
 
+    // ---- purchase, sale and quantity commands of the bottom tabs
+    //      (FormZentaroCollectionPurchaseCommands.cpp)
+    // Each writes its change at once in its own transaction (window name frmZentaroCollection)
+    // and refreshes what depends on it. Add and edit open the dialogs of
+    // framework/ZentaroRowDialogs.h and stay disabled while they are not installed.
+    void acnPurchaseAddExecute();
+    void acnPurchaseEditExecute();
+    void acnPurchaseDeleteExecute();
+    void acnPurchaseCopyExecute();
+    void acnPurchasePasteExecute();
+    void acnPurchaseDefaultExecute();
+    // One purchase added to every selected item (the focused one alone when fewer than two are
+    // selected).
+    void acnPurchaseAddMultiExecute();
+    void acnSaleAddExecute();
+    void acnSaleEditExecute();
+    void acnSaleDeleteExecute();
+    void acnSellCopyExecute();
+    void acnSellPasteExecute();
+    void acnSalesDefaultExecute();
+    void acnSaleAddMultiExecute();
+    void acnQuantitesAddExecute();
+    void acnQuantitesEditExecute();
+    // Deletes the focused quantity row (its stored row too) and closes the gap in the positions.
+    void acnQuantitesDeleteExecute();
+    void acnQuantitiesCopyExecute();
+    void acnQuantitiesPasteExecute();
+    // "Customize Quantities": the main window's quantity-column editor.
+    void acnQuantitesCutomizeExecute();
+    void acnQuantitesDefaultExecute();
+    // Enables the commands whose windows are there (the dialogs, the quantity-column editor).
+    void EnablePurchaseCommands();
+    QAction* acnPurchaseAdd = nullptr;
+    QAction* acnPurchaseEdit = nullptr;
+    QAction* acnPurchaseDelete = nullptr;
+    QAction* acnPurchaseCopy = nullptr;
+    QAction* acnPurchasePaste = nullptr;
+    QAction* acnPurchaseDefault = nullptr;
+    QAction* acnPurchaseAddMulti = nullptr;
+    QAction* acnSaleAdd = nullptr;
+    QAction* acnSaleEdit = nullptr;
+    QAction* acnSaleDelete = nullptr;
+    QAction* acnSellCopy = nullptr;
+    QAction* acnSellPaste = nullptr;
+    QAction* acnSalesDefault = nullptr;
+    QAction* acnSaleAddMulti = nullptr;
+    QAction* acnQuantitesAdd = nullptr;
+    QAction* acnQuantitesEdit = nullptr;
+    QAction* acnQuantitesDelete = nullptr;
+    QAction* acnQuantitiesCopy = nullptr;
+    QAction* acnQuantitiesPaste = nullptr;
+    QAction* acnQuantitesCutomize = nullptr;
+    QAction* acnQuantitesDefault = nullptr;
+    QMenu* PopupMenuPurchases = nullptr;
+    QMenu* PopupMenuSales = nullptr;
+    QMenu* PopupMenuQuantites = nullptr;
+    QToolButton* btnPurchaseCopy = nullptr;
+    QToolButton* btnPurchasePaste = nullptr;
+    QToolButton* btnSaleCopy = nullptr;
+    QToolButton* btnSalePaste = nullptr;
+    QToolButton* btnQuantitiesCopy = nullptr;
+    QToolButton* btnQuantitiesPaste = nullptr;
+    QToolButton* btnQuantitesCutomize = nullptr;
+
     // ---- the cumulative overview (FormZentaroCollectionCumulative.cpp)
     // The sums of the filtered items grouped by the dimension of cbCumulativeBy, and their
     // totals; closed when the main list has no current row.
@@ -893,6 +957,24 @@ protected:
     void FormShow() override;
 
 private:
+    // ---- purchase, sale and quantity commands (FormZentaroCollectionPurchaseCommands.cpp)
+    struct TMoneyRows;
+    TMoneyRows moneyRows(bool APurchases);
+    void createPurchaseCommands();
+    void retranslatePurchaseCommands();
+    void moneyAddOrEdit(bool APurchases, bool AEdit);
+    void moneyDelete(bool APurchases);
+    void moneyCopy(bool APurchases);
+    void moneyPaste(bool APurchases);
+    void moneyAddMulti(bool APurchases);
+    // Saves the posted row of a purchase or sale command and refreshes what follows it.
+    void moneySaved(bool APurchases);
+    // After a purchase or sale change: the "View by" list when it groups by the people of the
+    // rows, and the cumulative overview.
+    void moneyRefresh(bool APurchases);
+    // Puts a pending edit of ARows into the database; false when it was refused.
+    bool postPendingRow(DataSet& ARows);
+
     // ---- assignment and header sorting
     void createAssignCommands();
     void retranslateAssignCommands();

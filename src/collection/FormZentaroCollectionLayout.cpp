@@ -223,6 +223,7 @@ void TfrmZentaroCollection::createControls()
     connectDetailsGrid();
     createBottomGrids();
     createOnlineControls();
+    createPurchaseCommands();
 }
 
 void TfrmZentaroCollection::connectFilterPanes()
@@ -429,4 +430,5 @@ void TfrmZentaroCollection::retranslateUi()
     retranslatePictureViews();
     retranslateOnlineControls();
     retranslateAssignCommands();
+    retranslatePurchaseCommands();
 }

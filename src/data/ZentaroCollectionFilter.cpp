@@ -4,6 +4,8 @@
 #include "data/ZentaroDataBaseScripts.h"
 #include "data/ZentaroSqlIdList.h"
 
+#include <algorithm>
+
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
@@ -767,4 +769,18 @@ QString CollectionMainJoins()
 QString CollectionCountSQL(const QString& AWhere)
 {
     return QStringLiteral("SELECT   COUNT(COL.ID) AS REC_COUNT FROM   CON_COLLECTION COL ") + AWhere;
+}
+
+QString CollectionFirstIdsSQL(const QString& AWhere, int ALimit)
+{
+    return QStringLiteral("SELECT FIRST %1 COL.ID FROM   CON_COLLECTION COL ").arg(std::max(1, ALimit)) + AWhere;
+}
+
+QString CollectionItemsPageSQL(const QList<qint64>& AIds, const QString& AOrderBy)
+{
+    const QString keys = AIds.isEmpty() ? QStringLiteral("1 = 0") : SqlIdList::InCondition(QStringLiteral("COL.ID"), AIds);
+    return QStringLiteral("SELECT ") + QLatin1String(kMainSelectList)
+        + QStringLiteral("FROM   (SELECT COL.ID AS PAGE_ID FROM CON_COLLECTION COL WHERE ") + keys
+        + QStringLiteral(") PG INNER JOIN CON_COLLECTION COL ON COL.ID = PG.PAGE_ID ") + mainJoins() + QStringLiteral(" ")
+        + AOrderBy;
 }

@@ -128,3 +128,11 @@ TCollectionPageWindow CollectionPageWindow(int AFrom, int ATo, int ARecCount, in
 QString CollectionMainSQL(const QString& AWhere, const QString& AOrderBy, const TCollectionPageWindow& AWindow);
 // The count of the filtered items.
 QString CollectionCountSQL(const QString& AWhere);
+// The keys of up to ALimit filtered items, in no order. When fewer match, the keys are the
+// count and the whole first page at once.
+QString CollectionFirstIdsSQL(const QString& AWhere, int ALimit);
+// The page statement for exactly the items AIds (every filtered item, when they all fit the
+// page), in the order of AOrderBy: the items are read by their keys and only they are sorted,
+// instead of walking the sort's index over every item in search of the few that match. No
+// ids: the page's columns without rows.
+QString CollectionItemsPageSQL(const QList<qint64>& AIds, const QString& AOrderBy);

@@ -15,6 +15,7 @@
 #include "framework/HvxInteraction.h"
 #include "framework/HvxSettings.h"
 #include "framework/ZentaroOpenUrl.h"
+#include "framework/ZentaroRowDialogs.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/FieldBinding.h"
 #include "platform/data/MemDataSet.h"
@@ -52,9 +53,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-TfrmZentaroCollectionAddSingle::TChildRowDialog TfrmZentaroCollectionAddSingle::FQuantityDialog;
-TfrmZentaroCollectionAddSingle::TChildRowDialog TfrmZentaroCollectionAddSingle::FPurchaseDialog;
-TfrmZentaroCollectionAddSingle::TChildRowDialog TfrmZentaroCollectionAddSingle::FSaleDialog;
 
 namespace {
 
@@ -670,12 +668,8 @@ void TfrmZentaroCollectionAddSingle::EnableCommands()
     for (QAction* a : {acnSaveNewClone, acnDelete, acnCancel, acnFirst, acnPrior, acnNext, acnLast, acnImageAdd,
                        acnImageRemove, acnImageAddDevice, acnImagesSwitch})
         a->setEnabled(false);
-    acnQuantitesAdd->setEnabled(bool(FQuantityDialog));
-    acnQuantitesEdit->setEnabled(bool(FQuantityDialog));
-    acnPurchaseAdd->setEnabled(bool(FPurchaseDialog));
-    acnPurchaseEdit->setEnabled(bool(FPurchaseDialog));
-    acnSaleAdd->setEnabled(bool(FSaleDialog));
-    acnSaleEdit->setEnabled(bool(FSaleDialog));
+    for (QAction* a : {acnQuantitesAdd, acnQuantitesEdit, acnPurchaseAdd, acnPurchaseEdit, acnSaleAdd, acnSaleEdit})
+        a->setEnabled(ZentaroRowDialogInstalled());
     acnKeywordsAdd->setEnabled(ZentaroKeywordPickerInstalled());
     acnKeywordsEdit->setEnabled(ZentaroListWindowInstalled(TZentaroListWindow::Keywords));
     acnQuantitesCutomize->setEnabled(ZentaroListWindowInstalled(TZentaroListWindow::Quantities));

@@ -9,8 +9,8 @@
 // writes the row and all of them in one transaction (SaveRecord).
 //
 // The page opens it through framework/ZentaroItemEditorLinks.h (Execute); the quantity,
-// purchase and sale dialogs are reached through FQuantityDialog, FPurchaseDialog and
-// FSaleDialog, and their commands stay disabled until those are installed.
+// purchase and sale dialogs are reached through framework/ZentaroRowDialogs.h, and their
+// commands stay disabled while those are not installed.
 
 #include "data/ZentaroItemEditorData.h"
 #include "framework/ZentaroItemEditorLinks.h"
@@ -56,13 +56,6 @@ public:
     // One run of the editor for the page: binds the page's row, shows the editor modally and
     // reports what was saved.
     TZentaroItemEditorResult Execute(QWidget* AParent, const TZentaroItemEditorHandOver& AHandOver);
-
-    // A dialog of one child row, shown modally over AParent on ARows (in insert or edit state);
-    // true for OK. The quantity dialog also gives the text its condition editor shows.
-    using TChildRowDialog = std::function<bool(QWidget* AParent, DataSet& ARows, QString* AConditionText)>;
-    static TChildRowDialog FQuantityDialog;
-    static TChildRowDialog FPurchaseDialog;
-    static TChildRowDialog FSaleDialog;
 
     // ---- public fields (read and written by the page)
     bool FChanged = false;

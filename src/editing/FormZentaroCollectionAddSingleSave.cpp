@@ -5,6 +5,7 @@
 #include "editing/FormZentaroCollectionAddSingle.h"
 
 #include "data/DataModuleZentaro.h"
+#include "data/DataModuleZentaroList.h"
 #include "data/ZentaroDropdownFields.h"
 #include "data/ZentaroItemRules.h"
 #include "data/ZentaroQuantityStatuses.h"
@@ -12,6 +13,7 @@
 #include "framework/HvxFunctions.h"
 #include "framework/HvxInteraction.h"
 #include "framework/HvxSettings.h"
+#include "framework/ZentaroRowDialogs.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/MemDataSet.h"
 #include "platform/data/Query.h"
@@ -550,21 +552,37 @@ void TfrmZentaroCollectionAddSingle::cdsQuantitesShowAfterPost(DataSet&)
         QTimer::singleShot(0, this, [this] { SetQuantityStatusChecks(); });
 }
 
+namespace {
+
+// The name of the condition a line names by its key (the text the quantity dialog's condition
+// editor shows).
+QString conditionName(const DataSet& ALine)
+{
+    const QVariant key = ALine.fieldByName(QStringLiteral("CON_ID")).value();
+    if (key.isNull() || !DMZentaroList)
+        return ALine.fieldByName(QStringLiteral("CONDITION")).asString();
+    if (!DMZentaroList->tabCondition->active())
+        DMZentaroList->SetDataSetCondition(true);
+    const QVariant name = DMZentaroList->tabCondition->lookup(kID, key, QStringLiteral("NAME"));
+    return name.isNull() ? ALine.fieldByName(QStringLiteral("CONDITION")).asString() : name.toString();
+}
+
+} // namespace
+
 void TfrmZentaroCollectionAddSingle::acnQuantitesAddExecute()
 {
-    if (!FQuantityDialog || !cdsQuantitesShow->active())
+    if (!ZentaroRowDialogInstalled() || !cdsQuantitesShow->active())
         return;
     MemDataSet& show = *cdsQuantitesShow;
     const int lines = show.recordCount();
     show.append();
-    QString condition;
-    if (!FQuantityDialog(this, show, &condition)) {
+    if (!RunZentaroRowDialog(TZentaroRowDialog::Quantity, show, this)) {
         show.cancel();
         return;
     }
     try {
         DataSet::ControlsDisabled frozen(show);
-        show.fieldByName(QStringLiteral("CONDITION")).setAsString(condition);
+        show.fieldByName(QStringLiteral("CONDITION")).setAsString(conditionName(show));
         show.fieldByName(QStringLiteral("POS")).setAsInteger(lines + 1);
         show.post();
     } catch (const std::exception& e) {
@@ -575,18 +593,17 @@ void TfrmZentaroCollectionAddSingle::acnQuantitesAddExecute()
 
 void TfrmZentaroCollectionAddSingle::acnQuantitesEditExecute()
 {
-    if (!FQuantityDialog || !cdsQuantitesShow->active() || cdsQuantitesShow->isEmpty())
+    if (!ZentaroRowDialogInstalled() || !cdsQuantitesShow->active() || cdsQuantitesShow->isEmpty())
         return;
     MemDataSet& show = *cdsQuantitesShow;
     show.edit();
-    QString condition;
-    if (!FQuantityDialog(this, show, &condition)) {
+    if (!RunZentaroRowDialog(TZentaroRowDialog::Quantity, show, this)) {
         show.cancel();
         return;
     }
     try {
         DataSet::ControlsDisabled frozen(show);
-        show.fieldByName(QStringLiteral("CONDITION")).setAsString(condition);
+        show.fieldByName(QStringLiteral("CONDITION")).setAsString(conditionName(show));
         show.post();
     } catch (const std::exception& e) {
         PostError(show.objectName(), ExceptionMessage(e));
@@ -632,9 +649,9 @@ void TfrmZentaroCollectionAddSingle::acnQuantitesCutomizeExecute()
 
 void TfrmZentaroCollectionAddSingle::acnPurchaseAddExecute(bool APurchases)
 {
-    const TChildRowDialog& dialog = APurchases ? FPurchaseDialog : FSaleDialog;
+    const TZentaroRowDialog dialog = APurchases ? TZentaroRowDialog::Purchase : TZentaroRowDialog::Sale;
     Query& rows = *moneyRows(APurchases);
-    if (!dialog || !rows.active())
+    if (!ZentaroRowDialogInstalled() || !rows.active())
         return;
     try {
         rows.checkBrowseMode();
@@ -644,7 +661,7 @@ void TfrmZentaroCollectionAddSingle::acnPurchaseAddExecute(bool APurchases)
         CancelChanges(rows);
         return;
     }
-    if (!dialog(this, rows, nullptr)) {
+    if (!RunZentaroRowDialog(dialog, rows, this)) {
         rows.cancel();
         return;
     }
@@ -660,9 +677,9 @@ void TfrmZentaroCollectionAddSingle::acnPurchaseAddExecute(bool APurchases)
 
 void TfrmZentaroCollectionAddSingle::acnPurchaseEditExecute(bool APurchases)
 {
-    const TChildRowDialog& dialog = APurchases ? FPurchaseDialog : FSaleDialog;
+    const TZentaroRowDialog dialog = APurchases ? TZentaroRowDialog::Purchase : TZentaroRowDialog::Sale;
     Query& rows = *moneyRows(APurchases);
-    if (!dialog || !rows.active() || rows.isEmpty())
+    if (!ZentaroRowDialogInstalled() || !rows.active() || rows.isEmpty())
         return;
     try {
         rows.checkBrowseMode();
@@ -672,7 +689,7 @@ void TfrmZentaroCollectionAddSingle::acnPurchaseEditExecute(bool APurchases)
         CancelChanges(rows);
         return;
     }
-    if (!dialog(this, rows, nullptr)) {
+    if (!RunZentaroRowDialog(dialog, rows, this)) {
         rows.cancel();
         return;
     }

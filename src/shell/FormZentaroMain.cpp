@@ -8,6 +8,7 @@
 #include "data/DataModuleZentaroTemp.h"
 #include "data/ZentaroKnownDatabases.h"
 #include "data/ZentaroSynchroState.h"
+#include "framework/ZentaroStartTrace.h"
 #include "framework/DataModuleHalvard.h"
 #include "framework/HvxCatalogServer.h"
 #include "framework/HvxFunctions.h"
@@ -486,6 +487,7 @@ void TfrmZentaroMain::showEvent(QShowEvent* event)
     if (!m_shown && !event->spontaneous()) {
         m_shown = true;
         FormShow();
+        StartTraceMark("window");
     }
 }
 

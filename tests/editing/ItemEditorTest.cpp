@@ -9,6 +9,7 @@
 #include "data/ZentaroItemEditorData.h"
 #include "data/ZentaroItemRules.h"
 #include "editing/FormZentaroCollectionAddSingle.h"
+#include "framework/ZentaroRowDialogs.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/MemDataSet.h"
 #include "platform/data/Query.h"
@@ -580,6 +581,51 @@ TEST_F(ItemEditorTest, AValueTypedIntoThePurchaseGridGivesTheRowItsSum)
     EXPECT_DOUBLE_EQ(purchases.fieldByName(QStringLiteral("PURCHASE_SUM")).asFloat(), 12.5);
     EXPECT_TRUE(editor->FbPurchasesChanged);
     EXPECT_EQ(editor->dbePurchaseSUM->text(), QLocale().toString(12.5, 'f', 2));
+}
+
+TEST_F(ItemEditorTest, TheRowDialogsAddAQuantityLineAndAPurchase)
+{
+    bool confirm = true;
+    QList<TZentaroRowDialog> shown;
+    const qint64 condition = one(QStringLiteral("SELECT FIRST 1 ID FROM CON_CONDITIONS ORDER BY ID")).toLongLong();
+    const QString conditionName = one(QStringLiteral("SELECT NAME FROM CON_CONDITIONS WHERE ID = ?"), {condition}).toString();
+    SetZentaroRowDialogRunner([&](TZentaroRowDialog ADialog, DataSet& ARows, QWidget*, const QString&) {
+        shown << ADialog;
+        EXPECT_TRUE(ARows.isEditing());
+        if (ADialog == TZentaroRowDialog::Quantity) {
+            ARows.fieldByName(QStringLiteral("CON_ID")).setAsLargeInt(condition);
+            ARows.fieldByName(QStringLiteral("QUANTITY_HAVE")).setAsInteger(3);
+        } else {
+            ARows.fieldByName(QStringLiteral("PURCHASE_QUANTITY")).setAsInteger(0);
+            ARows.fieldByName(QStringLiteral("PURCHASE_VALUE")).setAsFloat(0.6);
+        }
+        return confirm;
+    });
+    editor = std::make_unique<TfrmZentaroCollectionAddSingle>();
+    open(3);
+    ASSERT_TRUE(editor->acnQuantitesAdd->isEnabled());
+    MemDataSet& show = *editor->cdsQuantitesShow;
+    const int lines = show.recordCount();
+    editor->acnQuantitesAdd->trigger();
+    ASSERT_EQ(show.recordCount(), lines + 1);
+    show.last();
+    EXPECT_EQ(show.fieldByName(QStringLiteral("POS")).asInteger(), lines + 1);
+    EXPECT_EQ(show.fieldByName(QStringLiteral("CONDITION")).asString(), conditionName);
+    editor->acnPurchaseAdd->trigger();
+    EXPECT_EQ(editor->tabPurchases->recordCount(), 1);
+    EXPECT_EQ(editor->tabPurchases->fieldByName(QStringLiteral("PURCHASE_QUANTITY")).asInteger(), 1);
+    confirm = false;
+    editor->acnPurchaseAdd->trigger();
+    EXPECT_EQ(editor->tabPurchases->recordCount(), 1);
+    EXPECT_EQ(shown, (QList<TZentaroRowDialog>{TZentaroRowDialog::Quantity, TZentaroRowDialog::Purchase,
+                                               TZentaroRowDialog::Purchase}));
+    ASSERT_TRUE(editor->SaveRecord(false, false));
+    SetZentaroRowDialogRunner({});
+    EXPECT_EQ(one(QStringLiteral("SELECT QUANTITY_HAVE FROM CON_COLLECTION_QUANTITES WHERE COL_ID = 3 AND CONDITION = ?"),
+                  {conditionName})
+                  .toInt(),
+              3);
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM CON_COLLECTION_PURCHASES WHERE COL_ID = 3")).toInt(), 1);
 }
 
 // ---- texts
