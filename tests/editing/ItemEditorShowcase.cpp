@@ -13,6 +13,7 @@
 #include "data/DataModuleZentaroList.h"
 #include "data/DataModuleZentaroTemp.h"
 #include "editing/FormZentaroCollectionAddSingle.h"
+#include "editing/ZentaroRowDialogWindows.h"
 #include "framework/DataModuleHalvard.h"
 #include "framework/ZentaroItemEditorLinks.h"
 #include "platform/data/Query.h"
@@ -78,6 +79,7 @@ TEST_F(ItemEditorShowcase, DISABLED_ShowsTheEditor)
     auto lists = std::make_unique<TDMZentaroList>();
     lists->SetDataSetApplicationStart();
 
+    installRowDialogWindows();
     auto editor = std::make_unique<TfrmZentaroCollectionAddSingle>();
     SetZentaroItemEditor([&editor](QWidget* AParent, const TZentaroItemEditorHandOver& AHandOver) {
         return editor->Execute(AParent, AHandOver);
