@@ -673,6 +673,9 @@ public:
     // in one save; a failure leaves every row, the list and the counters as they were. A page
     // left empty while further items match reloads.
     void acnDeleteExecute();
+    // "Add Coins Manually" (AEdit false) and "Edit Coins" (AEdit true): the list's row in insert
+    // or edit state, edited by the item editor; afterwards the page follows what was saved.
+    void OpenItemEditor(bool AEdit);
     // "Switch Images": the focused item's front and back pictures change places with their
     // catalog flags, addresses and ids, saved at once; a failed save leaves the list and the
     // database as they were. The picture boxes follow.

@@ -1,6 +1,6 @@
-// The collection page's commands for single items: "Delete Coins" here; adding, cloning and
-// editing an item and the catalog search hand the list to the item editor and the web import,
-// and stay disabled until those windows come.
+// The collection page's commands for single items: "Delete Coins" here; adding and editing an
+// item hand the list's row to the item editor; cloning and the catalog search stay disabled
+// until their windows come.
 
 #include "collection/FormZentaroCollection.h"
 
@@ -13,10 +13,13 @@
 #include "framework/HvxInteraction.h"
 #include "framework/HvxCatalogServer.h"
 #include "framework/HvxSettings.h"
+#include "framework/ZentaroItemEditorLinks.h"
 #include "framework/ZentaroPageHost.h"
 #include "platform/data/Query.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QSignalBlocker>
 #include <QLabel>
 #include <QMenu>
 #include <QAbstractItemView>
@@ -43,10 +46,14 @@ void TfrmZentaroCollection::createItemActions()
     action(acnDelete, "acnDelete", QStringLiteral("\u2716"), red);
     action(acnImagesSwitch, "acnImagesSwitch", QStringLiteral("\u21C6"), blue);
     connect(acnImagesSwitch, &QAction::triggered, this, [this] { acnImagesSwitchExecute(); });
-    // The item editor and the web import are other windows; until they exist these commands
-    // are shown but cannot be run.
-    for (QAction* a : {acnAddWebSearch, acnAddSingle, acnAddSingleClone, acnEditSingle})
+    // The web import and the clone of an item are not built yet; until they exist these
+    // commands are shown but cannot be run. The editor opens when the program installed it.
+    for (QAction* a : {acnAddWebSearch, acnAddSingleClone})
         a->setEnabled(false);
+    for (QAction* a : {acnAddSingle, acnEditSingle})
+        a->setEnabled(ZentaroItemEditorInstalled());
+    connect(acnAddSingle, &QAction::triggered, this, [this] { OpenItemEditor(false); });
+    connect(acnEditSingle, &QAction::triggered, this, [this] { OpenItemEditor(true); });
     connect(acnDelete, &QAction::triggered, this, [this] { acnDeleteExecute(); });
 
     // The picture boxes offer the switch of front and back.
@@ -186,6 +193,65 @@ void TfrmZentaroCollection::acnDeleteExecute()
         }
     });
     SetNumberOfRecordsCaption(true);
+}
+
+void TfrmZentaroCollection::OpenItemEditor(bool AEdit)
+{
+    if (!ZentaroItemEditorInstalled())
+        return;
+    Query& list = *tabCollectionList;
+    if (!list.active())
+        return;
+    if (FDetailsEdit || FMainGridEdit)
+        ApplyMainDataSet();
+    if (AEdit && list.isEmpty())
+        return;
+    if (TZentaroPageHost* host = ZentaroPageHost())
+        host->HideCatalogSearchBox();
+    if (!RunCommand([&] { AEdit ? list.edit() : list.insert(); }))
+        return;
+
+    TZentaroItemEditorHandOver handOver;
+    handOver.tabCollectionList = &list;
+    handOver.FiViewBy = GetViewByIndex();
+    handOver.FClone = false;
+    handOver.FQuantitesChangeStatuses = chkQuantitesChangeStatuses && chkQuantitesChangeStatuses->isChecked();
+    handOver.CalculateDataSetMainSums = [this](const QString& ADataSetName, bool ARefresh) {
+        CalculateDataSetMainSums(ADataSetName, ARefresh);
+    };
+    TZentaroItemEditorResult result;
+    // The detail panes follow the row the editor leaves current, once.
+    const DataSet::Event afterScroll = list.afterScroll;
+    list.afterScroll = nullptr;
+    {
+        struct Restore
+        {
+            Query& list;
+            DataSet::Event event;
+            ~Restore() { list.afterScroll = event; }
+        } restore{list, afterScroll};
+        result = OpenZentaroItemEditor(this, handOver);
+        // A row the editor left unsaved is the page's to drop.
+        if (list.isEditing())
+            list.cancel();
+    }
+    RunCommand([&] {
+        if (result.FChanged)
+            RefrestDataSetFilteredBy(true);
+        if (result.FFinalQuantitesChanged)
+            ManageCumulativeDataSet();
+        if (result.FFinalStatusChanged) {
+            SetStatusFilter();
+            SetViewByStatusGrid(true);
+        }
+    });
+    if (chkQuantitesChangeStatuses) {
+        const QSignalBlocker blocker(chkQuantitesChangeStatuses);
+        chkQuantitesChangeStatuses->setChecked(result.FQuantitesChangeStatuses);
+    }
+    SetNumberOfRecordsCaption(true);
+    tmrDetails->stop();
+    tmrDetails->start();
 }
 
 void TfrmZentaroCollection::acnImagesSwitchExecute()

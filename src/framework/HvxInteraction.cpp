@@ -100,3 +100,8 @@ THourglass::~THourglass()
     if (m_active)
         QGuiApplication::restoreOverrideCursor();
 }
+
+TModalResult AskQuestion(const QString& text, TMsgDlgButtons buttons, TMsgDlgBtn defaultButton)
+{
+    return MessageService().askQuestion(TMsgDlgType::mtConfirmation, text, buttons, defaultButton);
+}

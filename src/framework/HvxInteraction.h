@@ -44,6 +44,15 @@ public:
     virtual TModalResult showMessage(TMsgDlgType type, const QString& text, TMsgDlgButtons buttons,
                                      TMsgDlgBtn defaultButton = TMsgDlgBtn::mbNone,
                                      const QString& caption = QString()) = 0;
+
+    // The same, for a question whose Escape key and close box answer mbNone, so that the caller
+    // tells a dialog closed without an answer from every button. A service that cannot tell
+    // them apart answers as showMessage does.
+    virtual TModalResult askQuestion(TMsgDlgType type, const QString& text, TMsgDlgButtons buttons,
+                                     TMsgDlgBtn defaultButton = TMsgDlgBtn::mbNone)
+    {
+        return showMessage(type, text, buttons, defaultButton);
+    }
 };
 
 // The installed message service (never null: the quiet stand-in when none is installed).
@@ -60,6 +69,10 @@ void ShowInformation(const QString& text);   // information icon, OK
 // Confirmation icon with Yes and No (or the buttons given); the answer.
 TModalResult AskConfirmation(const QString& text, TMsgDlgButtons buttons = TMsgDlgBtn::mbYes | TMsgDlgBtn::mbNo,
                              TMsgDlgBtn defaultButton = TMsgDlgBtn::mbNone);
+
+// Confirmation icon with the buttons given; Escape and the close box answer mbNone.
+TModalResult AskQuestion(const QString& text, TMsgDlgButtons buttons = TMsgDlgBtn::mbYes | TMsgDlgBtn::mbNo,
+                         TMsgDlgBtn defaultButton = TMsgDlgBtn::mbNone);
 
 // The answer a dialog gives when nobody can answer it: `defaultButton` when it is one of the
 // buttons, else the most cautious button offered.

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 
 namespace {
 
@@ -53,7 +54,7 @@ QString MessageCaption(TMsgDlgType type)
 }
 
 TModalResult ShowMessageBox(QWidget* parent, TMsgDlgType type, const QString& text, TMsgDlgButtons buttons,
-                            TMsgDlgBtn defaultButton, const QString& caption)
+                            TMsgDlgBtn defaultButton, const QString& caption, bool AEscapeAnswersNone)
 {
     if (buttons == TMsgDlgButtons())
         buttons = TMsgDlgBtn::mbOK;
@@ -70,11 +71,18 @@ TModalResult ShowMessageBox(QWidget* parent, TMsgDlgType type, const QString& te
     for (const ButtonMap& m : kButtons)
         if (m.button == defaultButton && buttons.testFlag(m.button))
             box.setDefaultButton(m.standard);
-    // Escape and the close box give the most cautious answer offered.
-    const TMsgDlgBtn escape = CautiousAnswer(buttons, TMsgDlgBtn::mbNone);
-    for (const ButtonMap& m : kButtons)
-        if (m.button == escape)
-            box.setEscapeButton(m.standard);
+    if (AEscapeAnswersNone) {
+        // Escape and the close box press a button of no answer that is never shown.
+        QPushButton* none = box.addButton(QString(), QMessageBox::RejectRole);
+        none->hide();
+        box.setEscapeButton(none);
+    } else {
+        // Escape and the close box give the most cautious answer offered.
+        const TMsgDlgBtn escape = CautiousAnswer(buttons, TMsgDlgBtn::mbNone);
+        for (const ButtonMap& m : kButtons)
+            if (m.button == escape)
+                box.setEscapeButton(m.standard);
+    }
     box.exec();
     const QAbstractButton* clicked = box.clickedButton();
     if (!clicked)
@@ -90,4 +98,10 @@ TModalResult QtMessageService::showMessage(TMsgDlgType type, const QString& text
                                            TMsgDlgBtn defaultButton, const QString& caption)
 {
     return ShowMessageBox(nullptr, type, text, buttons, defaultButton, caption);
+}
+
+TModalResult QtMessageService::askQuestion(TMsgDlgType type, const QString& text, TMsgDlgButtons buttons,
+                                           TMsgDlgBtn defaultButton)
+{
+    return ShowMessageBox(nullptr, type, text, buttons, defaultButton, QString(), true);
 }

@@ -16,11 +16,14 @@ public:
     TModalResult showMessage(TMsgDlgType type, const QString& text, TMsgDlgButtons buttons,
                              TMsgDlgBtn defaultButton = TMsgDlgBtn::mbNone,
                              const QString& caption = QString()) override;
+    TModalResult askQuestion(TMsgDlgType type, const QString& text, TMsgDlgButtons buttons,
+                             TMsgDlgBtn defaultButton = TMsgDlgBtn::mbNone) override;
 };
 
 // Shows the dialog modally over `parent` (or the active window) and returns the button pressed.
 TModalResult ShowMessageBox(QWidget* parent, TMsgDlgType type, const QString& text, TMsgDlgButtons buttons,
-                            TMsgDlgBtn defaultButton = TMsgDlgBtn::mbNone, const QString& caption = QString());
+                            TMsgDlgBtn defaultButton = TMsgDlgBtn::mbNone, const QString& caption = QString(),
+                            bool AEscapeAnswersNone = false);
 
 // The caption a message type gets when none is given: "Warning", "Error", "Information", "Confirm".
 QString MessageCaption(TMsgDlgType type);

@@ -1,3 +1,4 @@
+#include "shell/ZentaroItemEditorInstall.h"
 #include "shell/FormZentaroMain.h"
 
 #include "ui_FormZentaroMain.h"
@@ -157,12 +158,14 @@ TfrmZentaroMain::TfrmZentaroMain(QWidget* parent)
     HvxTDISetMainForm(this);
     SetZentaroPageHost(this);
     SaveUserSettingsHook = [this] { MngUserSettings(gaSave); };
+    InstallItemEditor(*this);
     FormCreate();
 }
 
 TfrmZentaroMain::~TfrmZentaroMain()
 {
     FormDestroy();
+    UninstallItemEditor(*this);
     if (frmZentaroMain == this)
         frmZentaroMain = nullptr;
     if (HvxTDIMainFormWidget() == this)

@@ -1,3 +1,4 @@
+#include "editing/FormZentaroCollectionAddSingle.h"
 #include "shell/FormZentaroSettingsMain.h"
 
 #include "data/DataModuleZentaro.h"
@@ -1102,8 +1103,9 @@ void TfrmZentaroSettings::ApplySettingsToPages()
         for (TZentaroModulePage* page : {home, collection, statistics})
             if (page)
                 page->SetScrollbarMode();
-        // The item editor and the web-import review take the mode here once they exist
-        // (FfrmZentaroCollectionAddSingle, FfrmZentaroImportDataFromWeb).
+        if (FfrmZentaroMain && FfrmZentaroMain->FfrmZentaroCollectionAddSingle)
+            FfrmZentaroMain->FfrmZentaroCollectionAddSingle->SetScrollbarMode();
+        // The web-import review takes the mode here once it exists (FfrmZentaroImportDataFromWeb).
     }
     if (QWidget* page = homePage())
         if (auto* check = pageChild<QCheckBox>(page, QStringLiteral("chkShowHomeModule")))

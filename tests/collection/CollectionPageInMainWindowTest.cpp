@@ -5,6 +5,7 @@
 
 #include "data/ZentaroBackupTestSupport.h"
 
+#include "framework/ZentaroItemEditorLinks.h"
 #include "collection/FormZentaroCollection.h"
 #include "data/DataModuleZentaroList.h"
 #include "data/ZentaroKnownDatabases.h"
@@ -127,7 +128,9 @@ TEST_F(CollectionPageInMainWindowTest, HomeRequestsAreServedOnceInTheirOrderAndA
     TfrmZentaroCollection* page = openPage();
     ASSERT_NE(page, nullptr);
     QStringList ran;
-    // The page's own commands, enabled as stand-ins for the item editor and the web import.
+    // The page's own commands, enabled as stand-ins for the item editor and the web import (the
+    // real editor would open modally).
+    SetZentaroItemEditor({});
     for (const char* name : {"acnAddSingle", "acnAddWebSearch"}) {
         auto* a = page->findChild<QAction*>(QString::fromLatin1(name));
         ASSERT_NE(a, nullptr);

@@ -5,6 +5,7 @@
 #include "support/ScriptedMessageService.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -112,4 +113,46 @@ TEST(MessageDialogs, CautiousAnswerPrefersCancelThenNo)
     };
     for (const Case& c : cases)
         EXPECT_EQ(CautiousAnswer(c.buttons, c.defaultButton), c.expected);
+}
+
+// A question that must tell "closed" from No: Escape and the close box answer mbNone there,
+// while the plain message keeps answering Escape with its most cautious button.
+TEST(MessageDialogs, AQuestionAnswersEscapeAndTheCloseBoxWithNone)
+{
+    QtMessageService service;
+    enum class Way { Escape, CloseBox, No };
+    struct Closer
+    {
+        Way way;
+        void act()
+        {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) {
+                QTimer::singleShot(10, [this] { act(); });
+                return;
+            }
+            if (way == Way::Escape) {
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(box, &escape);
+            } else if (way == Way::CloseBox) {
+                box->close();
+            } else {
+                box->button(QMessageBox::No)->click();
+            }
+        }
+    };
+    Closer closer{Way::Escape};
+    auto closeBox = [&closer](Way AWay) {
+        closer.way = AWay;
+        QTimer::singleShot(0, [&closer] { closer.act(); });
+    };
+    const std::pair<Way, TModalResult> cases[] = {
+        {Way::Escape, TMsgDlgBtn::mbNone}, {Way::CloseBox, TMsgDlgBtn::mbNone}, {Way::No, TMsgDlgBtn::mbNo}};
+    for (const auto& [way, expected] : cases) {
+        closeBox(way);
+        EXPECT_EQ(service.askQuestion(TMsgDlgType::mtConfirmation, "Save?", TMsgDlgBtn::mbYes | TMsgDlgBtn::mbNo), expected)
+            << int(way);
+    }
+    closeBox(Way::Escape);
+    EXPECT_EQ(service.showMessage(TMsgDlgType::mtConfirmation, "Save?", TMsgDlgBtn::mbYes | TMsgDlgBtn::mbNo), TMsgDlgBtn::mbNo);
 }
