@@ -520,7 +520,7 @@ public:
     // The focus left the grid while editing: a pending edit is posted (and so saved), else the
     // editing ends.
     void vgDetailsExit();
-    // A double-click on a cell of the list (AField its field; empty on a card): nothing with
+    // A double-click on a cell of the list (AField its field; empty on a card row's caption): nothing with
     // Shift or Ctrl held or on the status columns; with MainDataSetDblClickTableEdit on, any
     // column but the name-and-year and the pictures is edited in place; else the item editor
     // (acnEditSingle) opens.
@@ -528,6 +528,11 @@ public:
     // The focus left the list while editing: a pending edit is posted (and so saved), else the
     // editing ends.
     void dbgListExit();
+    // A mouse press anywhere in the program (ATarget the widget pressed) while the list or the
+    // details grid edits in place: on the list's rows it saves the pending edit first
+    // (ApplyMainDataSet); outside the edited grid it leaves that grid (dbgListExit,
+    // vgDetailsExit), committing an editor that is still open.
+    void EditingMousePress(QWidget* ATarget);
     // The buttons of the details grid: the country's opens the country list editor, a web
     // link's opens the link.
     void vgDetailsButtonClick(const QString& ARowName);
