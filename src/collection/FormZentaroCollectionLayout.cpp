@@ -220,6 +220,7 @@ void TfrmZentaroCollection::createControls()
     createWindowCommands();
     createPictureViews();
     createAssignCommands();
+    createMultiEditCommands();
     connectDetailsGrid();
     createBottomGrids();
     createOnlineControls();
@@ -425,6 +426,7 @@ void TfrmZentaroCollection::retranslateUi()
         t.action->setToolTip(tr(t.text));
     }
     retranslateItemActions();
+    retranslateMultiEditCommands();
     retranslateWindowCommands();
     retranslatePictureViews();
     retranslateOnlineControls();
