@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QMenu>
 #include <QSignalBlocker>
 
 namespace {
@@ -67,6 +68,9 @@ void TfrmZentaroCollection::createMultiEditCommands()
     connect(acnEditMultiQuantites, &QAction::triggered, this, [this] { acnEditMultiQuantitesExecute(); });
     retranslateMultiEditCommands();
     UpdateMultiEditCommands();
+    // The list's context menu offers them beside the other edit commands.
+    if (PopupMenuCollectionGrid)
+        PopupMenuCollectionGrid->insertActions(acnDelete, {acnEditMulti, acnEditMultiQuantites});
 }
 
 void TfrmZentaroCollection::retranslateMultiEditCommands()

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QItemSelectionModel>
+#include <QMenu>
 #include <QTest>
 
 #include <optional>
@@ -165,6 +166,7 @@ TEST_F(CollectionMultiEditTest, TheCommandsAreEnabledOnlyWhileTheirDialogsAreIns
 {
     EXPECT_TRUE(page->acnEditMulti->isEnabled());
     EXPECT_TRUE(page->acnEditMultiQuantites->isEnabled());
+    EXPECT_TRUE(page->PopupMenuCollectionGrid->actions().contains(page->acnEditMultiQuantites));
     SetZentaroMultiEditDialogs({}, {});
     page->UpdateMultiEditCommands();
     EXPECT_FALSE(page->acnEditMulti->isEnabled());
