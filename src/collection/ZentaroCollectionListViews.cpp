@@ -435,6 +435,13 @@ void TZentaroCollectionListViews::buildView(int v)
     for (const Item& i : designedItems(v))
         if (isSumField(QLatin1String(i.field)))
             grid->setColumnSortable(QLatin1String(i.field), true);
+    // As in the details grid, in place the list edits none of the computed, system and sum
+    // columns, nor the country's name (it follows the country chosen in the details grid).
+    for (const char* key : {"COU_NAME", "NAME_YEAR", "INDEX_AUTO_SHOW", "UNIQUE_NUMBER", "RECORD_ADDED",
+                            "RECORD_LAST_EDIT", "SUM_QUANTITY_HAVE", "SUM_QUANTITY_WISH", "SUM_QUANTITY_TRADE",
+                            "SUM_QUANTITY_SELL", "SUM_VALUE_SELL", "SUM_VALUE_PRICE", "SUM_VALUE_ESTIMATE_VALUE",
+                            "SUM_VALUE_CATALOG", "SUM_VALUE_CATALOG_2", "SUM_PURCHASE_SUM", "SUM_SALE_SUM"})
+        grid->setColumnReadOnly(QLatin1String(key), true);
     grid->setColumnSortable(kStatus, false);
     grid->setColumnSortable(kStatusCustom, false);
     grid->setColumnSortable(kFront, false);

@@ -534,6 +534,9 @@ TEST_F(CollectionListEditingTest, ACardRowEditsInPlaceAndEnterOrAPressOutsideThe
         EXPECT_EQ(stored(3), text);
         EXPECT_FALSE(list().updatesPending());
     }
+    // The country's name follows the country's id: never typed in place.
+    const int countryName = page->dsCollectionList->columnOfField(QStringLiteral("COU_NAME"));
+    EXPECT_FALSE(grid->editCardCell(page->dsCollectionList->index(rowOfItem(3), countryName)));
     // Editing off, a press outside changes nothing.
     QTest::mouseClick(outside, Qt::LeftButton);
     EXPECT_FALSE(page->FMainGridEdit);

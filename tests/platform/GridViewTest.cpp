@@ -1004,6 +1004,20 @@ TEST(GridView, CardRowsOfPicturesReadOnlyCellsAndCaptionsOpenNoEditor)
         EXPECT_EQ(c.editor(), nullptr) << k.name;
     }
     EXPECT_FALSE(c.grid.editCardCell(c.model.index(1, 0)));  // the ID has no card row
+    // A column the grid keeps read-only takes no editor on a card nor in the table.
+    c.grid.setColumnReadOnly("YEAR", true);
+    EXPECT_FALSE(c.grid.editCardCell(c.model.index(1, 2)));
+    EXPECT_FALSE(c.grid.isCardCellEditable(c.model.index(1, 2)));
+    c.grid.setMode(GridView::Table);
+    c.grid.tableView()->setEditTriggers(QAbstractItemView::DoubleClicked);
+    const QRect year = c.grid.tableView()->visualRect(c.model.index(1, 2));
+    QTest::mouseDClick(c.grid.tableView()->viewport(), Qt::LeftButton, {}, year.center());
+    EXPECT_EQ(c.grid.tableView()->indexWidget(c.model.index(1, 2)), nullptr);
+    c.grid.setColumnReadOnly("YEAR", false);
+    QTest::mouseDClick(c.grid.tableView()->viewport(), Qt::LeftButton, {}, year.center());
+    EXPECT_NE(c.grid.tableView()->indexWidget(c.model.index(1, 2)), nullptr);
+    QTest::keyClick(c.grid.tableView()->indexWidget(c.model.index(1, 2)), Qt::Key_Escape);
+    c.grid.setMode(GridView::Cards);
     // F2 edits the current card's first editable row; Escape leaves the value as it was.
     c.grid.setCurrentRow(5);
     c.grid.cardView()->setFocus();

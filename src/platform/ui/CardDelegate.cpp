@@ -55,7 +55,8 @@ int CardDelegate::rowOfColumn(int column) const
 bool CardDelegate::isRowEditable(int r, const QModelIndex& cell) const
 {
     return r >= 0 && r < m_rows.size() && m_rows[r].visible && !m_rows[r].delegate && cell.isValid()
-        && (cell.flags() & Qt::ItemIsEditable) && (cell.flags() & Qt::ItemIsEnabled);
+        && (cell.flags() & Qt::ItemIsEditable) && (cell.flags() & Qt::ItemIsEnabled)
+        && (!m_cellEditable || m_cellEditable(cell));
 }
 
 void CardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -48,6 +48,8 @@ public:
     {
         m_editorSource = std::move(source);
     }
+    // Whether a cell may be edited beyond what the model allows (null: every cell).
+    void setCellEditable(std::function<bool(const QModelIndex&)> editable) { m_cellEditable = std::move(editable); }
     void setEditing(bool on) { m_editing = on; }
     bool editing() const { return m_editing; }
     // The shown row that shows model column column, -1 for none.
@@ -84,6 +86,7 @@ private:
     bool m_border = true;
     std::function<QColor(const QModelIndex&)> m_colourOf;
     std::function<QAbstractItemDelegate*(const QModelIndex&)> m_editorSource;
+    std::function<bool(const QModelIndex&)> m_cellEditable;
     bool m_editing = false;
     QAbstractItemDelegate* editorDelegate(const QModelIndex& index) const;
     static constexpr int kPad = 6;

@@ -273,7 +273,7 @@ private:
 class GridTable : public QTableView
 {
 public:
-    explicit GridTable(QWidget* parent) : QTableView(parent) {}
+    GridTable(GridView* grid, QWidget* parent) : QTableView(parent), m_grid(grid) {}
 
     void setTint(const QList<int>& columns, const QColor& color)
     {
@@ -283,6 +283,14 @@ public:
     }
 
 protected:
+    // A column the grid keeps read-only takes no editor, whatever the model allows.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override
+    {
+        if (index.isValid() && m_grid->isColumnReadOnly(m_grid->columnKey(index.column())))
+            return false;
+        return QTableView::edit(index, trigger, event);
+    }
+
     void paintEvent(QPaintEvent* event) override
     {
         QTableView::paintEvent(event);
@@ -302,6 +310,7 @@ protected:
     }
 
 private:
+    GridView* m_grid;
     QList<int> m_tinted;
     QColor m_tint;
 };
@@ -318,7 +327,7 @@ GridView::GridView(QWidget* parent)
     auto* tl = new QVBoxLayout(m_tablePage);
     tl->setContentsMargins(0, 0, 0, 0);
     tl->setSpacing(0);
-    m_table = new GridTable(m_tablePage);
+    m_table = new GridTable(this, m_tablePage);
     m_table->setObjectName(QStringLiteral("gridTable"));
     m_table->setHorizontalHeader(new GridSortHeader(m_table));
     m_table->setItemDelegate(new FieldEditorDelegate(m_table));
@@ -387,6 +396,7 @@ GridView::GridView(QWidget* parent)
     m_cardDelegate = new CardDelegate(this);
     m_cardDelegate->setCardWidth(m_cardWidth);
     m_cardDelegate->setEditorSource([this](const QModelIndex& cell) { return m_table->itemDelegateForIndex(cell); });
+    m_cardDelegate->setCellEditable([this](const QModelIndex& cell) { return !isColumnReadOnly(columnKey(cell.column())); });
     m_cards->setItemDelegate(m_cardDelegate);
     m_cards->viewport()->installEventFilter(this);
     m_cards->installEventFilter(this);
@@ -575,6 +585,19 @@ void GridView::setColumnDelegate(const QString& key, QAbstractItemDelegate* dele
     const int c = columnOf(key);
     if (c >= 0)
         m_table->setItemDelegateForColumn(c, delegate);
+}
+
+void GridView::setColumnReadOnly(const QString& key, bool readOnly)
+{
+    m_readOnly.removeAll(key.toUpper());
+    if (readOnly)
+        m_readOnly.append(key.toUpper());
+    m_cards->viewport()->update();
+}
+
+bool GridView::isColumnReadOnly(const QString& key) const
+{
+    return !key.isEmpty() && m_readOnly.contains(key.toUpper());
 }
 
 void GridView::setColumnSortable(const QString& key, bool sortable)

@@ -126,6 +126,9 @@ public:
     void moveColumn(const QString& key, int visualIndex);
     int visualIndex(const QString& key) const;
     void setColumnDelegate(const QString& key, QAbstractItemDelegate* delegate);
+    // A column never edited in place, in the table or on a card, whatever the model allows.
+    void setColumnReadOnly(const QString& key, bool readOnly);
+    bool isColumnReadOnly(const QString& key) const;
     void setColumnSortable(const QString& key, bool sortable);
     bool isColumnSortable(const QString& key) const;
     // Whether the user may show and hide the column (the column chooser lists it).
@@ -256,6 +259,7 @@ private:
     Mode m_mode = Table;
     QStringList m_keys;
     QStringList m_unsortable;
+    QStringList m_readOnly;  // upper-case keys
     QStringList m_fixed;  // not customizable
     bool m_autoWidth = false;
     bool m_changingVisibility = false;  // one layoutChanged per shown or hidden column
