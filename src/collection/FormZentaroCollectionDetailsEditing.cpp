@@ -146,6 +146,9 @@ void TfrmZentaroCollection::EditingMousePress(QWidget* ATarget)
 {
     if (!FMainGridEdit && !FDetailsEdit)
         return;
+    // A press in a modal window (a message of the save itself) leaves the editing alone.
+    if (QApplication::activeModalWidget())
+        return;
     // A press on the rows of a list view saves a pending in-place edit first (the open
     // editor, if any, committed its text when it lost the focus to the press).
     if (isInside(ATarget, dbgList) && isViewport(ATarget)) {
