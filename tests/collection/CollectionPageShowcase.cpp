@@ -20,6 +20,7 @@
 #include "collection/FormZentaroCollection.h"
 #include "data/DataModuleZentaroList.h"
 #include "data/DataModuleZentaroTemp.h"
+#include "editing/ZentaroRowDialogWindows.h"
 #include "framework/DataModuleHalvard.h"
 #include "platform/data/Query.h"
 #include "collection/ZentaroCollectionListViews.h"
@@ -50,6 +51,7 @@ TEST_F(CollectionPageShowcase, DISABLED_ShowsThePage)
     if (qEnvironmentVariableIntValue("ZENTARO_ENGLISH") != 1)
         DMHalvard->siLangDispatcher->setActiveLanguage(10);
     auto temp = std::make_unique<TDMZentaroTemp>();
+    installRowDialogWindows();
 
     const QString path = dbPath("sample.fdb");
     CreateDatabaseOptions options;
