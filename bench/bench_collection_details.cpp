@@ -1,10 +1,12 @@
 // Times the collection page's work for the focused item and the cumulative overview on a
 // collection made by zentaro_fill --browser: the details of a newly focused item once the
 // pause is over (pictures, name line, keywords and statuses, quantities merged with the
-// template), the save of one quantity row with the quantity-driven statuses, and the cumulative
-// overview with its totals grouped by country and by keywords.
+// template; then again with the purchases and sales grids and their sums panels, and with the
+// additional pictures' and the linked series' card views), the save of one quantity row with
+// the quantity-driven statuses, and the cumulative overview with its totals grouped by
+// country and by keywords.
 //
-//   bench_collection_details <database.fdb> [--repeat N]
+//   bench_collection_details <database.fdb> [--repeat N] [--details-only]
 
 #include "collection/FormZentaroCollection.h"
 #include "data/DataModuleZentaro.h"
@@ -48,7 +50,9 @@ int main(int argc, char** argv)
     parser.addPositionalArgument(QStringLiteral("database"), QStringLiteral("A collection made by zentaro_fill."));
     const QCommandLineOption repeatOption(QStringLiteral("repeat"), QStringLiteral("Runs of each step."),
                                           QStringLiteral("N"), QStringLiteral("5"));
-    parser.addOptions({repeatOption});
+    const QCommandLineOption detailsOnly(QStringLiteral("details-only"),
+                                         QStringLiteral("Only the focused item's details (no save, no overview)."));
+    parser.addOptions({repeatOption, detailsOnly});
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
         parser.showHelp(2);
@@ -80,6 +84,36 @@ int main(int argc, char** argv)
         details.push_back(timer.nsecsElapsed() / 1e6);
     }
     report("details of a newly focused item (keywords, quantities)", details);
+
+    // The same with the other bottom grids and the card views shown.
+    struct Pages
+    {
+        const char* label;
+        QWidget* top;
+        QWidget* bottom;
+    };
+    for (const Pages& pages : {Pages{"details (keywords, purchases and sales with sums)", page.tsKeywords, page.tsPurchases},
+                               Pages{"details (images cards, linked series cards)", page.tsImages, page.tsSeries}}) {
+        page.PC1->setCurrentWidget(pages.top);
+        page.PC2->setCurrentWidget(pages.bottom);
+        std::vector<double> runs;
+        int rows = 0;
+        for (int i = 0; i < repeat * 4; ++i) {
+            list.setRecNo(1 + (i * 53 + 11) % std::max(1, list.recordCount()));
+            timer.start();
+            page.tmrDetailsTimer();
+            runs.push_back(timer.nsecsElapsed() / 1e6);
+            rows += pages.bottom == page.tsSeries ? page.tabSeries->recordCount()
+                                                  : page.tabPurchases->recordCount() + page.tabSales->recordCount();
+        }
+        report(pages.label, runs);
+        std::printf("  rows shown in the bottom grid, all runs: %d\n", rows);
+    }
+    page.PC1->setCurrentWidget(page.tsKeywords);
+    page.PC2->setCurrentWidget(page.tsQuantites);
+    page.tmrDetailsTimer();
+    if (parser.isSet(detailsOnly))
+        return 0;
 
     // One quantity row saved, with the status rule.
     page.chkQuantitesChangeStatuses->setChecked(true);

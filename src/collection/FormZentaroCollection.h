@@ -39,6 +39,7 @@
 // FormZentaroCollectionStatus.cpp (status toggles and status commands),
 // FormZentaroCollectionView.cpp (display and view settings, view buttons, grid layouts).
 
+#include "data/ZentaroMultiEdit.h"
 #include "data/ZentaroCollectionFilter.h"
 #include "collection/ZentaroCollectionStatusTab.h"
 #include "collection/ZentaroCollectionViewSettings.h"
@@ -525,7 +526,7 @@ public:
     // The focus left the grid while editing: a pending edit is posted (and so saved), else the
     // editing ends.
     void vgDetailsExit();
-    // A double-click on a cell of the list (AField its field; empty on a card): nothing with
+    // A double-click on a cell of the list (AField its field; empty on a card row's caption): nothing with
     // Shift or Ctrl held or on the status columns; with MainDataSetDblClickTableEdit on, any
     // column but the name-and-year and the pictures is edited in place; else the item editor
     // (acnEditSingle) opens.
@@ -533,6 +534,11 @@ public:
     // The focus left the list while editing: a pending edit is posted (and so saved), else the
     // editing ends.
     void dbgListExit();
+    // A mouse press anywhere in the program (ATarget the widget pressed) while the list or the
+    // details grid edits in place: on the list's rows it saves the pending edit first
+    // (ApplyMainDataSet); outside the edited grid it leaves that grid (dbgListExit,
+    // vgDetailsExit), committing an editor that is still open.
+    void EditingMousePress(QWidget* ATarget);
     // The buttons of the details grid: the country's opens the country list editor, a web
     // link's opens the link.
     void vgDetailsButtonClick(const QString& ARowName);
@@ -697,6 +703,32 @@ public:
     QAction* acnEditSingle = nullptr;
     QAction* acnAddWebSearch = nullptr;
     QAction* acnDelete = nullptr;
+
+    // ---- editing many items at once (FormZentaroCollectionMultiEdit.cpp)
+    // "Edit Multi Coins" and "Edit Multi Quantities": enabled while their dialogs are installed
+    // (framework/ZentaroMultiEditDialogs.h; UpdateMultiEditCommands after installing).
+    QAction* acnEditMulti = nullptr;
+    QAction* acnEditMultiQuantites = nullptr;
+    void UpdateMultiEditCommands();
+    void acnEditMultiExecute();
+    void acnEditMultiQuantitesExecute();
+    // The items the commands work on: the selected ones in selection order when at least two
+    // are selected, else the focused one.
+    QList<qint64> MultiEditIds() const;
+    // Writes AValues (and the picture removals) into the items AIds: every row posted into the
+    // main list's cache, then one save with the deletes of the additional pictures; a refused
+    // row or a failed save writes nothing and is shown. Then the lookup lists of the columns,
+    // the "View by" list when it groups by one of them, and the cumulative overview. True when
+    // saved.
+    bool EditMultiCoins(const QList<qint64>& AIds, const QList<MultiEdit::TValue>& AValues,
+                        const MultiEdit::TPictures& APictures);
+    // Edits or adds one quantity row per item (MultiEdit::EditQuantityRows) in one save; then,
+    // with AChangeStatuses, the quantity-driven statuses of each item; the sums of the items on
+    // the page, the overview and the focused item's quantities. True when saved.
+    bool EditMultiQuantities(const QList<qint64>& AIds, const MultiEdit::TQuantityEdit& AEdit, bool AChangeStatuses);
+    // After item columns AColumns changed and were saved: their lookup lists are reloaded and
+    // the "View by" list is rebuilt when it groups by one of them.
+    void RefreshAfterItemColumnsChanged(const QStringList& AColumns);
 
     // ---- commands that open windows of other folders (FormZentaroCollectionWindowCommands.cpp)
     // Each is enabled while its window is installed (framework/ZentaroWindowOpeners.h).
@@ -1039,6 +1071,8 @@ private:
     bool bottomGridDoubleClickAllowed(bool AEditing, const QModelIndex& AIndex) const;
     static void setPanelAmount(QLineEdit* AEditor, double AValue);
     void connectDetailsGrid();
+    void createMultiEditCommands();
+    void retranslateMultiEditCommands();
     void retranslateItemActions();
     // The cumulative overview's queries (with or without the totals) under the wait box.
     void rebuildCumulativeBehindBox(bool AWithTotals);

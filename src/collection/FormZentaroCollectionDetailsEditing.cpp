@@ -19,6 +19,7 @@
 #include "platform/data/Query.h"
 #include "platform/ui/PropertyGrid.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QTableView>
@@ -28,6 +29,7 @@
 #include <QUrl>
 
 #include <array>
+#include <functional>
 
 namespace {
 
@@ -70,6 +72,37 @@ bool isInside(const QWidget* AWidget, const QWidget* AContainer)
     return false;
 }
 
+// The rows' area of an item view (a press there is on the rows, not in an open editor).
+bool isViewport(const QWidget* AWidget)
+{
+    const auto* view = AWidget ? qobject_cast<const QAbstractItemView*>(AWidget->parentWidget()) : nullptr;
+    return view && view->viewport() == AWidget;
+}
+
+// Hands every mouse press of the program to the page while it edits in place: a press on a
+// widget that takes no focus (a ribbon button, a picture) leaves the edited grid as surely as
+// a click into another control.
+class TEditPressWatch : public QObject
+{
+public:
+    TEditPressWatch(std::function<void(QWidget*)> APressed, QObject* AParent)
+        : QObject(AParent), m_pressed(std::move(APressed))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+    {
+        if (AEvent->type() == QEvent::MouseButtonPress && AWatched->isWidgetType())
+            m_pressed(static_cast<QWidget*>(AWatched));
+        return false;
+    }
+
+private:
+    std::function<void(QWidget*)> m_pressed;
+};
+
 } // namespace
 
 bool TfrmZentaroCollection::DetailsRowNeverEditable(const QString& ARowName)
@@ -106,6 +139,38 @@ void TfrmZentaroCollection::connectDetailsGrid()
             SetListEditing(false);
     });
     vgDetails->installEventFilter(this);
+    new TEditPressWatch([this](QWidget* ATarget) { EditingMousePress(ATarget); }, this);
+}
+
+void TfrmZentaroCollection::EditingMousePress(QWidget* ATarget)
+{
+    if (!FMainGridEdit && !FDetailsEdit)
+        return;
+    // A press in a modal window (a message of the save itself) leaves the editing alone.
+    if (QApplication::activeModalWidget())
+        return;
+    // A press on the rows of a list view saves a pending in-place edit first (the open
+    // editor, if any, committed its text when it lost the focus to the press).
+    if (isInside(ATarget, dbgList) && isViewport(ATarget)) {
+        ApplyMainDataSet();
+        return;
+    }
+    // A press outside an edited grid leaves it: an editor still open gives up the focus, which
+    // commits its text and ends the editing as leaving the grid does; else the grid is left
+    // at once.
+    auto leave = [ATarget](QWidget* AGrid, const std::function<void()>& AExit) {
+        if (isInside(ATarget, AGrid))
+            return;
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && isInside(focus, AGrid) && !qobject_cast<QAbstractItemView*>(focus) && !isViewport(focus))
+            focus->clearFocus();
+        else
+            AExit();
+    };
+    if (FMainGridEdit)
+        leave(dbgList, [this] { dbgListExit(); });
+    if (FDetailsEdit)
+        leave(vgDetails, [this] { vgDetailsExit(); });
 }
 
 bool TfrmZentaroCollection::eventFilter(QObject* AWatched, QEvent* AEvent)
@@ -191,10 +256,13 @@ void TfrmZentaroCollection::tvListOnDblClick(const QModelIndex& ACell, const QSt
     // The marks take single clicks.
     if (AField == QLatin1String("STATUS_NAME") || AField == QLatin1String("STATUS_CUSTOM_NAME"))
         return;
-    const bool opensEditor = AField.isEmpty() || AField == QLatin1String("NAME_YEAR")
-                             || AField.startsWith(QLatin1String("IMAGE_FRONT")) || AField.startsWith(QLatin1String("IMAGE_BACK"));
+    // A card row's caption is no column: with in-place editing allowed it switches the card's
+    // editing on, otherwise it opens the item editor.
+    const bool opensEditor = AField == QLatin1String("NAME_YEAR") || AField.startsWith(QLatin1String("IMAGE_FRONT"))
+                             || AField.startsWith(QLatin1String("IMAGE_BACK"));
     if (!opensEditor && Settings->MainDataSetDblClickTableEdit) {
-        // The view's own double-click trigger, now on, opens the cell's editor.
+        // The view's own double-click trigger (a table's edit trigger, a card's row editor),
+        // now on, opens the cell's editor.
         FMainGridEdit = true;
         SetListEditing(true);
         return;

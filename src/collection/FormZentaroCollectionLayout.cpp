@@ -223,6 +223,7 @@ void TfrmZentaroCollection::createControls()
     createWindowCommands();
     createPictureViews();
     createAssignCommands();
+    createMultiEditCommands();
     createSortFilterCommands();
     connectDetailsGrid();
     createBottomGrids();
@@ -434,6 +435,7 @@ void TfrmZentaroCollection::retranslateUi()
         t.action->setToolTip(tr(t.text));
     }
     retranslateItemActions();
+    retranslateMultiEditCommands();
     retranslateWindowCommands();
     retranslatePictureViews();
     retranslateOnlineControls();

@@ -4,7 +4,7 @@
 // linked series; and "Find And Replace" over many items.
 //
 // Every address goes through OpenUrl (framework/ZentaroOpenUrl.h); the windows of the online
-// catalog folder are reached through framework/ZentaroOnlineWindows.h and stay disabled while
+// catalog folder are reached through framework/ZentaroWindowOpeners.h and stay disabled while
 // they are not installed.
 
 #include "collection/FormZentaroCollection.h"
@@ -23,7 +23,7 @@
 #include "framework/HvxInteraction.h"
 #include "framework/HvxSettings.h"
 #include "framework/ZentaroAuctionSearch.h"
-#include "framework/ZentaroOnlineWindows.h"
+#include "framework/ZentaroWindowOpeners.h"
 #include "framework/ZentaroOpenUrl.h"
 #include "framework/ZentaroPageHost.h"
 #include "framework/ZentaroPictureViewers.h"
@@ -88,7 +88,7 @@ void TfrmZentaroCollection::createOnlineControls()
     action(acnFindAndReplace, "acnFindAndReplace", QStringLiteral("\u21C4"), orange);
     connect(acnFindAndReplace, &QAction::triggered, this, &TfrmZentaroCollection::acnFindAndReplaceExecute);
     action(acnAuctions, "acnAuctions", QStringLiteral("\u2696"), orange);
-    acnAuctions->setEnabled(ZentaroAuctionWindowInstalled());
+    acnAuctions->setEnabled(ZentaroWindowInstalled(TZentaroWindow::OnlineAuctions));
     connect(acnAuctions, &QAction::triggered, this, &TfrmZentaroCollection::acnAuctionsExecute);
     action(acnGoToColnect, "acnGoToColnect", QStringLiteral("C"), blue);
     acnGoToColnect->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C));
@@ -96,7 +96,7 @@ void TfrmZentaroCollection::createOnlineControls()
     acnGoToColnect->setEnabled(false);
     connect(acnGoToColnect, &QAction::triggered, this, &TfrmZentaroCollection::acnGoToColnectExecute);
     action(acnColnectDataSend, "acnColnectDataSend", QStringLiteral("\u21EA"), blue);
-    acnColnectDataSend->setEnabled(ZentaroColnectSubmitWindowInstalled());
+    acnColnectDataSend->setEnabled(ZentaroWindowInstalled(TZentaroWindow::ColnectSubmit));
     connect(acnColnectDataSend, &QAction::triggered, this, &TfrmZentaroCollection::acnColnectDataSendExecute);
     action(acnGotoLinkedCoin, "acnGotoLinkedCoin", QStringLiteral("\u279C"), green);
     connect(acnGotoLinkedCoin, &QAction::triggered, this, &TfrmZentaroCollection::acnGotoLinkedCoinExecute);
@@ -351,16 +351,16 @@ void TfrmZentaroCollection::btnImageHQClick()
 void TfrmZentaroCollection::acnAuctionsExecute()
 {
     const Query& list = *tabCollectionList;
-    if (!ZentaroAuctionWindowInstalled() || !list.active() || list.isEmpty())
+    if (!ZentaroWindowInstalled(TZentaroWindow::OnlineAuctions) || !list.active() || list.isEmpty())
         return;
-    TZentaroAuctionRequest request;
-    request.country = rowText(list, "COU_NAME");
-    request.year = rowText(list, "ISSUED_YEAR");
-    request.worldCoinsNo = rowText(list, "WORLD_COINS_NUMBER");
-    request.catalogNo = rowText(list, "CATALOG_NUMBER");
-    request.catalog2No = rowText(list, "CATALOG_NUMBER_2");
+    TZentaroWindowHandOver request;
+    request.FCountry = rowText(list, "COU_NAME");
+    request.FYear = rowText(list, "ISSUED_YEAR");
+    request.FWorldCoinsNo = rowText(list, "WORLD_COINS_NUMBER");
+    request.FCatalogNo = rowText(list, "CATALOG_NUMBER");
+    request.FCatalog2No = rowText(list, "CATALOG_NUMBER_2");
     ShowModalScope modal;
-    ShowZentaroAuctionWindow(this, request);
+    OpenZentaroWindow(TZentaroWindow::OnlineAuctions, this, request);
 }
 
 QStringList TfrmZentaroCollection::SelectedItemIdTexts() const
@@ -390,27 +390,27 @@ int TfrmZentaroCollection::AllItemsCount()
 
 void TfrmZentaroCollection::acnColnectDataSendExecute()
 {
-    if (!ZentaroColnectSubmitWindowInstalled())
+    if (!ZentaroWindowInstalled(TZentaroWindow::ColnectSubmit))
         return;
-    TZentaroColnectSubmitRequest request;
+    TZentaroWindowHandOver request;
     const QStringList selected = SelectedItemIdTexts();
     bool ready = RunCommand([&] {
-        request.selectedItems = int(selected.size());
-        request.allItems = AllItemsCount();
-        request.mainFormItems = FRecCount;
-        request.mainFormFilter = BuildWhereClause();
-        request.mainOrderBy = BuildOrderByClause();
+        request.FiSelectedItems = int(selected.size());
+        request.FiAllItems = AllItemsCount();
+        request.FiMainFormItems = FRecCount;
+        request.FsMainFormFilter = BuildWhereClause();
+        request.FsMainOrderBy = BuildOrderByClause();
     });
     if (!ready)
         return;
     if (selected.size() <= 1) {
         if (const qint64 item = focusedItemId())
-            request.itemIds = {QString::number(item)};
+            request.FstItemsIDs = {QString::number(item)};
     } else {
-        request.itemIds = selected;
+        request.FstItemsIDs = selected;
     }
     ShowModalScope modal;
-    ShowZentaroColnectSubmitWindow(this, request);
+    OpenZentaroWindow(TZentaroWindow::ColnectSubmit, this, request);
 }
 
 void TfrmZentaroCollection::acnFindAndReplaceExecute()

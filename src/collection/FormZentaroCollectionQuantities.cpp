@@ -157,10 +157,11 @@ void TfrmZentaroCollection::createQuantityDataSets()
     cdsQuantitesShow->afterPost = [this](DataSet& d) { cdsQuantitesShowAfterPost(d); };
     dsQuantitesShow = new DataSetModel(cdsQuantitesShow, this);
     dsQuantitesShow->setObjectName(QStringLiteral("dsQuantitesShow"));
+    // In the order of the grid's bands: the sell quantity and its value under "Sell".
     dsQuantitesShow->setColumns({kCONDITION, QStringLiteral("QUANTITY_HAVE"), QStringLiteral("QUANTITY_WISH"),
                                  QStringLiteral("QUANTITY_TRADE"), QStringLiteral("QUANTITY_SELL"),
-                                 QStringLiteral("VALUE_PRICE"), QStringLiteral("VALUE_ESTIMATE_VALUE"),
-                                 QStringLiteral("VALUE_SELL"), QStringLiteral("VALUE_CATALOG"),
+                                 QStringLiteral("VALUE_SELL"), QStringLiteral("VALUE_PRICE"),
+                                 QStringLiteral("VALUE_ESTIMATE_VALUE"), QStringLiteral("VALUE_CATALOG"),
                                  QStringLiteral("VALUE_CATALOG_2"), QStringLiteral("CERTIFIED_BY"),
                                  QStringLiteral("LOCATION_ALBUM"), QStringLiteral("LOCATION_ALBUM_PAGE"),
                                  QStringLiteral("LOCATION1"), QStringLiteral("NOTE")});

@@ -323,11 +323,16 @@ void TfrmZentaroCollection::ApplyMainDataSet()
     });
     if (!saved)
         return;
+    RefreshAfterItemColumnsChanged(changes.columns);
+}
+
+void TfrmZentaroCollection::RefreshAfterItemColumnsChanged(const QStringList& AColumns)
+{
     RunCommand([&] {
         if (!DMZentaroList)
             return;
         for (const TLookupColumn& c : kLookupColumns) {
-            if (!changes.columns.contains(QString::fromLatin1(c.column)))
+            if (!AColumns.contains(QString::fromLatin1(c.column)))
                 continue;
             if (c.reload)
                 (DMZentaroList->*c.reload)(true);
@@ -337,7 +342,7 @@ void TfrmZentaroCollection::ApplyMainDataSet()
     });
     const int viewBy = GetViewByIndex();
     for (const TLookupColumn& c : kLookupColumns) {
-        if (c.viewBy == viewBy && changes.columns.contains(QString::fromLatin1(c.column))) {
+        if (c.viewBy == viewBy && AColumns.contains(QString::fromLatin1(c.column))) {
             RefrestDataSetFilteredBy(true);
             break;
         }

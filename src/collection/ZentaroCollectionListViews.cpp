@@ -420,18 +420,28 @@ void TZentaroCollectionListViews::buildView(int v)
             Q_EMIT currentRowChanged(row);
     });
     connect(grid, &GridView::rowActivated, this, &TZentaroCollectionListViews::rowActivated);
-    for (QAbstractItemView* itemView : {static_cast<QAbstractItemView*>(grid->tableView()),
-                                        static_cast<QAbstractItemView*>(grid->cardView())}) {
-        itemView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        connect(itemView, &QAbstractItemView::doubleClicked, this, [this, v, itemView](const QModelIndex& cell) {
-            if (v == m_active)
-                Q_EMIT cellDoubleClicked(cell, itemView == view(v)->tableView() ? fieldAt(cell) : QString());
-        });
-    }
+    grid->tableView()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->cardView()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(grid->tableView(), &QAbstractItemView::doubleClicked, this, [this, v](const QModelIndex& cell) {
+        if (v == m_active)
+            Q_EMIT cellDoubleClicked(cell, fieldAt(cell));
+    });
+    // On a card: the field of the card row under the mouse, none on a row's caption.
+    connect(grid, &GridView::cardDoubleClicked, this, [this, v](const QModelIndex& card, const QModelIndex& cell) {
+        if (v == m_active)
+            Q_EMIT cellDoubleClicked(cell.isValid() ? cell : card, fieldAt(cell));
+    });
     connect(grid, &GridView::sortRequested, this, &TZentaroCollectionListViews::sortRequested);
     for (const Item& i : designedItems(v))
         if (isSumField(QLatin1String(i.field)))
             grid->setColumnSortable(QLatin1String(i.field), true);
+    // As in the details grid, in place the list edits none of the computed, system and sum
+    // columns, nor the country's name (it follows the country chosen in the details grid).
+    for (const char* key : {"COU_NAME", "NAME_YEAR", "INDEX_AUTO_SHOW", "UNIQUE_NUMBER", "RECORD_ADDED",
+                            "RECORD_LAST_EDIT", "SUM_QUANTITY_HAVE", "SUM_QUANTITY_WISH", "SUM_QUANTITY_TRADE",
+                            "SUM_QUANTITY_SELL", "SUM_VALUE_SELL", "SUM_VALUE_PRICE", "SUM_VALUE_ESTIMATE_VALUE",
+                            "SUM_VALUE_CATALOG", "SUM_VALUE_CATALOG_2", "SUM_PURCHASE_SUM", "SUM_SALE_SUM"})
+        grid->setColumnReadOnly(QLatin1String(key), true);
     grid->setColumnSortable(kStatus, false);
     grid->setColumnSortable(kStatusCustom, false);
     grid->setColumnSortable(kFront, false);
@@ -749,11 +759,14 @@ void TZentaroCollectionListViews::setEditing(bool AOn)
 {
     m_editing = AOn;
     for (int v = 0; v < int(m_views.size()); ++v) {
-        QTableView* table = m_views[size_t(v)]->tableView();
+        GridView* grid = m_views[size_t(v)];
         const bool on = AOn && v == m_active;
-        table->setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                                        | QAbstractItemView::AnyKeyPressed
-                                  : QAbstractItemView::NoEditTriggers);
+        const bool card = grid->mode() == GridView::Cards;
+        grid->tableView()->setEditTriggers(on && !card ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                                             | QAbstractItemView::AnyKeyPressed
+                                                       : QAbstractItemView::NoEditTriggers);
+        // A card view edits the rows of its focused card, which then shows them as edit fields.
+        grid->setCardEditing(on && card);
     }
 }
 

@@ -87,8 +87,9 @@ public:
     QList<int> selectedRows() const;
     // The same rows in the order the user selected them.
     QList<int> selectedRowsInSelectionOrder() const;
-    // In-place editing: on, the shown view's cells edit (table views); off, no view edits
-    // (the default).
+    // In-place editing: on, the shown view's cells edit (table views) or the rows of its
+    // focused card (card views, which show them as edit fields); off, no view edits (the
+    // default).
     void setEditing(bool AOn);
     bool editing() const { return m_editing; }
     // The field a cell of the views shows (empty for none).
@@ -176,8 +177,8 @@ Q_SIGNALS:
     void sortRequested(const QString& AKey, Qt::SortOrder AOrder, bool AExtend);
     // Double click or Enter on a record.
     void rowActivated(int ARow);
-    // A double click on a cell of the shown view: its field (empty on a card, or outside the
-    // records with an invalid cell).
+    // A double click on a cell of the shown view: its field. On a card the cell is the card
+    // row's value under the mouse; on a row's caption the card's own index and no field.
     void cellDoubleClicked(const QModelIndex& ACell, const QString& AField);
 
 protected:

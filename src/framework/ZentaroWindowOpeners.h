@@ -1,10 +1,11 @@
 #pragma once
 
 // The windows of other folders that the collection page opens: the imports, the catalog
-// updates and the cloud synchronisation. A page never includes another window folder; it asks
-// for a window by its kind here, and the folder that owns the window installs an opener at
-// start-up (reports/ZentaroImportWindows.h for the imports). A command whose window has no
-// opener stays disabled.
+// updates, the cloud synchronisation, the auction search and the submission of items to the
+// catalog. A page never includes another window folder; it asks for a window by its kind here,
+// and the folder that owns the window installs an opener at start-up
+// (reports/ZentaroImportWindows.h for the imports, webcatalog/ZentaroOnlineWindowsInstall.h
+// for the online catalog's windows). A command whose window has no opener stays disabled.
 //
 //   if (ZentaroWindowInstalled(TZentaroWindow::ImportDataFromTXT)) {
 //       const TZentaroWindowResult r = OpenZentaroWindow(TZentaroWindow::ImportDataFromTXT, this);
@@ -14,6 +15,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -27,8 +29,10 @@ enum class TZentaroWindow {
     SynchroDataWithCloud,      // "Synchro"
     SynchroSettings,           // the synchronisation wizard opened at its settings
     SynchroManage,             // "Manage Cloud Databases"
+    OnlineAuctions,            // "Online Auctions" (the focused item's auction search)
+    ColnectSubmit,             // "Submit to Colnect"
 };
-inline constexpr int ZentaroWindowCount = 7;
+inline constexpr int ZentaroWindowCount = 9;
 
 // What the page hands to the window before showing it (the windows that take no state ignore
 // it).
@@ -39,6 +43,14 @@ struct TZentaroWindowHandOver
     int FiSelectedItems = 0;      // selected items of the shown list view
     QString FsMainFormFilter;     // the page's WHERE text
     QList<qint64> FstRecSelectedIDs;  // the selected items' ids, in selection order
+    QString FsMainOrderBy;        // the page's ORDER BY text
+    QStringList FstItemsIDs;      // items to submit: the focused one, or the selected ones in selection order
+    // The focused item's parts an auction search starts from.
+    QString FCountry;
+    QString FYear;
+    QString FWorldCoinsNo;
+    QString FCatalogNo;
+    QString FCatalog2No;
 };
 
 // What the window reports when it closed.

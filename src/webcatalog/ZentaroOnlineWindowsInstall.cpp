@@ -1,29 +1,30 @@
 #include "webcatalog/ZentaroOnlineWindowsInstall.h"
 
-#include "framework/ZentaroOnlineWindows.h"
+#include "framework/ZentaroWindowOpeners.h"
 #include "webcatalog/FormZentaroColnectSendData.h"
 #include "webcatalog/FormZentaroDlgOnlineAuctions.h"
 
 void installOnlineWindows()
 {
-    SetZentaroOnlineWindows(
-        [](QWidget* AParent, const TZentaroAuctionRequest& ARequest) {
-            TfrmZentaroDlgOnlineAuctions dialog(AParent);
-            dialog.FCountry = ARequest.country;
-            dialog.FYear = ARequest.year;
-            dialog.FWorldCoinsNo = ARequest.worldCoinsNo;
-            dialog.FCatalogNo = ARequest.catalogNo;
-            dialog.FCatalog2No = ARequest.catalog2No;
-            dialog.exec();
-        },
-        [](QWidget* AParent, const TZentaroColnectSubmitRequest& ARequest) {
-            TfrmZentaroColnectSendData window(AParent);
-            window.FiAllItems = ARequest.allItems;
-            window.FiMainFormItems = ARequest.mainFormItems;
-            window.FiSelectedItems = ARequest.selectedItems;
-            window.FsMainFormFilter = ARequest.mainFormFilter;
-            window.FsMainOrderBy = ARequest.mainOrderBy;
-            window.FstItemsIDs = ARequest.itemIds;
-            window.exec();
-        });
+    SetZentaroWindowOpener(TZentaroWindow::OnlineAuctions, [](QWidget* AParent, const TZentaroWindowHandOver& AHandOver) {
+        TfrmZentaroDlgOnlineAuctions dialog(AParent);
+        dialog.FCountry = AHandOver.FCountry;
+        dialog.FYear = AHandOver.FYear;
+        dialog.FWorldCoinsNo = AHandOver.FWorldCoinsNo;
+        dialog.FCatalogNo = AHandOver.FCatalogNo;
+        dialog.FCatalog2No = AHandOver.FCatalog2No;
+        dialog.exec();
+        return TZentaroWindowResult();
+    });
+    SetZentaroWindowOpener(TZentaroWindow::ColnectSubmit, [](QWidget* AParent, const TZentaroWindowHandOver& AHandOver) {
+        TfrmZentaroColnectSendData window(AParent);
+        window.FiAllItems = AHandOver.FiAllItems;
+        window.FiMainFormItems = AHandOver.FiMainFormItems;
+        window.FiSelectedItems = AHandOver.FiSelectedItems;
+        window.FsMainFormFilter = AHandOver.FsMainFormFilter;
+        window.FsMainOrderBy = AHandOver.FsMainOrderBy;
+        window.FstItemsIDs = AHandOver.FstItemsIDs;
+        window.exec();
+        return TZentaroWindowResult();
+    });
 }

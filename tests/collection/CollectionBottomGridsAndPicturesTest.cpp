@@ -26,6 +26,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 class CollectionBottomGridsAndPicturesTest : public DataModuleTest
@@ -223,6 +225,29 @@ TEST_F(CollectionBottomGridsAndPicturesTest, TheBottomGridsKeepTheUsersLayoutAnd
     EXPECT_FALSE(page->dbgSales->isColumnVisible(QStringLiteral("CERTIFICAT_NO")));
     page->StoreRestoreGridLayouts(2, 3);
     EXPECT_TRUE(page->dbgSales->isColumnVisible(QStringLiteral("CERTIFICAT_NO")));
+}
+
+TEST_F(CollectionBottomGridsAndPicturesTest, TheQuantitiesShowTheirBandRowEachBandOverItsOwnColumns)
+{
+    page->PC2->setCurrentWidget(page->tsQuantites);
+    focusItem(1);
+    QApplication::processEvents();
+    GridView* grid = page->dbgQuantites;
+    QWidget* bandRow = grid->findChild<QWidget*>(QStringLiteral("gridBands"));
+    ASSERT_NE(bandRow, nullptr);
+    EXPECT_TRUE(bandRow->isVisible());
+    EXPECT_GT(bandRow->height(), 10);
+    // In the designed layout every band's columns stand side by side, so each band is drawn once.
+    const QStringList shown = grid->visibleColumns();
+    for (const GridBand& band : grid->bands()) {
+        QList<int> places;
+        for (const QString& column : band.columns)
+            if (shown.contains(column))
+                places << int(shown.indexOf(column));
+        std::sort(places.begin(), places.end());
+        ASSERT_FALSE(places.isEmpty()) << band.caption.toStdString();
+        EXPECT_EQ(places.last() - places.first() + 1, places.size()) << band.caption.toStdString();
+    }
 }
 
 TEST_F(CollectionBottomGridsAndPicturesTest, TheCurrencyFormatReachesTheMoneyColumnsAndTheSumsPanels)

@@ -14,6 +14,7 @@
 #include "framework/ZentaroPageHost.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/Query.h"
+#include "platform/ui/CardDelegate.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PropertyGrid.h"
 
@@ -21,6 +22,8 @@
 #include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListView>
+#include <QStyleOptionViewItem>
 #include <QItemSelectionModel>
 #include <QTableView>
 #include <QTest>
@@ -345,6 +348,27 @@ TEST_F(CollectionDetailsEditingTest, AValueRowOffersTheCollectionsValuesAndTakes
               QStringLiteral("Brand new mint"));
 }
 
+TEST_F(CollectionDetailsEditingTest, APressOnAWidgetThatTakesNoFocusLeavesTheGridAndSavesTheOpenEditor)
+{
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    auto* outside = new QLabel(QStringLiteral("outside"), page.get());
+    outside->setGeometry(0, 0, 60, 20);
+    outside->show();
+    focusItem(3);
+    page->vgDetailsDblClick(QStringLiteral("NAME"));
+    QLineEdit* editor = editorOf<QLineEdit>("NAME");
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    editor->setText(QStringLiteral("Gamma pressed away"));
+    QTest::mouseClick(outside, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(valueIn(path, QStringLiteral("SELECT NAME FROM CON_COLLECTION WHERE ID = 3")).toString(),
+              QStringLiteral("Gamma pressed away"));
+    EXPECT_FALSE(page->FDetailsEdit);
+    EXPECT_FALSE(editable("NAME"));
+}
+
 TEST_F(CollectionDetailsEditingTest, LeavingTheGridWithoutAChangeOnlyEndsTheEditing)
 {
     focusItem(3);
@@ -383,6 +407,8 @@ TEST_F(CollectionListEditingTest, TheDoubleClickEditsInPlaceOrOpensTheEditorAsTh
         {true, "NAME_YEAR", true, false},       {true, "IMAGE_FRONT_SMALL", true, false},
         {true, "IMAGE_BACK_SMALL", true, false}, {true, "STATUS_NAME", false, false},
         {true, "STATUS_CUSTOM_NAME", false, false},
+        // A card row's caption: no column.
+        {false, "", true, false},               {true, "", false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.tableEdit << " " << c.field);
@@ -435,6 +461,84 @@ TEST_F(CollectionListEditingTest, ADoubleClickEditsInPlaceOnlyWithoutShiftOrCtrl
     if (QWidget* editor = table->indexWidget(page->dsCollectionList->index(0, column)))
         QTest::keyClick(editor, Qt::Key_Escape);
     page->dbgListExit();
+    EXPECT_FALSE(page->FMainGridEdit);
+}
+
+TEST_F(CollectionListEditingTest, ACardRowEditsInPlaceAndEnterOrAPressOutsideTheEditorSavesIt)
+{
+    Settings->MainDataSetDblClickTableEdit = true;
+    page->SetActiveListView(lvListCardDetails);
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    GridView* grid = page->dbgList->activeView();
+    ASSERT_EQ(grid->mode(), GridView::Cards);
+    QListView* cards = grid->cardView();
+    const int seriesColumn = page->dsCollectionList->columnOfField(QStringLiteral("SERIES"));
+    ASSERT_GE(seriesColumn, 0);
+    auto seriesOf = [&](qint64 id) {
+        const int row = rowOfItem(id);
+        const QModelIndex card = page->dsCollectionList->index(row, cards->modelColumn());
+        cards->scrollTo(card);
+        QApplication::processEvents();
+        QStyleOptionViewItem opt;
+        opt.font = cards->font();
+        opt.fontMetrics = cards->fontMetrics();
+        return grid->cardDelegate()->valueRect(opt, cards->visualRect(card),
+                                               grid->cardDelegate()->rowOfColumn(seriesColumn)).center();
+    };
+    auto stored = [&](qint64 id) {
+        return valueIn(path, QStringLiteral("SELECT SERIES FROM CON_COLLECTION WHERE ID = %1").arg(id)).toString();
+    };
+    auto editor = [&]() -> QLineEdit* {
+        for (QLineEdit* e : cards->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                return e;
+        return nullptr;
+    };
+    // A widget that takes no focus, outside the list.
+    auto* outside = new QLabel(QStringLiteral("outside"), page.get());
+    outside->setGeometry(0, 0, 60, 20);
+    outside->show();
+
+    struct
+    {
+        const char* name;
+        bool enter;          // Enter commits, which saves the row at once
+        bool pressOnTheRows;  // else the press lands outside the list (on a label: no focus moves)
+    } const cases[] = {
+        {"Enter", true, false},
+        {"editor open, a press outside", false, false},
+        {"editor open, a press on another card", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, seriesOf(3));
+        QTest::mouseDClick(cards->viewport(), Qt::LeftButton, {}, seriesOf(3));
+        ASSERT_TRUE(page->FMainGridEdit);
+        QLineEdit* line = editor();
+        ASSERT_NE(line, nullptr);
+        const QString text = QStringLiteral("Series %1").arg(c.name);
+        line->selectAll();
+        QTest::keyClicks(line, text);
+        EXPECT_NE(stored(3), text);
+        if (c.enter)
+            QTest::keyClick(line, Qt::Key_Return);
+        else if (c.pressOnTheRows)
+            QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, seriesOf(4));
+        else
+            QTest::mouseClick(outside, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(editor(), nullptr);
+        EXPECT_FALSE(page->FMainGridEdit);
+        EXPECT_FALSE(grid->cardEditing());
+        EXPECT_EQ(stored(3), text);
+        EXPECT_FALSE(list().updatesPending());
+    }
+    // The country's name follows the country's id: never typed in place.
+    const int countryName = page->dsCollectionList->columnOfField(QStringLiteral("COU_NAME"));
+    EXPECT_FALSE(grid->editCardCell(page->dsCollectionList->index(rowOfItem(3), countryName)));
+    // Editing off, a press outside changes nothing.
+    QTest::mouseClick(outside, Qt::LeftButton);
     EXPECT_FALSE(page->FMainGridEdit);
 }
 

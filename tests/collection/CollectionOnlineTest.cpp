@@ -11,7 +11,7 @@
 #include "collection/ZentaroCollectionListViews.h"
 #include "data/DataModuleZentaroList.h"
 #include "data/DataModuleZentaroTemp.h"
-#include "framework/ZentaroOnlineWindows.h"
+#include "framework/ZentaroWindowOpeners.h"
 #include "framework/ZentaroOpenUrl.h"
 #include "framework/ZentaroPageHost.h"
 #include "platform/data/DataSetModel.h"
@@ -254,26 +254,33 @@ TEST_F(CollectionOnlineTest, GoToCoinFocusesTheLinkedItem)
 TEST_F(CollectionOnlineTest, WindowsOfTheOnlineCatalogGetTheFocusedItemAndTheSelection)
 {
     EXPECT_FALSE(page->acnAuctions->isEnabled());  // not installed in this program
-    TZentaroAuctionRequest auction;
-    TZentaroColnectSubmitRequest submit;
-    SetZentaroOnlineWindows([&](QWidget*, const TZentaroAuctionRequest& r) { auction = r; },
-                            [&](QWidget*, const TZentaroColnectSubmitRequest& r) { submit = r; });
+    TZentaroWindowHandOver auction;
+    TZentaroWindowHandOver submit;
+    SetZentaroWindowOpener(TZentaroWindow::OnlineAuctions, [&](QWidget*, const TZentaroWindowHandOver& r) {
+        auction = r;
+        return TZentaroWindowResult();
+    });
+    SetZentaroWindowOpener(TZentaroWindow::ColnectSubmit, [&](QWidget*, const TZentaroWindowHandOver& r) {
+        submit = r;
+        return TZentaroWindowResult();
+    });
     focus(1);
     page->acnAuctionsExecute();
-    EXPECT_EQ(auction.country, QStringLiteral("Trinidad & Tobago"));
-    EXPECT_EQ(auction.year, QStringLiteral("1990"));
-    EXPECT_EQ(auction.worldCoinsNo, QStringLiteral("KM# 123"));
+    EXPECT_EQ(auction.FCountry, QStringLiteral("Trinidad & Tobago"));
+    EXPECT_EQ(auction.FYear, QStringLiteral("1990"));
+    EXPECT_EQ(auction.FWorldCoinsNo, QStringLiteral("KM# 123"));
 
     select({2});
     focus(2);
     page->acnColnectDataSendExecute();
-    EXPECT_EQ(submit.itemIds, QStringList{QStringLiteral("2")});
-    EXPECT_EQ(submit.allItems, 4);
-    EXPECT_EQ(submit.selectedItems, 1);
+    EXPECT_EQ(submit.FstItemsIDs, QStringList{QStringLiteral("2")});
+    EXPECT_EQ(submit.FiAllItems, 4);
+    EXPECT_EQ(submit.FiSelectedItems, 1);
     select({4, 1, 3});
     page->acnColnectDataSendExecute();
-    EXPECT_EQ(submit.itemIds, (QStringList{"4", "1", "3"}));
-    SetZentaroOnlineWindows({}, {});
+    EXPECT_EQ(submit.FstItemsIDs, (QStringList{"4", "1", "3"}));
+    SetZentaroWindowOpener(TZentaroWindow::OnlineAuctions, {});
+    SetZentaroWindowOpener(TZentaroWindow::ColnectSubmit, {});
 }
 
 TEST_F(CollectionOnlineTest, FindAndReplaceFromThePageChangesTheItemsAndReloads)

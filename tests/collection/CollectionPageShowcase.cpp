@@ -9,7 +9,8 @@
 // ZENTARO_FOCUS=N focuses row N of the list; ZENTARO_IMAGES=1 gives every item an additional
 // picture (the "Images" tab's marker), =2 two, the second one from the catalog (an orange card),
 // and shows the "Images" tab. ZENTARO_BOTTOM=quantities, purchases, series or cumulative shows
-// that tab of the bottom pane.
+// that tab of the bottom pane. ZENTARO_EDIT=SERIES (a column) edits the focused item in place
+// (in a card view: that row's editor open on the card).
 //
 //   screenshot out.png 12 -- env QT_QPA_PLATFORM=xcb ZENTARO_VIEW=2 build/tests/test_collection --gtest_also_run_disabled_tests --gtest_filter='CollectionPageShowcase.*'
 
@@ -22,7 +23,10 @@
 #include "editing/ZentaroRowDialogWindows.h"
 #include "framework/DataModuleHalvard.h"
 #include "platform/data/Query.h"
+#include "collection/ZentaroCollectionListViews.h"
+#include "platform/data/DataSetModel.h"
 #include "platform/ui/CheckCombo.h"
+#include "platform/ui/GridView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -160,6 +164,17 @@ TEST_F(CollectionPageShowcase, DISABLED_ShowsThePage)
     if (qEnvironmentVariableIsSet("ZENTARO_FOCUS")) {
         page->tabCollectionList->setRecNo(qEnvironmentVariableIntValue("ZENTARO_FOCUS") + 1);
         QTest::qWait(300);
+    }
+    if (qEnvironmentVariableIsSet("ZENTARO_EDIT")) {
+        // The focused item edited in place: in a card view the card shows its edit fields and
+        // the named row's editor is open.
+        page->FMainGridEdit = true;
+        page->SetListEditing(true);
+        GridView* grid = page->dbgList->activeView();
+        const int column = page->dsCollectionList->columnOfField(QString::fromLatin1(qgetenv("ZENTARO_EDIT")));
+        const int row = page->tabCollectionList->recNo() - 1;
+        if (grid->mode() == GridView::Cards && column >= 0)
+            grid->editCardCell(page->dsCollectionList->index(row, column));
     }
     QTimer::singleShot(qEnvironmentVariableIntValue("ZENTARO_SHOW_MS") + 9000, qApp, &QApplication::quit);
     QApplication::exec();

@@ -495,6 +495,27 @@ TEST(GridView, BandsShowAboveTheHeader)
     EXPECT_FALSE(bandRow->isVisible());
 }
 
+TEST(GridView, BandsSetBeforeTheColumnsShowOnceTheColumnsCome)
+{
+    // A grid whose dataset opens later: the bands are given while it has no columns.
+    QStandardItemModel model;
+    GridView grid;
+    grid.setModel(&model);
+    grid.resize(600, 300);
+    grid.setBands({{"Have", {"QUANTITY"}}, {QString(), {"NOTE"}}});
+    grid.show();
+    QApplication::processEvents();
+    model.setColumnCount(2);
+    model.setHorizontalHeaderLabels({"QUANTITY", "NOTE"});
+    model.appendRow({new QStandardItem("1"), new QStandardItem("a")});
+    QApplication::processEvents();
+    QWidget* bandRow = grid.findChild<QWidget*>("gridBands");
+    ASSERT_NE(bandRow, nullptr);
+    EXPECT_TRUE(bandRow->isVisible());
+    EXPECT_GE(bandRow->height(), grid.tableView()->horizontalHeader()->height() - 1);
+    EXPECT_GT(bandRow->height(), 10);
+}
+
 TEST(ThumbnailLoader, FetchesOffTheInterfaceThreadOnceAndCachesTheScaledPicture)
 {
     const QByteArray big = jpeg(800, 400, Qt::darkCyan);
@@ -870,4 +891,142 @@ TEST(GridView, TheIndicatorsHeaderButtonOpensTheColumnChooser)
     g.grid.setShowIndicator(false);
     g.grid.setShowIndicator(true);
     EXPECT_EQ(g.grid.tableView()->findChildren<QAbstractButton*>("gridColumnChooserButton").size(), 1);
+}
+
+namespace {
+
+// Cards over an editable model: NAME and YEAR rows as text, a PICTURE row painted by a
+// delegate of its own, and a read-only NOTE.
+struct EditableCards
+{
+    QStandardItemModel model;
+    GridView grid;
+    EditableCards()
+    {
+        model.setHorizontalHeaderLabels({"ID", "NAME", "YEAR", "PICTURE", "NOTE"});
+        for (int r = 0; r < 12; ++r) {
+            QList<QStandardItem*> items{new QStandardItem(QString::number(r)), new QStandardItem(QString("Item %1").arg(r)),
+                                        new QStandardItem(QString::number(1900 + r)), new QStandardItem(),
+                                        new QStandardItem("note")};
+            items[4]->setEditable(false);
+            model.appendRow(items);
+        }
+        grid.setModel(&model);
+        grid.cardDelegate()->setRows({{3, QString(), 3, new PictureDelegate(&grid)},
+                                      {1, "Name", 1, nullptr},
+                                      {2, "Year", 1, nullptr},
+                                      {4, "Note", 1, nullptr}});
+        grid.setCardWidth(220);
+        grid.setMode(GridView::Cards);
+        grid.resize(800, 500);
+        grid.show();
+        QApplication::processEvents();
+    }
+    QRect valueRect(int row, int cardRow) const
+    {
+        QStyleOptionViewItem opt;
+        opt.font = grid.cardView()->font();
+        opt.fontMetrics = grid.cardView()->fontMetrics();
+        const QRect card = grid.cardView()->visualRect(model.index(row, 0));
+        return grid.cardDelegate()->valueRect(opt, card, cardRow);
+    }
+    // The open editor (a closed one is hidden until it is deleted).
+    QLineEdit* editor() const
+    {
+        for (QLineEdit* e : grid.cardView()->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                return e;
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST(GridView, ACardRowEditsInPlaceWhileCardEditingIsOn)
+{
+    EditableCards c;
+    QWidget* vp = c.grid.cardView()->viewport();
+    QSignalSpy doubleClicks(&c.grid, &GridView::cardDoubleClicked);
+
+    // Off: the double-click is reported with the row's cell, and nothing opens.
+    QTest::mouseDClick(vp, Qt::LeftButton, {}, c.valueRect(2, 1).center());
+    ASSERT_EQ(doubleClicks.count(), 1);
+    EXPECT_EQ(doubleClicks[0][0].value<QModelIndex>(), c.model.index(2, 0));
+    EXPECT_EQ(doubleClicks[0][1].value<QModelIndex>(), c.model.index(2, 1));
+    EXPECT_EQ(c.editor(), nullptr);
+
+    // Switched on by the receiver of this very double-click, the editor opens on the row.
+    QObject::connect(&c.grid, &GridView::cardDoubleClicked, &c.grid, [&] { c.grid.setCardEditing(true); });
+    QTest::mouseDClick(vp, Qt::LeftButton, {}, c.valueRect(3, 1).center());
+    QLineEdit* editor = c.editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("Item 3"));
+    EXPECT_TRUE(editor->geometry().intersects(c.valueRect(3, 1)));
+    EXPECT_EQ(c.grid.currentRow(), 3);
+    editor->selectAll();
+    QTest::keyClicks(editor, "Renamed");
+    // Tab commits and goes on to the card's next editable row (the year).
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(c.model.index(3, 1).data().toString(), QStringLiteral("Renamed"));
+    editor = c.editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("1903"));
+    // Tab after the last editable row ends the editing (the note is read-only).
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(c.editor(), nullptr);
+}
+
+TEST(GridView, CardRowsOfPicturesReadOnlyCellsAndCaptionsOpenNoEditor)
+{
+    EditableCards c;
+    c.grid.setCardEditing(true);
+    QWidget* vp = c.grid.cardView()->viewport();
+    QSignalSpy doubleClicks(&c.grid, &GridView::cardDoubleClicked);
+    struct Case
+    {
+        const char* name;
+        QPoint pos;
+        bool cellReported;
+    };
+    const QRect name = c.valueRect(1, 1);
+    const Case cases[] = {
+        {"picture row", c.valueRect(1, 0).center(), true},
+        {"read-only note", c.valueRect(1, 3).center(), true},
+        {"caption of the name row", QPoint(name.left() - 20, name.center().y()), false},
+    };
+    for (const Case& k : cases) {
+        doubleClicks.clear();
+        QTest::mouseDClick(vp, Qt::LeftButton, {}, k.pos);
+        ASSERT_EQ(doubleClicks.count(), 1) << k.name;
+        EXPECT_EQ(doubleClicks[0][1].value<QModelIndex>().isValid(), k.cellReported) << k.name;
+        EXPECT_EQ(c.editor(), nullptr) << k.name;
+    }
+    EXPECT_FALSE(c.grid.editCardCell(c.model.index(1, 0)));  // the ID has no card row
+    // A column the grid keeps read-only takes no editor on a card nor in the table.
+    c.grid.setColumnReadOnly("YEAR", true);
+    EXPECT_FALSE(c.grid.editCardCell(c.model.index(1, 2)));
+    EXPECT_FALSE(c.grid.isCardCellEditable(c.model.index(1, 2)));
+    c.grid.setMode(GridView::Table);
+    c.grid.tableView()->setEditTriggers(QAbstractItemView::DoubleClicked);
+    const QRect year = c.grid.tableView()->visualRect(c.model.index(1, 2));
+    QTest::mouseDClick(c.grid.tableView()->viewport(), Qt::LeftButton, {}, year.center());
+    EXPECT_EQ(c.grid.tableView()->indexWidget(c.model.index(1, 2)), nullptr);
+    c.grid.setColumnReadOnly("YEAR", false);
+    QTest::mouseDClick(c.grid.tableView()->viewport(), Qt::LeftButton, {}, year.center());
+    EXPECT_NE(c.grid.tableView()->indexWidget(c.model.index(1, 2)), nullptr);
+    QTest::keyClick(c.grid.tableView()->indexWidget(c.model.index(1, 2)), Qt::Key_Escape);
+    c.grid.setMode(GridView::Cards);
+    // F2 edits the current card's first editable row; Escape leaves the value as it was.
+    c.grid.setCurrentRow(5);
+    c.grid.cardView()->setFocus();
+    QTest::keyClick(c.grid.cardView(), Qt::Key_F2);
+    QLineEdit* editor = c.editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("Item 5"));
+    QTest::keyClicks(editor, "x");
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(c.model.index(5, 1).data().toString(), QStringLiteral("Item 5"));
 }

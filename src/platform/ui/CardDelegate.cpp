@@ -1,5 +1,8 @@
 #include "platform/ui/CardDelegate.h"
 
+#include "platform/ui/FieldEditorDelegate.h"
+
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -41,6 +44,21 @@ int CardDelegate::rowAt(const QStyleOptionViewItem& option, const QRect& cardRec
     return -1;
 }
 
+int CardDelegate::rowOfColumn(int column) const
+{
+    for (int r = 0; r < m_rows.size(); ++r)
+        if (m_rows[r].column == column && m_rows[r].visible)
+            return r;
+    return -1;
+}
+
+bool CardDelegate::isRowEditable(int r, const QModelIndex& cell) const
+{
+    return r >= 0 && r < m_rows.size() && m_rows[r].visible && !m_rows[r].delegate && cell.isValid()
+        && (cell.flags() & Qt::ItemIsEditable) && (cell.flags() & Qt::ItemIsEnabled)
+        && (!m_cellEditable || m_cellEditable(cell));
+}
+
 void CardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const QPalette& pal = option.palette;
@@ -68,6 +86,9 @@ void CardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     painter->restore();
 
     const QModelIndex rowIndex = index.sibling(index.row(), 0);
+    // The current card of an editing view shows where it takes input.
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    const bool editFields = m_editing && view && view->currentIndex().row() == index.row();
     QColor captionColor = pal.color(QPalette::Text);
     captionColor.setAlphaF(0.6f);
     for (int r = 0; r < m_rows.size(); ++r) {
@@ -84,6 +105,14 @@ void CardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
                                                             m_captionWidth - 4));
         }
         const QRect value = valueRect(option, option.rect, r);
+        if (editFields && isRowEditable(r, cell)) {
+            painter->save();
+            const QRect field = value.adjusted(-2, 0, 0, -1);
+            painter->fillRect(field, pal.color(QPalette::Base));
+            painter->setPen(pal.color(QPalette::Mid));
+            painter->drawRect(field.adjusted(0, 0, -1, -1));
+            painter->restore();
+        }
         if (row.delegate) {
             QStyleOptionViewItem cellOption = option;
             cellOption.rect = value;
@@ -140,4 +169,51 @@ bool CardDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const Q
             return true;
     }
     return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
+QAbstractItemDelegate* CardDelegate::editorDelegate(const QModelIndex& index) const
+{
+    QAbstractItemDelegate* source = m_editorSource ? m_editorSource(index) : nullptr;
+    return source == this ? nullptr : source;
+}
+
+QWidget* CardDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (QAbstractItemDelegate* source = editorDelegate(index))
+        return source->createEditor(parent, option, index);
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    FieldEditorDelegate::capLength(editor, index);
+    return editor;
+}
+
+void CardDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    if (QAbstractItemDelegate* source = editorDelegate(index))
+        source->setEditorData(editor, index);
+    else
+        QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void CardDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    if (QAbstractItemDelegate* source = editorDelegate(index))
+        source->setModelData(editor, model, index);
+    else
+        QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+void CardDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                        const QModelIndex&) const
+{
+    // option.rect is the row's value (GridView's card list places a cell there).
+    if (option.rect.isEmpty())
+        return;
+    // An editor taller than the row (a line edit's frame) grows around it.
+    QRect rect = option.rect.adjusted(-2, 0, 0, 0);
+    const int want = editor->sizeHint().height();
+    if (want > rect.height()) {
+        rect.setTop(rect.top() - (want - rect.height()) / 2);
+        rect.setHeight(want);
+    }
+    editor->setGeometry(rect);
 }

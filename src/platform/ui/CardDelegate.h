@@ -4,6 +4,11 @@
 // painted by a delegate of their own (a picture, status marks) that may span several lines.
 // Used by the card mode of GridView, whose list shows one item per record (the model's first
 // column); every line reads its value from the same row's column.
+//
+// Editing: the editor of a card row is made, filled, placed and read back by the editor
+// source's delegate for that row's cell (GridView gives its table's), else as
+// QStyledItemDelegate does. While editing is on, the current card shows its editable rows as
+// edit fields.
 
 #include <QColor>
 #include <QList>
@@ -38,6 +43,19 @@ public:
     // The background of a card (an invalid colour: the view's base colour).
     void setCardColour(std::function<QColor(const QModelIndex&)> colourOf) { m_colourOf = std::move(colourOf); }
     bool showBorder() const { return m_border; }
+    // The delegate that edits a cell of a card row (null: this one's own default editors).
+    void setEditorSource(std::function<QAbstractItemDelegate*(const QModelIndex&)> source)
+    {
+        m_editorSource = std::move(source);
+    }
+    // Whether a cell may be edited beyond what the model allows (null: every cell).
+    void setCellEditable(std::function<bool(const QModelIndex&)> editable) { m_cellEditable = std::move(editable); }
+    void setEditing(bool on) { m_editing = on; }
+    bool editing() const { return m_editing; }
+    // The shown row that shows model column column, -1 for none.
+    int rowOfColumn(int column) const;
+    // Whether row r takes an in-place editor for cell: shown, painted as text, cell editable.
+    bool isRowEditable(int r, const QModelIndex& cell) const;
 
     int lineHeight(const QStyleOptionViewItem& option) const;
     // Rectangle of row r (index into rows()) inside a card at cardRect (hidden rows: empty).
@@ -54,6 +72,12 @@ public:
                      const QModelIndex& index) override;
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
+    // The editor of a card row's cell (index is the cell, option.rect the row's value).
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override;
 
 private:
     QList<CardRow> m_rows;
@@ -61,5 +85,9 @@ private:
     int m_captionWidth = 90;
     bool m_border = true;
     std::function<QColor(const QModelIndex&)> m_colourOf;
+    std::function<QAbstractItemDelegate*(const QModelIndex&)> m_editorSource;
+    std::function<bool(const QModelIndex&)> m_cellEditable;
+    bool m_editing = false;
+    QAbstractItemDelegate* editorDelegate(const QModelIndex& index) const;
     static constexpr int kPad = 6;
 };

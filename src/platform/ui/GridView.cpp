@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyleOptionHeader>
@@ -37,7 +38,11 @@ public:
         hide();
     }
 
-    QSize sizeHint() const override { return {100, m_table->horizontalHeader()->sizeHint().height()}; }
+    // As high as the column header; a header without columns has no height yet.
+    QSize sizeHint() const override
+    {
+        return {100, std::max(m_table->horizontalHeader()->sizeHint().height(), fontMetrics().height() + 8)};
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -135,6 +140,64 @@ private:
     QTableView* m_table;
 };
 
+// The cards: one item per record. A cell of another column than the cards' own is placed on
+// its card row, so an editor opened for it sits on that row and follows the card.
+class GridCardList : public QListView
+{
+public:
+    GridCardList(GridView* grid, QWidget* parent) : QListView(parent), m_grid(grid) {}
+
+    QRect visualRect(const QModelIndex& index) const override
+    {
+        if (!index.isValid() || (index.column() == modelColumn() && index != m_editing))
+            return QListView::visualRect(index);
+        const QRect card = QListView::visualRect(index.sibling(index.row(), modelColumn()));
+        const int r = m_grid->cardDelegate()->rowOfColumn(index.column());
+        if (card.isEmpty() || r < 0)
+            return {};
+        QStyleOptionViewItem opt;
+        opt.font = font();
+        opt.fontMetrics = fontMetrics();
+        return m_grid->cardDelegate()->valueRect(opt, card, r);
+    }
+
+    bool isEditing() const { return state() == EditingState; }
+
+    bool editCell(const QModelIndex& cell)
+    {
+        if (isEditing())
+            return false;
+        m_editing = cell;
+        if (QListView::edit(cell, AllEditTriggers, nullptr))
+            return true;
+        m_editing = QPersistentModelIndex();
+        return false;
+    }
+
+protected:
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override
+    {
+        const QModelIndex cell = m_editing;
+        m_editing = QPersistentModelIndex();
+        // An editor the view already let go with its cell (the commit reloaded the rows).
+        if (!cell.isValid() || indexWidget(cell) != editor)
+            return;
+        if (hint != QAbstractItemDelegate::EditNextItem && hint != QAbstractItemDelegate::EditPreviousItem) {
+            QListView::closeEditor(editor, hint);
+            return;
+        }
+        // Tab and Shift+Tab walk the rows of the card, not the cards.
+        QListView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        const QModelIndex next = m_grid->nextEditableCardCell(cell, hint == QAbstractItemDelegate::EditNextItem);
+        if (next.isValid())
+            editCell(next);
+    }
+
+private:
+    GridView* m_grid;
+    QPersistentModelIndex m_editing;  // the cell whose editor is open
+};
+
 namespace {
 
 bool validIniKey(const QString& key)
@@ -210,7 +273,7 @@ private:
 class GridTable : public QTableView
 {
 public:
-    explicit GridTable(QWidget* parent) : QTableView(parent) {}
+    GridTable(GridView* grid, QWidget* parent) : QTableView(parent), m_grid(grid) {}
 
     void setTint(const QList<int>& columns, const QColor& color)
     {
@@ -220,6 +283,14 @@ public:
     }
 
 protected:
+    // A column the grid keeps read-only takes no editor, whatever the model allows.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override
+    {
+        if (index.isValid() && m_grid->isColumnReadOnly(m_grid->columnKey(index.column())))
+            return false;
+        return QTableView::edit(index, trigger, event);
+    }
+
     void paintEvent(QPaintEvent* event) override
     {
         QTableView::paintEvent(event);
@@ -239,6 +310,7 @@ protected:
     }
 
 private:
+    GridView* m_grid;
     QList<int> m_tinted;
     QColor m_tint;
 };
@@ -255,7 +327,7 @@ GridView::GridView(QWidget* parent)
     auto* tl = new QVBoxLayout(m_tablePage);
     tl->setContentsMargins(0, 0, 0, 0);
     tl->setSpacing(0);
-    m_table = new GridTable(m_tablePage);
+    m_table = new GridTable(this, m_tablePage);
     m_table->setObjectName(QStringLiteral("gridTable"));
     m_table->setHorizontalHeader(new GridSortHeader(m_table));
     m_table->setItemDelegate(new FieldEditorDelegate(m_table));
@@ -307,7 +379,7 @@ GridView::GridView(QWidget* parent)
     connect(m_table, &QTableView::activated, this, [this](const QModelIndex& i) { Q_EMIT rowActivated(i.row()); });
     m_table->viewport()->installEventFilter(this);
 
-    m_cards = new QListView(m_stack);
+    m_cards = new GridCardList(this, m_stack);
     m_cards->setObjectName(QStringLiteral("gridCards"));
     m_cards->setViewMode(QListView::ListMode);  // list mode with wrapping lays out fast for many items
     m_cards->setFlow(QListView::LeftToRight);
@@ -320,10 +392,14 @@ GridView::GridView(QWidget* parent)
     m_cards->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_cards->verticalScrollBar()->setSingleStep(24);
     m_cards->setMovement(QListView::Static);
+    m_cards->setEditTriggers(QAbstractItemView::NoEditTriggers);  // a card is edited by its rows
     m_cardDelegate = new CardDelegate(this);
     m_cardDelegate->setCardWidth(m_cardWidth);
+    m_cardDelegate->setEditorSource([this](const QModelIndex& cell) { return m_table->itemDelegateForIndex(cell); });
+    m_cardDelegate->setCellEditable([this](const QModelIndex& cell) { return !isColumnReadOnly(columnKey(cell.column())); });
     m_cards->setItemDelegate(m_cardDelegate);
     m_cards->viewport()->installEventFilter(this);
+    m_cards->installEventFilter(this);
     connect(m_cards, &QListView::activated, this, [this](const QModelIndex& i) { Q_EMIT rowActivated(i.row()); });
     m_stack->addWidget(m_cards);
 }
@@ -339,6 +415,7 @@ void GridView::setModel(QAbstractItemModel* model)
         auto refresh = [this] {
             syncCardRows();
             applySortIndicator();
+            m_bandHeader->updateGeometry();
             m_bandHeader->update();
             m_footer->update();
         };
@@ -361,6 +438,8 @@ void GridView::setModel(QAbstractItemModel* model)
     applySortIndicator();
     m_bandHeader->update();
 }
+
+QListView* GridView::cardView() const { return m_cards; }
 
 QItemSelectionModel* GridView::selectionModel() const { return m_table->selectionModel(); }
 
@@ -506,6 +585,19 @@ void GridView::setColumnDelegate(const QString& key, QAbstractItemDelegate* dele
     const int c = columnOf(key);
     if (c >= 0)
         m_table->setItemDelegateForColumn(c, delegate);
+}
+
+void GridView::setColumnReadOnly(const QString& key, bool readOnly)
+{
+    m_readOnly.removeAll(key.toUpper());
+    if (readOnly)
+        m_readOnly.append(key.toUpper());
+    m_cards->viewport()->update();
+}
+
+bool GridView::isColumnReadOnly(const QString& key) const
+{
+    return !key.isEmpty() && m_readOnly.contains(key.toUpper());
 }
 
 void GridView::setColumnSortable(const QString& key, bool sortable)
@@ -694,6 +786,7 @@ void GridView::setBands(const QList<GridBand>& bands)
 {
     m_bands = bands;
     m_bandHeader->setVisible(!bands.isEmpty());
+    m_bandHeader->updateGeometry();
     m_bandHeader->update();
 }
 
@@ -906,6 +999,37 @@ bool GridView::eventFilter(QObject* watched, QEvent* event)
         if (cellAt(view, me->position().toPoint(), &cell, &rect))
             Q_EMIT cellMousePressed(cell, rect, me->position().toPoint(), me->globalPosition().toPoint(), me->button(),
                                     me->modifiers());
+    } else if (view == m_cards && event->type() == QEvent::MouseButtonDblClick
+               && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
+        const QModelIndex card = m_cards->indexAt(pos);
+        if (card.isValid()) {
+            // The value of a card row; a row's caption is no cell.
+            QModelIndex cell;
+            QRect rect;
+            if (!cellAt(m_cards, pos, &cell, &rect) || !rect.contains(pos))
+                cell = QModelIndex();
+            // The card double-clicked is the current one before anyone hears of it.
+            if (m_cards->currentIndex().row() != card.row())
+                m_cards->selectionModel()->setCurrentIndex(card, QItemSelectionModel::ClearAndSelect
+                                                                     | QItemSelectionModel::Rows);
+            const QPointer<GridView> alive(this);
+            Q_EMIT cardDoubleClicked(card, cell);
+            // The receiver may have switched editing on for this double-click.
+            if (alive && m_cardEditing && cell.isValid() && editCardCell(cell))
+                return true;
+        }
+    }
+    if (watched == m_cards && event->type() == QEvent::KeyPress && m_cardEditing
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2 && !m_cards->isEditing()) {
+        // F2 edits the current card's first editable row.
+        const QModelIndex current = m_cards->currentIndex();
+        const QList<CardRow> rows = m_cardDelegate->rows();
+        for (int r = 0; current.isValid() && r < rows.size(); ++r) {
+            const QModelIndex cell = current.sibling(current.row(), rows[r].column);
+            if (m_cardDelegate->isRowEditable(r, cell))
+                return editCardCell(cell);
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -960,6 +1084,46 @@ void GridView::updateHover(QAbstractItemView* view, const QPoint& pos)
         view->viewport()->setCursor(Qt::PointingHandCursor);
     else
         view->viewport()->unsetCursor();
+}
+
+void GridView::setCardEditing(bool on)
+{
+    m_cardEditing = on;
+    m_cardDelegate->setEditing(on);
+    m_cards->viewport()->update();
+}
+
+bool GridView::isCardCellEditable(const QModelIndex& cell) const
+{
+    return m_model && cell.isValid() && cell.model() == m_model
+        && m_cardDelegate->isRowEditable(m_cardDelegate->rowOfColumn(cell.column()), cell);
+}
+
+QModelIndex GridView::nextEditableCardCell(const QModelIndex& cell, bool forward) const
+{
+    if (!m_model || !cell.isValid())
+        return {};
+    const QList<CardRow> rows = m_cardDelegate->rows();
+    const int start = m_cardDelegate->rowOfColumn(cell.column());
+    if (start < 0)
+        return {};
+    for (int r = forward ? start + 1 : start - 1; r >= 0 && r < rows.size(); r += forward ? 1 : -1) {
+        const QModelIndex next = cell.sibling(cell.row(), rows[r].column);
+        if (m_cardDelegate->isRowEditable(r, next))
+            return next;
+    }
+    return {};
+}
+
+bool GridView::editCardCell(const QModelIndex& cell)
+{
+    if (!isCardCellEditable(cell))
+        return false;
+    const QModelIndex card = cell.sibling(cell.row(), m_cards->modelColumn());
+    if (m_cards->currentIndex().row() != cell.row())
+        m_cards->selectionModel()->setCurrentIndex(card, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_cards->scrollTo(card);
+    return m_cards->editCell(cell);
 }
 
 void GridView::syncCardRows()

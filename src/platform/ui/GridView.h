@@ -12,6 +12,12 @@
 //
 // Rows have one height (no per-row sizing, no per-row widgets), so a model of 100,000 rows
 // scrolls as fast as a few hundred.
+//
+// The table edits by its own edit triggers. The cards edit while setCardEditing is on: a
+// double-click on a card row's value (or F2 on the current card: its first editable row)
+// opens an editor over that row, made by the table's delegate of the row's column, so cards
+// and table edit alike; Tab and Shift+Tab go on to the card's next or previous editable row.
+// A card row painted by a delegate of its own (pictures, marks) is never edited.
 
 #include "platform/ui/ScrollbarMode.h"
 
@@ -22,6 +28,7 @@
 
 class CardDelegate;
 class GridBandHeader;
+class GridCardList;
 class GridFooter;
 class IniFile;
 class QAbstractItemDelegate;
@@ -89,7 +96,7 @@ public:
     QAbstractItemModel* model() const { return m_model; }
     QItemSelectionModel* selectionModel() const;
     QTableView* tableView() const { return m_table; }
-    QListView* cardView() const { return m_cards; }
+    QListView* cardView() const;
     CardDelegate* cardDelegate() const { return m_cardDelegate; }
     QAbstractItemView* activeView() const;
     // The cell under pos of a viewport of view (the table or the cards): for the table the
@@ -119,6 +126,9 @@ public:
     void moveColumn(const QString& key, int visualIndex);
     int visualIndex(const QString& key) const;
     void setColumnDelegate(const QString& key, QAbstractItemDelegate* delegate);
+    // A column never edited in place, in the table or on a card, whatever the model allows.
+    void setColumnReadOnly(const QString& key, bool readOnly);
+    bool isColumnReadOnly(const QString& key) const;
     void setColumnSortable(const QString& key, bool sortable);
     bool isColumnSortable(const QString& key) const;
     // Whether the user may show and hide the column (the column chooser lists it).
@@ -127,6 +137,19 @@ public:
     // Card rows follow the columns: a card row is shown while its column is shown, and the rows
     // take the columns' order; so the column chooser and the stored layout cover the cards.
     void syncCardRows();
+
+    // In-place editing of the cards (see above). Off, an open card editor stays until it is
+    // left, and then commits as usual.
+    void setCardEditing(bool on);
+    bool cardEditing() const { return m_cardEditing; }
+    // Opens the editor of a card row: cell is the record's index in the row's column. False
+    // when no shown card row shows that column, the row has a delegate of its own or the cell
+    // is not editable. Works also while card editing is off.
+    bool editCardCell(const QModelIndex& cell);
+    // Whether a card row can be edited in place (the tests of editCardCell).
+    bool isCardCellEditable(const QModelIndex& cell) const;
+    // The next (or previous) editable card row of the same card after cell; invalid at the end.
+    QModelIndex nextEditableCardCell(const QModelIndex& cell, bool forward) const;
 
     // A menu of checkable entries, one per customizable column, that show and hide them; the
     // header's context menu and the column-chooser command show it.
@@ -199,6 +222,11 @@ Q_SIGNALS:
     void sortRequested(const QString& key, Qt::SortOrder order, bool extend);
     void currentRowChanged(int row);
     void rowActivated(int row);  // double click or Enter
+    // A double-click on a card: card is the record's index in the cards' column, cell the
+    // value of the card row under the mouse (invalid on a row's caption or between rows).
+    // Sent before the grid opens a card editor, so a receiver may switch card editing on for
+    // this very double-click.
+    void cardDoubleClicked(const QModelIndex& card, const QModelIndex& cell);
     void modeChanged(Mode mode);
     void layoutChanged();        // the user moved, resized, showed or hid a column
     // The mouse over a cell of the table or of a card (see cellAt), before the view handles
@@ -225,11 +253,13 @@ private:
     QTableView* m_table;
     GridBandHeader* m_bandHeader;
     GridFooter* m_footer;
-    QListView* m_cards;
+    GridCardList* m_cards;
     CardDelegate* m_cardDelegate;
+    bool m_cardEditing = false;
     Mode m_mode = Table;
     QStringList m_keys;
     QStringList m_unsortable;
+    QStringList m_readOnly;  // upper-case keys
     QStringList m_fixed;  // not customizable
     bool m_autoWidth = false;
     bool m_changingVisibility = false;  // one layoutChanged per shown or hidden column
