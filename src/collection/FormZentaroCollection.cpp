@@ -1,5 +1,6 @@
 #include "collection/FormZentaroCollection.h"
 
+#include "platform/ui/GridPrintLink.h"
 #include "platform/ui/CheckCombo.h"
 #include "data/ZentaroDataSetOpenThread.h"
 #include "data/DataModuleZentaro.h"

@@ -1,0 +1,396 @@
+#include "platform/ui/GridPrintLink.h"
+
+#include "platform/ui/CardDelegate.h"
+#include "platform/ui/GridView.h"
+
+#include <QAbstractItemModel>
+#include <QFontMetricsF>
+#include <QHeaderView>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTableView>
+
+namespace ui {
+namespace {
+
+constexpr double kUnitsPerMm = 96.0 / 25.4;
+constexpr double kPad = 3.0;  // inner margin of a cell
+
+// A measuring device at 96 dpi, so text metrics are in page units.
+const QImage& measureDevice()
+{
+    static const QImage image = [] {
+        QImage i(4, 4, QImage::Format_RGB32);
+        i.setDotsPerMeterX(qRound(96.0 / 0.0254));
+        i.setDotsPerMeterY(qRound(96.0 / 0.0254));
+        return i;
+    }();
+    return image;
+}
+
+} // namespace
+
+GridPrintLink::GridPrintLink() = default;
+GridPrintLink::~GridPrintLink() = default;
+
+void GridPrintLink::setGrid(GridView* AGrid)
+{
+    m_grid = AGrid;
+    m_gridGuard = AGrid;
+    m_pages.clear();
+}
+
+QSizeF GridPrintLink::paperSize() const
+{
+    const QSizeF mm = QPageSize(settings.paper).size(QPageSize::Millimeter);
+    const QSizeF paper = settings.orientation == QPageLayout::Landscape ? mm.transposed() : mm;
+    return paper * kUnitsPerMm;
+}
+
+QRectF GridPrintLink::bodyRect() const
+{
+    const QSizeF paper = paperSize();
+    QRectF body(settings.margins.left() * kUnitsPerMm, settings.margins.top() * kUnitsPerMm,
+                paper.width() - (settings.margins.left() + settings.margins.right()) * kUnitsPerMm,
+                paper.height() - (settings.margins.top() + settings.margins.bottom()) * kUnitsPerMm);
+    if (settings.showCaption && !settings.caption.isEmpty())
+        body.setTop(body.top() + 2 * lineHeight());
+    return body;
+}
+
+double GridPrintLink::lineHeight() const
+{
+    return QFontMetricsF(m_font, &measureDevice()).lineSpacing() + 2;
+}
+
+bool GridPrintLink::cardMode() const
+{
+    return m_grid && m_grid->mode() == GridView::Mode::Cards;
+}
+
+QString GridPrintLink::cellText(int ARow, int AModelColumn) const
+{
+    const QAbstractItemModel* model = m_grid->model();
+    return model->data(model->index(ARow, AModelColumn), Qt::DisplayRole).toString();
+}
+
+void GridPrintLink::rebuildReport()
+{
+    m_pages.clear();
+    m_columns.clear();
+    m_cardLines.clear();
+    m_font = QFont(settings.fontFamily);
+    m_font.setPixelSize(qMax(6, settings.fontPixels));
+    if (!m_gridGuard || !m_grid || !m_grid->model()) {
+        m_pages.push_back({});
+        return;
+    }
+    if (cardMode())
+        layoutCards();
+    else
+        layoutTable();
+    if (m_pages.empty())
+        m_pages.push_back({});
+}
+
+void GridPrintLink::layoutTable()
+{
+    const QAbstractItemModel* model = m_grid->model();
+    const QRectF body = bodyRect();
+    double total = 0;
+    for (const QString& key : m_grid->visibleColumns()) {
+        Column c;
+        c.key = key;
+        c.model = m_grid->columnOf(key);
+        if (c.model < 0)
+            continue;
+        c.width = qMax(20, m_grid->columnWidth(key));
+        c.caption = model->headerData(c.model, Qt::Horizontal, Qt::DisplayRole).toString();
+        if (model->rowCount() > 0) {
+            const QVariant a = model->data(model->index(0, c.model), Qt::TextAlignmentRole);
+            c.right = a.isValid() && (Qt::Alignment(a.toInt()) & Qt::AlignRight);
+        }
+        total += c.width;
+        m_columns.push_back(c);
+    }
+    const double scale = settings.autoWidth && total > 0 ? body.width() / total : 1.0;
+    double x = body.left();
+    for (Column& c : m_columns) {
+        c.width *= scale;
+        c.x = x;
+        x += c.width;
+    }
+
+    const double line = lineHeight();
+    double captionHeight = 0;
+    if (settings.showHeaders) {
+        const QFontMetricsF fm(m_font, &measureDevice());
+        for (const Column& c : m_columns) {
+            const QRectF r = fm.boundingRect(QRectF(0, 0, qMax(1.0, c.width - 2 * kPad), 1e6),
+                                             Qt::TextWordWrap, c.caption);
+            captionHeight = qMax(captionHeight, r.height() + 4);
+        }
+        captionHeight = qMax(captionHeight, line);
+    }
+    auto newPage = [&] {
+        m_pages.push_back({});
+        if (settings.showHeaders)
+            m_pages.back().bands.push_back({0, 0, 0, captionHeight});
+        return settings.showHeaders ? captionHeight : 0.0;
+    };
+    double used = newPage();
+    const int rows = model->rowCount();
+    for (int r = 0; r < rows; ++r) {
+        const double h = qMin(tableRowHeight(r), body.height() - captionHeight);
+        if (used + h > body.height() && m_pages.back().bands.size() > (settings.showHeaders ? 1u : 0u))
+            used = newPage();
+        m_pages.back().bands.push_back({1, r, 1, h});
+        used += h;
+    }
+    if (settings.showFooters && m_grid->isFooterVisible()) {
+        if (used + line > body.height())
+            newPage();
+        m_pages.back().bands.push_back({2, 0, 0, line});
+    }
+}
+
+double GridPrintLink::tableRowHeight(int ARow)
+{
+    const QFontMetricsF fm(m_font, &measureDevice());
+    double height = lineHeight();
+    for (const Column& c : m_columns) {
+        if (pictureKeys.contains(c.key)) {
+            height = qMax(height, double(m_grid->rowHeight()));
+            continue;
+        }
+        GridPrintCell cell;
+        cell.row = ARow;
+        cell.key = c.key;
+        cell.text = cellText(ARow, c.model);
+        if (onInitializeCell)
+            onInitializeCell(cell);
+        if (cell.multiLine && !cell.text.isEmpty()) {
+            const QRectF r =
+                fm.boundingRect(QRectF(0, 0, qMax(1.0, c.width - 2 * kPad), 1e6), Qt::TextWordWrap, cell.text);
+            height = qMax(height, r.height() + 4);
+        }
+    }
+    return height;
+}
+
+void GridPrintLink::layoutCards()
+{
+    const QAbstractItemModel* model = m_grid->model();
+    const QRectF body = bodyRect();
+    const QFontMetricsF fm(m_font, &measureDevice());
+    m_captionWidth = 0;
+    if (CardDelegate* d = m_grid->cardDelegate())
+        for (const CardRow& row : d->rows()) {
+            if (!row.visible)
+                continue;
+            CardLine l;
+            l.model = row.column;
+            l.key = m_grid->columnKey(row.column);
+            l.caption = row.caption;
+            l.lines = qMax(1, row.lines);
+            if (!l.caption.isEmpty())
+                m_captionWidth = qMax(m_captionWidth, fm.horizontalAdvance(l.caption + QStringLiteral(": ")) + 2 * kPad);
+            m_cardLines.push_back(l);
+        }
+    m_cardWidth = settings.cardAutoWidth ? body.width() : qMin(body.width(), double(qMax(60, m_grid->cardWidth())));
+    m_cardsPerLine = qMax(1, int((body.width() + settings.cardSpacing) / (m_cardWidth + settings.cardSpacing)));
+    const double h = qMin(cardHeight(), body.height());
+    double used = 0;
+    m_pages.push_back({});
+    const int rows = model->rowCount();
+    for (int first = 0; first < rows; first += m_cardsPerLine) {
+        if (used + h > body.height() && !m_pages.back().bands.empty()) {
+            m_pages.push_back({});
+            used = 0;
+        }
+        m_pages.back().bands.push_back({1, first, qMin(m_cardsPerLine, rows - first), h});
+        used += h + settings.cardSpacing;
+    }
+}
+
+double GridPrintLink::cardHeight() const
+{
+    double h = 4;
+    for (const CardLine& l : m_cardLines)
+        h += l.lines * lineHeight();
+    return h;
+}
+
+void GridPrintLink::paintText(QPainter& APainter, const QRectF& ARect, const QString& AText, bool AMultiLine, bool ARight)
+{
+    const int flags = int(ARight ? Qt::AlignRight : Qt::AlignLeft) | int(Qt::AlignTop) |
+                      (AMultiLine ? int(Qt::TextWordWrap) : int(Qt::TextSingleLine));
+    APainter.drawText(ARect.adjusted(kPad, 2, -kPad, 0), flags, AText);
+}
+
+void GridPrintLink::paintPage(QPainter& APainter, int APage)
+{
+    if (APage < 0 || APage >= pageCount())
+        return;
+    APainter.save();
+    APainter.setFont(m_font);
+    APainter.setPen(Qt::black);
+    const QSizeF paper = paperSize();
+    const QRectF body = bodyRect();
+    if (settings.showCaption && !settings.caption.isEmpty())
+        APainter.drawText(QRectF(body.left(), settings.margins.top() * kUnitsPerMm, body.width(), lineHeight()),
+                          Qt::AlignLeft | Qt::AlignTop, settings.caption);
+    // The page number in the page footer.
+    APainter.drawText(QRectF(body.left(), paper.height() - settings.footer * kUnitsPerMm - lineHeight(), body.width(),
+                             lineHeight()),
+                      Qt::AlignRight | Qt::AlignBottom, QStringLiteral("%1 / %2").arg(APage + 1).arg(pageCount()));
+    if (m_gridGuard && m_grid && m_grid->model()) {
+        double y = body.top();
+        for (const Band& band : m_pages[size_t(APage)].bands) {
+            if (cardMode())
+                paintCardBand(APainter, band, y);
+            else
+                paintTableBand(APainter, band, y);
+            y += band.height + (cardMode() ? settings.cardSpacing : 0);
+        }
+    }
+    APainter.restore();
+}
+
+void GridPrintLink::paintTableBand(QPainter& APainter, const Band& ABand, double AY)
+{
+    const QColor gridLine(0xb0, 0xb0, 0xb0);
+    for (const Column& c : m_columns) {
+        const QRectF rect(c.x, AY, c.width, ABand.height);
+        if (ABand.kind == 0) {
+            APainter.fillRect(rect, QColor(0xee, 0xf1, 0xf5));
+            QFont bold = m_font;
+            bold.setBold(true);
+            APainter.setFont(bold);
+            paintText(APainter, rect, c.caption, true, c.right);
+            APainter.setFont(m_font);
+        } else if (ABand.kind == 2) {
+            QFont bold = m_font;
+            bold.setBold(true);
+            APainter.setFont(bold);
+            paintText(APainter, rect, m_grid->footerText(c.key), false, c.right);
+            APainter.setFont(m_font);
+        } else if (pictureKeys.contains(c.key)) {
+            const QImage image = picture ? picture(ABand.first, c.key) : QImage();
+            if (!image.isNull()) {
+                const QSizeF size = QSizeF(image.size()).scaled(rect.size() - QSizeF(4, 4), Qt::KeepAspectRatio);
+                const QRectF target(rect.center().x() - size.width() / 2, rect.center().y() - size.height() / 2,
+                                    size.width(), size.height());
+                APainter.drawImage(target, image);
+            }
+        } else {
+            GridPrintCell cell;
+            cell.painter = &APainter;
+            cell.rect = rect;
+            cell.row = ABand.first;
+            cell.key = c.key;
+            cell.text = cellText(ABand.first, c.model);
+            if (onInitializeCell)
+                onInitializeCell(cell);
+            if (onCustomDrawCell)
+                onCustomDrawCell(cell);
+            if (!cell.done)
+                paintText(APainter, rect, cell.text, cell.multiLine, c.right);
+        }
+        APainter.setPen(gridLine);
+        APainter.drawRect(rect);
+        APainter.setPen(Qt::black);
+    }
+}
+
+void GridPrintLink::paintCardBand(QPainter& APainter, const Band& ABand, double AY)
+{
+    const QRectF body = bodyRect();
+    for (int i = 0; i < ABand.count; ++i) {
+        const int row = ABand.first + i;
+        const QRectF card(body.left() + i * (m_cardWidth + settings.cardSpacing), AY, m_cardWidth, ABand.height);
+        double y = card.top() + 2;
+        for (const CardLine& l : m_cardLines) {
+            const double h = l.lines * lineHeight();
+            if (y + h > card.bottom() + 0.5)
+                break;
+            QRectF value(card.left(), y, card.width(), h);
+            if (!l.caption.isEmpty()) {
+                paintText(APainter, QRectF(card.left(), y, m_captionWidth, h), l.caption + QLatin1Char(':'), false, false);
+                value.setLeft(card.left() + m_captionWidth);
+            }
+            if (pictureKeys.contains(l.key)) {
+                const QImage image = picture ? picture(row, l.key) : QImage();
+                if (!image.isNull()) {
+                    const QSizeF size = QSizeF(image.size()).scaled(value.size() - QSizeF(4, 4), Qt::KeepAspectRatio);
+                    APainter.drawImage(QRectF(value.left() + kPad, value.top() + 2, size.width(), size.height()), image);
+                }
+            } else {
+                GridPrintCell cell;
+                cell.painter = &APainter;
+                cell.rect = value;
+                cell.row = row;
+                cell.key = l.key;
+                cell.card = true;
+                cell.text = cellText(row, l.model);
+                cell.multiLine = l.lines > 1;
+                if (onInitializeCell)
+                    onInitializeCell(cell);
+                if (onCustomDrawCardRowDataCell)
+                    onCustomDrawCardRowDataCell(cell);
+                if (!cell.done)
+                    paintText(APainter, value, cell.text, cell.multiLine || l.lines > 1, false);
+            }
+            y += h;
+        }
+        APainter.setPen(QColor(0x90, 0x90, 0x90));
+        APainter.drawRect(card);
+        APainter.setPen(Qt::black);
+    }
+}
+
+QImage GridPrintLink::pageImage(int APage, double ADpi)
+{
+    const double scale = ADpi / 96.0;
+    const QSizeF paper = paperSize() * scale;
+    QImage image(paper.toSize(), QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(ADpi / 0.0254));
+    image.setDotsPerMeterY(qRound(ADpi / 0.0254));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.scale(scale, scale);
+    paintPage(painter, APage);
+    return image;
+}
+
+void GridPrintLink::preview(QWidget* AParent, const QString& ATitle)
+{
+    rebuildReport();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setPageLayout(QPageLayout(QPageSize(settings.paper), settings.orientation, QMarginsF(), QPageLayout::Millimeter));
+    QPrintPreviewDialog dialog(&printer, AParent);
+    dialog.setObjectName(QStringLiteral("dlgGridPrintLinkPreview"));
+    dialog.setWindowTitle(ATitle.isEmpty() ? QObject::tr("Print Preview") : ATitle);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter* APrinter) {
+        // The printer may have been switched to another paper or orientation in the dialog.
+        const QPageLayout layout = APrinter->pageLayout();
+        settings.orientation = layout.orientation();
+        rebuildReport();
+        QPainter painter(APrinter);
+        const double scale = APrinter->resolution() / 96.0;
+        painter.scale(scale, scale);
+        for (int p = 0; p < pageCount(); ++p) {
+            if (p > 0)
+                APrinter->newPage();
+            paintPage(painter, p);
+        }
+    });
+    dialog.resize(1100, 800);
+    dialog.exec();
+}
+
+} // namespace ui
