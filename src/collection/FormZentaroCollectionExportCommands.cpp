@@ -5,6 +5,7 @@
 
 #include "collection/FormZentaroCollection.h"
 
+#include "collection/ZentaroCollectionBottomPane.h"
 #include "collection/ZentaroCollectionListViews.h"
 #include "collection/ZentaroCollectionPaneSupport.h"
 #include "data/DataModuleZentaro.h"
@@ -31,6 +32,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QTabWidget>
 
 namespace {
 
@@ -148,6 +150,10 @@ void TfrmZentaroCollection::createExportCommands()
 
     retranslateExportCommands();
     SetFormColorStyle();
+    // The totals grid of the overview is placed again whenever the bottom area changes.
+    connect(PC2, &QTabWidget::currentChanged, this, [this] { SetCumulativeTotalLayout(); });
+    connect(acnShowDetailsBottom, &QAction::triggered, this, [this] { SetCumulativeTotalLayout(); });
+    connect(FBottomPane, &TZentaroCollectionBottomPane::collapseRequested, this, [this] { SetCumulativeTotalLayout(); });
 }
 
 void TfrmZentaroCollection::retranslateExportCommands()

@@ -227,6 +227,9 @@ void TfrmZentaroCollection::ExportViewPages(bool ABmp)
         return;
     const QString mask = ExportPagesFileMask(chosen, extension);
     ui::GridPrintLink& link = compriGridListLink1();
+    // Bound to the list, the link prints the view shown now; bound to the overview it stays.
+    if (link.grid() != dbgCumulative)
+        link.setGrid(dbgList->activeView());
     bool done = false;
     {
         const std::unique_ptr<HvxWaitBox> box = WaitUi().showStatus(tr("Exporting Records..."));
