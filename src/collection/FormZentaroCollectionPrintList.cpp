@@ -26,6 +26,7 @@
 #include <QSet>
 #include <QPainter>
 #include <QTabWidget>
+#include <QTextOption>
 
 std::function<void(ui::GridPrintLink&, QWidget*)> TfrmZentaroCollection::ShowPrintPreview =
     [](ui::GridPrintLink& ALink, QWidget* AParent) { ALink.preview(AParent); };
@@ -105,8 +106,12 @@ ui::GridPrintLink& TfrmZentaroCollection::compriGridListLink1()
         FPrintLink->setGrid(dbgList->activeView());
         FPrintLink->pictureKeys = {QStringLiteral("IMAGE_FRONT_SMALL"), QStringLiteral("IMAGE_BACK_SMALL"),
                                    QStringLiteral("IMAGE_FRONT_LARGE"), QStringLiteral("IMAGE_BACK_LARGE")};
-        // Every text cell may wrap onto several lines.
-        FPrintLink->onInitializeCell = [](ui::GridPrintCell& ACell) { ACell.multiLine = true; };
+        // Every text cell may wrap onto several lines; a status cell is as high as its words.
+        FPrintLink->onInitializeCell = [this](ui::GridPrintCell& ACell) {
+            ACell.multiLine = true;
+            if (ACell.key == QLatin1String("STATUS_NAME") && FPrintLink->grid() != dbgCumulative && !ACell.painter)
+                ACell.text = PrintStatusText(dbgList->activeViewIndex(), ACell.row);
+        };
         auto drawStatus = [this](ui::GridPrintCell& ACell, bool ACard) {
             if (ACell.key != QLatin1String("STATUS_NAME") || FPrintLink->grid() == dbgCumulative)
                 return;
@@ -114,9 +119,12 @@ ui::GridPrintLink& TfrmZentaroCollection::compriGridListLink1()
             if (text.trimmed().isEmpty() || !ACell.painter)
                 return;
             ACell.painter->fillRect(ACell.rect, Qt::white);
-            ACell.painter->drawText(ACell.rect.adjusted(3, 2, -3, 0),
-                                    int(Qt::AlignLeft | Qt::AlignTop) | (ACard ? int(Qt::TextSingleLine) : int(Qt::TextWordWrap)),
-                                    text);
+            QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+            option.setWrapMode(ACard ? QTextOption::NoWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
+            ACell.painter->save();
+            ACell.painter->setClipRect(ACell.rect, Qt::IntersectClip);
+            ACell.painter->drawText(ACell.rect.adjusted(3, 2, -3, 0), text, option);
+            ACell.painter->restore();
             ACell.done = true;
         };
         FPrintLink->onCustomDrawCell = [drawStatus](ui::GridPrintCell& ACell) { drawStatus(ACell, false); };

@@ -88,7 +88,7 @@ TEST_F(PrintListShowcase, DISABLED_ShowsThePrintPreview)
         QTimer::singleShot(200, &page, [] {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* preview = qobject_cast<QPrintPreviewDialog*>(w)) {
-                    preview->showMaximized();
+                    preview->setGeometry(0, 0, 1600, 900);
                     QTimer::singleShot(20000, preview, &QDialog::accept);
                 }
         });

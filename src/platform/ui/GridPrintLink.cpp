@@ -10,12 +10,15 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTableView>
+#include <QTextLayout>
+#include <QTextOption>
 
 namespace ui {
 namespace {
 
 constexpr double kUnitsPerMm = 96.0 / 25.4;
 constexpr double kPad = 3.0;  // inner margin of a cell
+constexpr int kMinColumnWidth = 42;  // page units: a short word in print
 
 // A measuring device at 96 dpi, so text metrics are in page units.
 const QImage& measureDevice()
@@ -27,6 +30,23 @@ const QImage& measureDevice()
         return i;
     }();
     return image;
+}
+
+// The height of AText wrapped into AWidth: at blanks, and inside a word longer than the width.
+double wrappedHeight(const QFont& AFont, double AWidth, const QString& AText)
+{
+    QTextLayout layout(AText, AFont, const_cast<QImage*>(&measureDevice()));
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(qMax(1.0, AWidth));
+        height += line.height();
+    }
+    layout.endLayout();
+    return height;
 }
 
 } // namespace
@@ -114,10 +134,29 @@ void GridPrintLink::layoutTable()
         total += c.width;
         m_columns.push_back(c);
     }
-    const double scale = settings.autoWidth && total > 0 ? body.width() / total : 1.0;
+    if (settings.autoWidth && total > 0) {
+        // Fitted to the page width, no column below the narrowest a short word needs: those
+        // get that width and the others share the rest.
+        double narrowTotal = 0;
+        int narrow = 0;
+        double scale = body.width() / total;
+        for (int pass = 0; pass < 2; ++pass) {
+            narrow = 0;
+            narrowTotal = 0;
+            for (const Column& c : m_columns)
+                if (c.width * scale < kMinColumnWidth) {
+                    ++narrow;
+                    narrowTotal += c.width;
+                }
+            const double room = body.width() - narrow * kMinColumnWidth;
+            if (room > 0 && total - narrowTotal > 0)
+                scale = room / (total - narrowTotal);
+        }
+        for (Column& c : m_columns)
+            c.width = c.width * scale < kMinColumnWidth ? double(kMinColumnWidth) : c.width * scale;
+    }
     double x = body.left();
     for (Column& c : m_columns) {
-        c.width *= scale;
         c.x = x;
         x += c.width;
     }
@@ -125,12 +164,10 @@ void GridPrintLink::layoutTable()
     const double line = lineHeight();
     double captionHeight = 0;
     if (settings.showHeaders) {
-        const QFontMetricsF fm(m_font, &measureDevice());
-        for (const Column& c : m_columns) {
-            const QRectF r = fm.boundingRect(QRectF(0, 0, qMax(1.0, c.width - 2 * kPad), 1e6),
-                                             Qt::TextWordWrap, c.caption);
-            captionHeight = qMax(captionHeight, r.height() + 4);
-        }
+        QFont bold = m_font;
+        bold.setBold(true);
+        for (const Column& c : m_columns)
+            captionHeight = qMax(captionHeight, wrappedHeight(bold, c.width - 2 * kPad, c.caption) + 4);
         captionHeight = qMax(captionHeight, line);
     }
     auto newPage = [&] {
@@ -157,7 +194,6 @@ void GridPrintLink::layoutTable()
 
 double GridPrintLink::tableRowHeight(int ARow)
 {
-    const QFontMetricsF fm(m_font, &measureDevice());
     double height = lineHeight();
     for (const Column& c : m_columns) {
         if (pictureKeys.contains(c.key)) {
@@ -170,11 +206,8 @@ double GridPrintLink::tableRowHeight(int ARow)
         cell.text = cellText(ARow, c.model);
         if (onInitializeCell)
             onInitializeCell(cell);
-        if (cell.multiLine && !cell.text.isEmpty()) {
-            const QRectF r =
-                fm.boundingRect(QRectF(0, 0, qMax(1.0, c.width - 2 * kPad), 1e6), Qt::TextWordWrap, cell.text);
-            height = qMax(height, r.height() + 4);
-        }
+        if (cell.multiLine && !cell.text.isEmpty())
+            height = qMax(height, wrappedHeight(m_font, c.width - 2 * kPad, cell.text) + 4);
     }
     return height;
 }
@@ -224,9 +257,12 @@ double GridPrintLink::cardHeight() const
 
 void GridPrintLink::paintText(QPainter& APainter, const QRectF& ARect, const QString& AText, bool AMultiLine, bool ARight)
 {
-    const int flags = int(ARight ? Qt::AlignRight : Qt::AlignLeft) | int(Qt::AlignTop) |
-                      (AMultiLine ? int(Qt::TextWordWrap) : int(Qt::TextSingleLine));
-    APainter.drawText(ARect.adjusted(kPad, 2, -kPad, 0), flags, AText);
+    QTextOption option(Qt::Alignment(int(ARight ? Qt::AlignRight : Qt::AlignLeft) | int(Qt::AlignTop)));
+    option.setWrapMode(AMultiLine ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    APainter.save();
+    APainter.setClipRect(ARect, Qt::IntersectClip);
+    APainter.drawText(ARect.adjusted(kPad, 2, -kPad, 0), AText, option);
+    APainter.restore();
 }
 
 void GridPrintLink::paintPage(QPainter& APainter, int APage)
