@@ -117,9 +117,9 @@ int main(int argc, char** argv)
         page.acnPrintCurrentViewExecute();
         preview.push_back(timer.nsecsElapsed() / 1e6);
     }
-    TfrmZentaroCollection::ShowPrintPreview = savedPreview;
     std::printf("printed pages of the table with pictures: %d\n", pages);
     report("print preview: report and first page", preview);
+    TfrmZentaroCollection::ShowPrintPreview = savedPreview;
 
     std::vector<double> jpg;
     for (int i = 0; i < repeat; ++i) {

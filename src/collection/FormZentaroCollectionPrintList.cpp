@@ -20,6 +20,8 @@
 #include "platform/ui/GridView.h"
 
 #include <QAction>
+#include <QBuffer>
+#include <QImageReader>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -52,7 +54,8 @@ void designedSettings(ui::GridPrintSettings& ASettings)
     ASettings.showCaption = false;
 }
 
-// The pictures of the printed rows, read in one go per column when the link first asks.
+// The pictures of the printed rows: the bytes read in one go per column when the link first
+// asks, each picture decoded when its page is painted (laying out needs none of them).
 class TPrintPictures
 {
 public:
@@ -62,37 +65,44 @@ public:
     {
         if (!IsItemPictureField(AKey) || !DMZentaro || !DMZentaro->FDConnection1)
             return {};
+        const int id = m_list.fieldIndex(QStringLiteral("ID"));
+        if (id < 0 || ARow < 0 || ARow >= m_list.recordCount())
+            return {};
         if (!m_read.contains(AKey)) {
             m_read.insert(AKey);
             QList<qint64> ids;
-            const int id = m_list.fieldIndex(QStringLiteral("ID"));
-            for (int r = 0; id >= 0 && r < m_list.recordCount(); ++r)
+            for (int r = 0; r < m_list.recordCount(); ++r)
                 ids << m_list.valueAt(r, id).toLongLong();
             try {
                 fb::Attachment& attachment = DMZentaro->FDConnection1->attachment();
                 const TZentaroTransaction tx(attachment, fb::TxMode::ReadOnly);
                 const QHash<qint64, QByteArray> bytes = ReadPictureColumn(attachment, *tx, AKey, ids);
-                for (auto it = bytes.cbegin(); it != bytes.cend(); ++it) {
-                    QImage image = QImage::fromData(it.value());
-                    // Small enough for the page; a large picture would only slow the printing.
-                    if (image.width() > 400 || image.height() > 400)
-                        image = image.scaled(400, 400, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-                    m_images.insert(key(it.key(), AKey), image);
-                }
+                for (auto it = bytes.cbegin(); it != bytes.cend(); ++it)
+                    m_bytes.insert(key(it.key(), AKey), it.value());
             } catch (const std::exception&) {
                 // A picture that cannot be read prints as an empty cell.
             }
         }
-        const int id = m_list.fieldIndex(QStringLiteral("ID"));
-        if (id < 0 || ARow < 0 || ARow >= m_list.recordCount())
-            return {};
-        return m_images.value(key(m_list.valueAt(ARow, id).toLongLong(), AKey));
+        const QString k = key(m_list.valueAt(ARow, id).toLongLong(), AKey);
+        if (const auto found = m_images.constFind(k); found != m_images.cend())
+            return *found;
+        QByteArray bytes = m_bytes.take(k);
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer);
+        // Small enough for the page: a JPEG decodes much faster at a reduced size.
+        const QSize size = reader.size();
+        if (size.isValid() && (size.width() > 200 || size.height() > 200))
+            reader.setScaledSize(size.scaled(200, 200, Qt::KeepAspectRatio));
+        const QImage image = reader.read();
+        m_images.insert(k, image);
+        return image;
     }
 
 private:
     static QString key(qint64 AId, const QString& AField) { return QString::number(AId) + QLatin1Char('/') + AField; }
     const DataSet& m_list;
     QSet<QString> m_read;
+    QHash<QString, QByteArray> m_bytes;
     QHash<QString, QImage> m_images;
 };
 

@@ -13,12 +13,12 @@
 #include "data/DataModuleZentaroList.h"
 #include "framework/DataModuleHalvard.h"
 #include "platform/data/Query.h"
+#include "platform/ui/GridPrintLink.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
-#include <QPrintPreviewDialog>
 #include <QTest>
 #include <QTimer>
 
@@ -87,7 +87,7 @@ TEST_F(PrintListShowcase, DISABLED_ShowsThePrintPreview)
         // Maximised preview at a readable zoom; it closes on its own after a while.
         QTimer::singleShot(200, &page, [] {
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* preview = qobject_cast<QPrintPreviewDialog*>(w)) {
+                if (auto* preview = qobject_cast<ui::GridPrintPreviewDialog*>(w)) {
                     preview->setGeometry(0, 0, 1600, 900);
                     QTimer::singleShot(20000, preview, &QDialog::accept);
                 }

@@ -4,10 +4,20 @@
 #include "platform/ui/GridView.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractScrollArea>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QPainter>
-#include <QPrintPreviewDialog>
+#include <QAction>
+#include <QCache>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QProgressDialog>
+#include <QScrollBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
 #include <QPrinter>
 #include <QTableView>
 #include <QTextLayout>
@@ -402,31 +412,196 @@ QImage GridPrintLink::pageImage(int APage, double ADpi)
     return image;
 }
 
+void GridPrintLink::setUpPrinter(QPrinter& APrinter) const
+{
+    APrinter.setFullPage(true);
+    APrinter.setPageLayout(QPageLayout(QPageSize(settings.paper), settings.orientation, QMarginsF(), QPageLayout::Millimeter));
+}
+
+bool GridPrintLink::print(QPrinter& APrinter, const std::function<bool(int, int)>& AProgress)
+{
+    QPainter painter(&APrinter);
+    const double scale = APrinter.resolution() / 96.0;
+    painter.scale(scale, scale);
+    for (int p = 0; p < pageCount(); ++p) {
+        if (AProgress && !AProgress(p, pageCount())) {
+            APrinter.abort();
+            return false;
+        }
+        if (p > 0)
+            APrinter.newPage();
+        paintPage(painter, p);
+    }
+    return true;
+}
+
 void GridPrintLink::preview(QWidget* AParent, const QString& ATitle)
 {
     rebuildReport();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setFullPage(true);
-    printer.setPageLayout(QPageLayout(QPageSize(settings.paper), settings.orientation, QMarginsF(), QPageLayout::Millimeter));
-    QPrintPreviewDialog dialog(&printer, AParent);
-    dialog.setObjectName(QStringLiteral("dlgGridPrintLinkPreview"));
-    dialog.setWindowTitle(ATitle.isEmpty() ? QObject::tr("Print Preview") : ATitle);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter* APrinter) {
-        // The printer may have been switched to another paper or orientation in the dialog.
-        const QPageLayout layout = APrinter->pageLayout();
-        settings.orientation = layout.orientation();
-        rebuildReport();
-        QPainter painter(APrinter);
-        const double scale = APrinter->resolution() / 96.0;
-        painter.scale(scale, scale);
-        for (int p = 0; p < pageCount(); ++p) {
-            if (p > 0)
-                APrinter->newPage();
-            paintPage(painter, p);
-        }
-    });
-    dialog.resize(1100, 800);
+    GridPrintPreviewDialog dialog(*this, AParent);
+    if (!ATitle.isEmpty())
+        dialog.setWindowTitle(ATitle);
     dialog.exec();
+}
+
+// ---- the preview
+
+class GridPrintPreviewDialog::PageView : public QAbstractScrollArea
+{
+public:
+    PageView(GridPrintLink& ALink, QWidget* AParent) : QAbstractScrollArea(AParent), m_link(ALink)
+    {
+        setObjectName(QStringLiteral("gridPrintPages"));
+        viewport()->setBackgroundRole(QPalette::Dark);
+        viewport()->setAutoFillBackground(true);
+        verticalScrollBar()->setSingleStep(40);
+    }
+
+    double zoom() const { return m_zoom; }
+    void setZoom(double AZoom)
+    {
+        const int page = currentPage();
+        m_zoom = qBound(0.25, AZoom, 4.0);
+        m_images.clear();
+        updateScrollBars();
+        verticalScrollBar()->setValue(int(page * stride()));
+        viewport()->update();
+    }
+    int currentPage() const
+    {
+        return m_link.pageCount() > 0 ? qBound(0, int(verticalScrollBar()->value() / stride()), m_link.pageCount() - 1) : -1;
+    }
+    std::function<void()> pageChanged;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(viewport());
+        const QSizeF paper = m_link.paperSize() * m_zoom;
+        const double top = -verticalScrollBar()->value();
+        const double left = qMax(kGap, (viewport()->width() - paper.width()) / 2) - horizontalScrollBar()->value();
+        const int first = qMax(0, int(-top / stride()));
+        for (int p = first; p < m_link.pageCount(); ++p) {
+            const double y = top + kGap + p * stride();
+            if (y > viewport()->height())
+                break;
+            const QRectF target(left, y, paper.width(), paper.height());
+            painter.fillRect(target.translated(3, 3), QColor(0, 0, 0, 90));
+            if (!m_images.contains(p))
+                m_images.insert(p, new QImage(m_link.pageImage(p, 96.0 * m_zoom * devicePixelRatioF())),
+                                int(paper.width() * paper.height() * 4));
+            if (const QImage* image = m_images.object(p))
+                painter.drawImage(target, *image);
+        }
+    }
+    void resizeEvent(QResizeEvent* AEvent) override
+    {
+        QAbstractScrollArea::resizeEvent(AEvent);
+        updateScrollBars();
+    }
+    void scrollContentsBy(int, int) override
+    {
+        viewport()->update();
+        if (pageChanged)
+            pageChanged();
+    }
+
+private:
+    static constexpr double kGap = 12.0;
+    double stride() const { return m_link.paperSize().height() * m_zoom + kGap; }
+    void updateScrollBars()
+    {
+        const QSizeF paper = m_link.paperSize() * m_zoom;
+        verticalScrollBar()->setRange(0, qMax(0, int(m_link.pageCount() * stride() + kGap - viewport()->height())));
+        verticalScrollBar()->setPageStep(viewport()->height());
+        horizontalScrollBar()->setRange(0, qMax(0, int(paper.width() + 2 * kGap - viewport()->width())));
+        horizontalScrollBar()->setPageStep(viewport()->width());
+    }
+
+    GridPrintLink& m_link;
+    double m_zoom = 1.0;
+    QCache<int, QImage> m_images{96 * 1024 * 1024};
+};
+
+GridPrintPreviewDialog::GridPrintPreviewDialog(GridPrintLink& ALink, QWidget* AParent) : QDialog(AParent), m_link(ALink)
+{
+    setObjectName(QStringLiteral("dlgGridPrintPreview"));
+    setWindowTitle(tr("Print Preview"));
+    setSizeGripEnabled(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* bar = new QToolBar(this);
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    layout->addWidget(bar);
+    m_view = new PageView(ALink, this);
+    layout->addWidget(m_view, 1);
+    QAction* printAction = bar->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), tr("Print..."));
+    printAction->setObjectName(QStringLiteral("acnPrint"));
+    connect(printAction, &QAction::triggered, this, [this] { print(); });
+    bar->addSeparator();
+    QAction* zoomOut = bar->addAction(tr("Zoom Out"));
+    connect(zoomOut, &QAction::triggered, this, [this] { setZoom(zoom() / 1.25); });
+    QAction* zoomIn = bar->addAction(tr("Zoom In"));
+    connect(zoomIn, &QAction::triggered, this, [this] { setZoom(zoom() * 1.25); });
+    QAction* fit = bar->addAction(tr("Page Width"));
+    connect(fit, &QAction::triggered, this, [this] {
+        setZoom((m_view->viewport()->width() - 30) / qMax(1.0, m_link.paperSize().width()));
+    });
+    bar->addSeparator();
+    m_pageLabel = new QLabel(this);
+    m_pageLabel->setObjectName(QStringLiteral("labPage"));
+    m_pageLabel->setContentsMargins(8, 0, 8, 0);
+    bar->addWidget(m_pageLabel);
+    m_view->pageChanged = [this] { updatePageLabel(); };
+    updatePageLabel();
+    resize(1100, 800);
+}
+
+GridPrintPreviewDialog::~GridPrintPreviewDialog() = default;
+
+int GridPrintPreviewDialog::pageCount() const
+{
+    return m_link.pageCount();
+}
+
+double GridPrintPreviewDialog::zoom() const
+{
+    return m_view->zoom();
+}
+
+void GridPrintPreviewDialog::setZoom(double AZoom)
+{
+    m_view->setZoom(AZoom);
+    updatePageLabel();
+}
+
+int GridPrintPreviewDialog::currentPage() const
+{
+    return m_view->currentPage();
+}
+
+void GridPrintPreviewDialog::updatePageLabel()
+{
+    m_pageLabel->setText(tr("Page %1 of %2").arg(currentPage() + 1).arg(pageCount()));
+}
+
+void GridPrintPreviewDialog::print()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    m_link.setUpPrinter(printer);
+    QPrintDialog choice(&printer, this);
+    if (choice.exec() != QDialog::Accepted)
+        return;
+    QProgressDialog progress(tr("Printing..."), tr("Cancel"), 0, pageCount(), this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(300);
+    m_link.print(printer, [&progress](int APage, int) {
+        progress.setValue(APage);
+        QCoreApplication::processEvents();
+        return !progress.wasCanceled();
+    });
+    progress.setValue(pageCount());
 }
 
 } // namespace ui

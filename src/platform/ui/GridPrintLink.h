@@ -29,6 +29,7 @@
 //   for (int p = 0; p < link.pageCount(); ++p) link.pageImage(p).save(...);
 //   link.preview(parentWindow);   // modal; prints from there
 
+#include <QDialog>
 #include <QFont>
 #include <QImage>
 #include <QMarginsF>
@@ -43,7 +44,9 @@
 #include <vector>
 
 class GridView;
+class QLabel;
 class QPainter;
+class QPrinter;
 class QWidget;
 
 namespace ui {
@@ -108,8 +111,13 @@ public:
     void paintPage(QPainter& APainter, int APage);
     // Page APage as a picture at ADpi dots per inch on a white ground.
     QImage pageImage(int APage, double ADpi = 96.0);
-    // The print preview (modal), rebuilding the report first.
+    // The print preview (modal, GridPrintPreviewDialog), rebuilding the report first.
     void preview(QWidget* AParent, const QString& ATitle = QString());
+    // Prints every page on APrinter (set up for the link's paper and orientation); false when
+    // AProgress (page, pages) asked to stop.
+    bool print(QPrinter& APrinter, const std::function<bool(int, int)>& AProgress = {});
+    // A printer set up for the link's paper and orientation, full page.
+    void setUpPrinter(QPrinter& APrinter) const;
 
     // The line height of the print font (page units).
     double lineHeight() const;
@@ -163,6 +171,32 @@ private:
     double m_captionWidth = 0;
     int m_cardsPerLine = 1;
     std::vector<Page> m_pages;
+};
+
+// The preview of a link's report: the pages one under the other, each painted only when it
+// comes into sight (thousands of pages open at once); "Print..." chooses the printer and prints
+// every page with a progress that can be cancelled.
+class GridPrintPreviewDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    GridPrintPreviewDialog(GridPrintLink& ALink, QWidget* AParent = nullptr);
+    ~GridPrintPreviewDialog() override;
+
+    int pageCount() const;
+    double zoom() const;
+    void setZoom(double AZoom);
+    // The page at the top of the view (from 0).
+    int currentPage() const;
+    void print();
+
+private:
+    class PageView;
+    void updatePageLabel();
+    GridPrintLink& m_link;
+    PageView* m_view = nullptr;
+    QLabel* m_pageLabel = nullptr;
 };
 
 } // namespace ui
