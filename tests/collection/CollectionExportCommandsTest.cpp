@@ -13,6 +13,7 @@
 #include "framework/DataModuleHalvard.h"
 #include "framework/HvxFileDialogs.h"
 #include "framework/ZentaroExportWindows.h"
+#include "framework/ZentaroPageHost.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/Query.h"
 #include "platform/ui/GridPrintLink.h"
@@ -25,7 +26,9 @@
 #include <QFile>
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 #include <QXmlStreamReader>
 
 #include <zip.h>
@@ -533,6 +536,54 @@ TEST_F(CollectionExportCommandsTest, TheFooterCommandTogglesTableViewsOnlyAndTwi
     page->acnGridShowFooterExecute();
     EXPECT_FALSE(page->dbgList->footerVisible(lvListCardDetails));
     EXPECT_EQ(page->dbgList->footerVisible(lvListDetails), before);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CollectionExportCommandsTest, ALanguageChangeEmptiesTheSearchAndReloadsTheListOnce)
+{
+    page->dbeFilterString->setText(QStringLiteral("Alpha"));
+    page->dbeFilterStringPropertiesButtonClick(0);
+    ASSERT_EQ(page->tabCollectionList->recordCount(), 1);
+    int loads = 0;
+    QObject::connect(page.get(), &TfrmZentaroCollection::MainListLoaded, [&loads] { ++loads; });
+    page->LanguageChanged();
+    EXPECT_EQ(loads, 1);
+    EXPECT_TRUE(page->FFilterString.isEmpty());
+    EXPECT_EQ(page->tabCollectionList->recordCount(), 4);
+}
+
+} // namespace
+
+namespace {
+
+// The main window as the pane button sees it: only its navigation pane.
+class NavigationPaneHost : public TZentaroPageHost
+{
+public:
+    TZentaroHomeRequests HomeRequests() const override { return {}; }
+    void ClearHomeRequests() override {}
+    bool CommandEnabled(const QString&) const override { return false; }
+    bool TriggerCommand(const QString&) override { return false; }
+    Ribbon* PageRibbon() const override { return nullptr; }
+    QWidget* ProgressStrip() const override { return nullptr; }
+    void SetStatusPanelText(int, const QString&) override {}
+    bool NavigationPaneCollapsed() const override { return collapsed; }
+    void SetNavigationPaneCollapsed(bool ACollapsed) override { collapsed = ACollapsed; }
+    bool collapsed = false;
+};
+
+TEST_F(CollectionExportCommandsTest, ThePaneButtonCollapsesAndExpandsTheNavigationPane)
+{
+    NavigationPaneHost host;
+    SetZentaroPageHost(&host);
+    page->imgbtnNavBar->click();
+    EXPECT_TRUE(host.collapsed);
+    page->imgbtnNavBar->click();
+    EXPECT_FALSE(host.collapsed);
+    SetZentaroPageHost(nullptr);
 }
 
 } // namespace
