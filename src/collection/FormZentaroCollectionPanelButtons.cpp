@@ -15,24 +15,29 @@
 #include <QAction>
 #include <QEvent>
 #include <QLayout>
+#include <QSpacerItem>
 #include <QToolButton>
 
 namespace {
 
-// Keeps a grid at a fixed offset inside its panel: left, top, and the width and height it has
-// over the panel's; placed again whenever the panel changes size.
+// Keeps a grid at an offset inside its panel: left and top, and the width and height it has
+// over the panel's (its own border and indent pushed outside the panel); placed again whenever
+// the panel changes size. The grid leaves the panel's layout; a spacer of its size takes its
+// place there, so the panel keeps its size hint.
 class TPanelPlacement : public QObject
 {
 public:
-    TPanelPlacement(QWidget* AGrid) : QObject(AGrid), m_grid(AGrid)
+    explicit TPanelPlacement(QWidget* AGrid) : QObject(AGrid), m_grid(AGrid)
     {
         setObjectName(QStringLiteral("panelPlacement"));
-        QWidget* panel = AGrid->parentWidget();
-        // Out of the panel's layout: the grid goes where it is put.
-        if (panel && panel->layout())
-            panel->layout()->removeWidget(AGrid);
-        if (panel)
+        if (QWidget* panel = AGrid->parentWidget()) {
+            if (QLayout* layout = panel->layout()) {
+                const QSize hint = AGrid->sizeHint();
+                layout->removeWidget(AGrid);
+                layout->addItem(new QSpacerItem(hint.width(), hint.height(), QSizePolicy::Expanding, QSizePolicy::Expanding));
+            }
             panel->installEventFilter(this);
+        }
     }
 
     void place(int ALeft, int ATop, int AExtraWidth, int AExtraHeight)
@@ -42,12 +47,6 @@ public:
         m_extraWidth = AExtraWidth;
         m_extraHeight = AExtraHeight;
         apply();
-    }
-
-    void apply()
-    {
-        if (QWidget* panel = m_grid->parentWidget())
-            m_grid->setGeometry(m_left, m_top, panel->width() + m_extraWidth, panel->height() + m_extraHeight);
     }
 
     static TPanelPlacement* of(QWidget* AGrid)
@@ -65,6 +64,12 @@ protected:
     }
 
 private:
+    void apply()
+    {
+        if (QWidget* panel = m_grid->parentWidget())
+            m_grid->setGeometry(m_left, m_top, panel->width() + m_extraWidth, panel->height() + m_extraHeight);
+    }
+
     QWidget* m_grid;
     int m_left = 0, m_top = 0, m_extraWidth = 0, m_extraHeight = 0;
 };
