@@ -7,6 +7,7 @@
 
 #include "collection/FormZentaroCollection.h"
 #include "collection/ZentaroCollectionListViews.h"
+#include "collection/ZentaroCollectionQuickFilterPane.h"
 #include "data/DataModuleZentaroList.h"
 #include "data/ZentaroDataBaseManagment.h"
 #include "data/ZentaroSampleDataExport.h"
@@ -24,6 +25,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -584,6 +586,27 @@ TEST_F(CollectionExportCommandsTest, ThePaneButtonCollapsesAndExpandsTheNavigati
     page->imgbtnNavBar->click();
     EXPECT_FALSE(host.collapsed);
     SetZentaroPageHost(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CollectionExportCommandsTest, TheStatusBoxClosesToItsCaptionAndItsHandleShowsOnlyWhileOpen)
+{
+    TZentaroCollectionQuickFilterPane* pane = page->quickFilterPane();
+    pane->show();
+    pane->InitStatusBox(96);
+    ASSERT_EQ(pane->gbViewByStatus->height(), 215);
+    EXPECT_FALSE(pane->spQuickFilter->isHidden());
+    pane->imgbtnStatus->click();
+    EXPECT_EQ(pane->gbViewByStatus->height(), 21);
+    EXPECT_TRUE(pane->spQuickFilter->isHidden());
+    pane->imgbtnStatus->click();
+    EXPECT_EQ(pane->gbViewByStatus->height(), 215);
+    EXPECT_FALSE(pane->spQuickFilter->isHidden());
+    pane->InitStatusBox(120);
+    EXPECT_EQ(pane->gbViewByStatus->height(), 224);
 }
 
 } // namespace
