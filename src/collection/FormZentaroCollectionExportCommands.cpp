@@ -16,6 +16,7 @@
 #include "framework/HvxInteraction.h"
 #include "framework/HvxWaitBoxes.h"
 #include "framework/ZentaroPageHost.h"
+#include "framework/ZentaroPictureFileNames.h"
 #include "framework/ZentaroReportWindow.h"
 #include "framework/ZentaroWindowOpeners.h"
 #include "platform/data/Query.h"
@@ -345,14 +346,7 @@ void TfrmZentaroCollection::ExportView(int AFormat)
 
 QString TfrmZentaroCollection::ExportImageFileName(const QString& AFileName)
 {
-    const QFileInfo info(AFileName);
-    QString name = info.fileName();
-    const QString extension = info.suffix().trimmed();
-    if (!extension.isEmpty())
-        name.replace(QLatin1Char('.') + extension, QStringLiteral(".jpg"));
-    else
-        name += QStringLiteral(".jpg");
-    return info.dir().filePath(name);
+    return PictureSaveFileName(AFileName);
 }
 
 namespace {
@@ -399,9 +393,8 @@ void TfrmZentaroCollection::acnExportImageMainExecute()
         const std::optional<TItemPanePictures> pictures = ReadPanePictures(*DMZentaro->FDConnection1, item);
         if (!pictures)
             return;
-        QString front = file, back = file;
-        front.replace(front.lastIndexOf(QStringLiteral(".jpg")), 4, QStringLiteral("_F.jpg"));
-        back.replace(back.lastIndexOf(QStringLiteral(".jpg")), 4, QStringLiteral("_B.jpg"));
+        const QString front = PictureSideFileName(file, true);
+        const QString back = PictureSideFileName(file, false);
         // An empty picture writes no file.
         if (!pictures->front.isEmpty() && mayOverwrite(front))
             writeBytes(front, pictures->front);
