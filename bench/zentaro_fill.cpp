@@ -1,7 +1,7 @@
 // Creates a collection database with the program's own creation code and fills it with
 // generated items, for benchmarks and checks. Prints the time of each step.
 //
-//   zentaro_fill <database.fdb> [--items N] [--seed] [--samples] [--pictures] [--browser] [--picture-share P] [--resource DIR]
+//   zentaro_fill <database.fdb> [--items N] [--seed] [--samples] [--pictures] [--browser | --real] [--picture-share P] [--resource DIR]
 //
 //   --items N      generated items (default 0): each with two quantity rows, a purchase, a
 //                  sale for every fifth item, one to three keyword links and one or two status
@@ -14,6 +14,10 @@
 //                  link; nearly one obverse motif per item (one item in 30 shares "Motif 0"),
 //                  a third of the quantity rows certified (PCGS, NGC or ANACS); with --pictures
 //                  front and back pictures of about 40 KB (small) and 150 KB (large)
+//   --real         a mix spread as real collections are, for the start-up bench: 150 countries
+//                  with a skewed spread (a few hold most items), 595 coin names, a long note on
+//                  30 % of the items, per item on average 1.4 holding rows, 1.1 status links and
+//                  0.45 keyword links; no pictures
 //   --picture-share P  with --browser --pictures: only P percent of the items get the pictures
 //                  (the first P of every hundred; default 100)
 //   --resource DIR where DatabaseInfo.dat and SampleData.dat lie (default: Resource beside
@@ -34,6 +38,8 @@
 #include <QRandomGenerator>
 #include <QUuid>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -328,6 +334,133 @@ void fillBrowser(fb::Attachment& att, int items, bool withPictures, int pictureS
     tx->commit();
 }
 
+// A mix spread as real collections are (see --real).
+void fillReal(fb::Attachment& att, int items)
+{
+    QRandomGenerator rnd(20261218);
+    QVector<int> countries = ids(att, QStringLiteral("SELECT FIRST 150 ID FROM CON_COUNTRY ORDER BY ID"));
+    for (int i = int(countries.size()); i < 150; ++i) {
+        att.execute(QStringLiteral("INSERT INTO CON_COUNTRY (NAME, NAME_EN, SYS) VALUES (?, ?, 0)"),
+                    {QStringLiteral("Land %1").arg(i), QStringLiteral("Land %1").arg(i)});
+        countries << att.queryValue(QStringLiteral("SELECT MAX(ID) FROM CON_COUNTRY")).toInt();
+    }
+    QHash<int, QString> countryNames;
+    for (const QVariantList& r : att.queryRows(QStringLiteral("SELECT ID, NAME FROM CON_COUNTRY")))
+        countryNames.insert(r[0].toInt(), r[1].toString());
+    // Zipf-like weights: the first country holds about a sixth of the items, the last a few dozen.
+    std::vector<double> cumulative;
+    double sum = 0;
+    for (int r = 1; r <= int(countries.size()); ++r) {
+        sum += 1.0 / std::pow(double(r), 1.1);
+        cumulative.push_back(sum);
+    }
+    auto pickCountry = [&] {
+        const double x = rnd.generateDouble() * sum;
+        const auto it = std::lower_bound(cumulative.begin(), cumulative.end(), x);
+        return countries[int(std::min<std::ptrdiff_t>(it - cumulative.begin(), countries.size() - 1))];
+    };
+    QVector<int> keywords = ids(att, QStringLiteral("SELECT ID FROM CON_KEYWORDS"));
+    if (keywords.isEmpty()) {
+        for (int i = 1; i <= 40; ++i)
+            att.execute(QStringLiteral("INSERT INTO CON_KEYWORDS (NAME, NAME_EN, SYS) VALUES (?, ?, 0)"),
+                        {QStringLiteral("Theme %1").arg(i), QStringLiteral("Theme %1").arg(i)});
+        keywords = ids(att, QStringLiteral("SELECT ID FROM CON_KEYWORDS"));
+    }
+    const QVector<int> statuses = ids(att, QStringLiteral("SELECT ID FROM CON_STATUS WHERE IS_GROUP = 0 ORDER BY ID"));
+    // 595 coin names: 35 denominations of 17 currency words.
+    const QStringList values = {"1", "2", "2 1/2", "3", "5", "10", "20", "25", "50", "100", "200", "250",
+                                "500", "1000", "1/2", "1/4", "1/10", "1/12", "1/20", "1/24", "1/48", "4",
+                                "6", "8", "12", "15", "30", "40", "60", "75", "150", "300", "2000", "5000", "10000"};
+    const QStringList units = {"Cents", "Francs", "Pfennig", "Kreuzer", "Lire", "Pesos", "Reales", "Shillings",
+                               "Pence", "Kopeks", "Yen", "Dinara", "Korun", "Forint", "Marks", "Escudos", "Dollars"};
+    QStringList names;
+    for (const QString& u : units)
+        for (const QString& v : values)
+            names << v + u' ' + u;
+    const QStringList compositions = {"Copper-nickel", "Bronze", "Silver", "Gold", "Bimetallic", "Aluminium",
+                                      "Brass", "Nickel", "Zinc", "Steel"};
+    const QString noteWords = QStringLiteral(
+        "Bought at the autumn fair together with a small lot of other coins; the edge shows light "
+        "contact marks and the obverse a thin scratch across the field. Compare with the piece in the "
+        "second album before deciding on a swap. ");
+    QVector<int> people;
+    for (int i = 1; i <= 12; ++i) {
+        att.execute(QStringLiteral("INSERT INTO CON_PEOPLE (UNIQUE_GUID, NAME) VALUES (?, ?)"),
+                    {guid(), QStringLiteral("Dealer %1").arg(i)});
+        people << att.queryValue(QStringLiteral("SELECT MAX(ID) FROM CON_PEOPLE")).toInt();
+    }
+
+    auto tx = att.startTransaction(fb::TxMode::ReadWrite);
+    const qint64 lastId = att.generatorNext(QStringLiteral("CON_COLLECTION_ID_GEN"), items, tx.get());
+    const qint64 firstId = lastId - items + 1;
+    fb::Statement item(att, QStringLiteral(
+        "INSERT INTO CON_COLLECTION (ID, NAME, NAME_SORT, COU_ID, COU_NAME, SERIES, SERIES_SORT, ISSUED_YEAR, "
+        "FIRST_ISSUED_YEAR, LAST_ISSUED_YEAR, DENOMINATION, DENOMINATION_SORT, CURRENCY, MINTAGE, COMPOSITION, "
+        "CATALOG_NUMBER, CATALOG_NUMBER_K, UNIQUE_GUID, RECORD_ADDED, NOTE, SYNC) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"), tx.get());
+    fb::Statement quantity(att, QStringLiteral(
+        "INSERT INTO CON_COLLECTION_QUANTITES (UNIQUE_GUID, COL_ID, CON_ID, CONDITION, QUANTITY_HAVE, "
+        "QUANTITY_WISH, QUANTITY_TRADE, QUANTITY_SELL, VALUE_PRICE, VALUE_ESTIMATE_VALUE, LOCATION_ALBUM, SYNC) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"), tx.get());
+    fb::Statement purchase(att, QStringLiteral(
+        "INSERT INTO CON_COLLECTION_PURCHASES (UNIQUE_GUID, COL_ID, PURCHASE_DATE, PURCHASE_VALUE, "
+        "PURCHASE_QUANTITY, PURCHASE_SUM, PEO_ID, CON_ID, SYNC) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0)"), tx.get());
+    fb::Statement keyLink(att, QStringLiteral(
+        "INSERT INTO CON_COL_KEY_LINK (UNIQUE_GUID, KEY_ID, COL_ID, SYNC) VALUES (?, ?, ?, 0)"), tx.get());
+    fb::Statement statusLink(att, QStringLiteral(
+        "INSERT INTO CON_COL_STA_LINK (UNIQUE_GUID, COL_ID, STA_ID, SYNC) VALUES (?, ?, ?, 0)"), tx.get());
+
+    const QDateTime added(QDate(2012, 1, 1), QTime(9, 0));
+    for (int i = 0; i < items; ++i) {
+        const qint64 id = firstId + i;
+        const int country = pickCountry();
+        // Names follow the countries' skew too: a few dozen names carry most items.
+        const int nameRank = int(std::pow(rnd.generateDouble(), 2.5) * names.size());
+        const QString name = names[std::min(nameRank, int(names.size()) - 1)];
+        const int year = 1850 + int(std::pow(rnd.generateDouble(), 0.5) * 175);
+        const int km = 1 + rnd.bounded(3000);
+        const QString series = rnd.bounded(3) == 0 ? QStringLiteral("Series %1").arg(rnd.bounded(120)) : QString();
+        QString note;
+        if (rnd.bounded(10) < 3)
+            note = noteWords.repeated(1 + rnd.bounded(6)).trimmed();
+        item.bindAll({id, name, name, country, countryNames.value(country),
+                      series.isEmpty() ? QVariant() : QVariant(series), series.isEmpty() ? QVariant() : QVariant(series),
+                      year, year, year + (rnd.bounded(4) == 0 ? rnd.bounded(20) : 0), name.section(u' ', 0, -2),
+                      double(1 + rnd.bounded(100)), name.section(u' ', -1), qlonglong(rnd.bounded(5000000)),
+                      compositions[rnd.bounded(compositions.size())], QStringLiteral("KM# %1").arg(km), km, guid(),
+                      added.addSecs(qint64(i) * 3600), note.isEmpty() ? QVariant() : QVariant(note)});
+        item.execute(*tx);
+        // 1.4 holding rows.
+        const int rows = rnd.bounded(10) < 4 ? 2 : 1;
+        for (int q = 0; q < rows; ++q) {
+            const int condition = 1 + rnd.bounded(8);
+            const int have = rnd.bounded(10) < 8 ? 1 + rnd.bounded(2) : 0;
+            quantity.bindAll({guid(), id, condition, QString::fromLatin1(DefaultConditionNames[condition - 1]), have,
+                              have == 0 ? 1 : 0, rnd.bounded(8) == 0 ? 1 : 0, 0, double(rnd.bounded(5000)) / 100.0,
+                              double(rnd.bounded(8000)) / 100.0, QStringLiteral("Album %1").arg(1 + rnd.bounded(20))});
+            quantity.execute(*tx);
+        }
+        if (rnd.bounded(4) == 0) {
+            const double price = double(rnd.bounded(10000)) / 100.0;
+            purchase.bindAll({guid(), id, QDate(2010, 1, 1).addDays(rnd.bounded(5000)), price, 1, price,
+                              people[rnd.bounded(people.size())], 2});
+            purchase.execute(*tx);
+        }
+        if (rnd.bounded(100) < 45) {  // 0.45 keyword links
+            keyLink.bindAll({guid(), keywords[rnd.bounded(keywords.size())], id});
+            keyLink.execute(*tx);
+        }
+        // 1.1 status links, most of them the first few statuses.
+        const int links = rnd.bounded(10) == 0 ? 2 : 1;
+        for (int s = 0; s < links && !statuses.isEmpty(); ++s) {
+            const int pick = int(std::pow(rnd.generateDouble(), 2.0) * statuses.size());
+            statusLink.bindAll({guid(), id, statuses[(pick + s) % statuses.size()]});
+            statusLink.execute(*tx);
+        }
+    }
+    tx->commit();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -347,11 +480,12 @@ int main(int argc, char** argv)
     const QCommandLineOption resourceOption(QStringLiteral("resource"), QStringLiteral("Folder of the seed files."),
                                             QStringLiteral("DIR"));
     const QCommandLineOption browserOption(QStringLiteral("browser"), QStringLiteral("The collection browser's benchmark mix."));
+    const QCommandLineOption realOption(QStringLiteral("real"), QStringLiteral("A mix spread as real collections are."));
     const QCommandLineOption pictureShareOption(QStringLiteral("picture-share"),
                                                 QStringLiteral("Percent of the items with pictures (--browser)."),
                                                 QStringLiteral("P"), QStringLiteral("100"));
     parser.addOptions({itemsOption, seedOption, samplesOption, picturesOption, browserOption, resourceOption,
-                       pictureShareOption});
+                       pictureShareOption, realOption});
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
         parser.showHelp(2);
@@ -384,7 +518,9 @@ int main(int argc, char** argv)
         }
         if (items > 0) {
             timer.restart();
-            if (parser.isSet(browserOption))
+            if (parser.isSet(realOption))
+                fillReal(*att, items);
+            else if (parser.isSet(browserOption))
                 fillBrowser(*att, items, parser.isSet(picturesOption), parser.value(pictureShareOption).toInt());
             else
                 fill(*att, items, parser.isSet(picturesOption));

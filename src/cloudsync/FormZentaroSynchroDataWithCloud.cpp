@@ -17,8 +17,8 @@
 #include "platform/data/DataSetModel.h"
 #include "platform/data/MemDataSet.h"
 #include "platform/data/Query.h"
-#include "platform/ui/CardDelegate.h"
 #include "platform/ui/GridView.h"
+#include "ui_FormZentaroSynchroDataWithCloud.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -26,62 +26,23 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
-#include <QVBoxLayout>
 
 namespace {
-
 constexpr int kBarScale = 1000;
-
-QLabel* heading(QWidget* AParent, const QString& AName)
-{
-    auto* l = new QLabel(AParent);
-    l->setObjectName(AName);
-    l->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px;"));
-    return l;
-}
-
-QLabel* label(QWidget* AParent, const QString& AName, bool AWrap = false)
-{
-    auto* l = new QLabel(AParent);
-    l->setObjectName(AName);
-    l->setWordWrap(AWrap);
-    return l;
-}
-
-QProgressBar* progressBar(QWidget* AParent, const QString& AName)
-{
-    auto* b = new QProgressBar(AParent);
-    b->setObjectName(AName);
-    b->setRange(0, 1);
-    b->setValue(0);
-    b->setTextVisible(false);
-    return b;
-}
-
-QWidget* page(QStackedWidget* AStack, const QString& AName)
-{
-    auto* w = new QWidget(AStack);
-    w->setObjectName(AName);
-    AStack->addWidget(w);
-    return w;
-}
-
 } // namespace
 
 TfrmZentaroSynchroDataWithCloud::TfrmZentaroSynchroDataWithCloud(QWidget* owner)
-    : QDialog(owner)
+    : QDialog(owner), ui(std::make_unique<Ui::TfrmZentaroSynchroDataWithCloud>())
 {
-    setObjectName(QStringLiteral("frmZentaroSynchroDataWithCloud"));
+    ui->setupUi(this);
+    bindComponents();
     cdsFileList = new MemDataSet(this);
     cdsFileList->setObjectName(QStringLiteral("cdsFileList"));
     cdsDatabaseList = new MemDataSet(this);
@@ -113,198 +74,21 @@ TfrmZentaroSynchroDataWithCloud::TfrmZentaroSynchroDataWithCloud(QWidget* owner)
     tmrShow->setInterval(100);
     connect(tmrShow, &QTimer::timeout, this, [this] { m_connect->ConnectToDropBox(false); });
 
-    buildPages();
-    retranslate();
-    LoadSynchroOptions();
-    InitWizardPages();
-    resize(780, 700);
-}
-
-TfrmZentaroSynchroDataWithCloud::~TfrmZentaroSynchroDataWithCloud() = default;
-
-void TfrmZentaroSynchroDataWithCloud::buildPages()
-{
-    auto* main = new QVBoxLayout(this);
-    pcWizard = new QStackedWidget(this);
-    pcWizard->setObjectName(QStringLiteral("pcWizard"));
-    main->addWidget(pcWizard, 1);
-
-    // ---- manual
-    tsManual = page(pcWizard, QStringLiteral("tsManual"));
-    {
-        auto* l = new QVBoxLayout(tsManual);
-        m_texts << heading(tsManual, QStringLiteral("labPage01"));
-        l->addWidget(m_texts.last());
-        m_texts << label(tsManual, QStringLiteral("labPage02"), true);
-        l->addWidget(m_texts.last());
-        btnHelp = new QPushButton(tsManual);
-        btnHelp->setObjectName(QStringLiteral("btnHelp"));
-        auto* row = new QHBoxLayout;
-        row->addWidget(btnHelp);
-        row->addStretch(1);
-        l->addLayout(row);
-        l->addStretch(1);
-        chkParDontShowManuals = new QCheckBox(tsManual);
-        chkParDontShowManuals->setObjectName(QStringLiteral("chkParDontShowManuals"));
-        l->addWidget(chkParDontShowManuals);
-        connect(btnHelp, &QPushButton::clicked, this, &TfrmZentaroSynchroDataWithCloud::btnHelpClick);
-    }
-
-    // ---- connecting
-    tsConnecting = page(pcWizard, QStringLiteral("tsConnecting"));
-    {
-        auto* l = new QVBoxLayout(tsConnecting);
-        m_texts << heading(tsConnecting, QStringLiteral("labPage10"));
-        l->addWidget(m_texts.last());
-        labPage11 = label(tsConnecting, QStringLiteral("labPage11"), true);
-        l->addWidget(labPage11);
-        btnConnectToDropBox = new QPushButton(tsConnecting);
-        btnConnectToDropBox->setObjectName(QStringLiteral("btnConnectToDropBox"));
-        auto* row = new QHBoxLayout;
-        row->addWidget(btnConnectToDropBox);
-        row->addStretch(1);
-        l->addLayout(row);
-        l->addStretch(1);
-        connect(btnConnectToDropBox, &QPushButton::clicked, m_connect, &TZentaroDropBoxConnect::btnConnectToDropBoxClick);
-    }
-
-    // ---- database
-    tsDatabase = page(pcWizard, QStringLiteral("tsDatabase"));
-    {
-        auto* l = new QVBoxLayout(tsDatabase);
-        auto* grpExport = new QGroupBox(tsDatabase);
-        grpExport->setObjectName(QStringLiteral("grpExport"));
-        auto* ge = new QGridLayout(grpExport);
-        chkParDontExport = new QCheckBox(grpExport);
-        chkParDontExport->setObjectName(QStringLiteral("chkParDontExport"));
-        chkParExportMainImages = new QCheckBox(grpExport);
-        chkParExportMainImages->setObjectName(QStringLiteral("chkParExportMainImages"));
-        labParExportMainImages = label(grpExport, QStringLiteral("labParExportMainImages"), true);
-        chkParExportAddImages = new QCheckBox(grpExport);
-        chkParExportAddImages->setObjectName(QStringLiteral("chkParExportAddImages"));
-        labParExportAddImages = label(grpExport, QStringLiteral("labParExportAddImages"), true);
-        for (QLabel* note : {labParExportMainImages, labParExportAddImages})
-            note->setStyleSheet(QStringLiteral("QLabel:enabled { color: #a04000; }"));
-        ge->addWidget(chkParDontExport, 0, 0, 1, 2);
-        ge->addWidget(chkParExportMainImages, 1, 0);
-        ge->addWidget(labParExportMainImages, 1, 1);
-        ge->addWidget(chkParExportAddImages, 2, 0);
-        ge->addWidget(labParExportAddImages, 2, 1);
-        ge->setColumnStretch(1, 1);
-        auto* grpImport = new QGroupBox(tsDatabase);
-        grpImport->setObjectName(QStringLiteral("grpImport"));
-        auto* gi = new QVBoxLayout(grpImport);
-        chkParDontImport = new QCheckBox(grpImport);
-        chkParDontImport->setObjectName(QStringLiteral("chkParDontImport"));
-        gi->addWidget(chkParDontImport);
-        grpDatabases = new QGroupBox(grpImport);
-        grpDatabases->setObjectName(QStringLiteral("grpDatabases"));
-        auto* gd = new QHBoxLayout(grpDatabases);
-        tvSynchroDatabases = new GridView(grpDatabases);
-        tvSynchroDatabases->setObjectName(QStringLiteral("tvSynchroDatabases"));
-        gd->addWidget(tvSynchroDatabases, 1);
-        auto* actions = new QVBoxLayout;
-        acnDatabaseAdd = new QAction(this);
-        acnDatabaseAdd->setObjectName(QStringLiteral("acnDatabaseAdd"));
-        acnDatabaseEdit = new QAction(this);
-        acnDatabaseEdit->setObjectName(QStringLiteral("acnDatabaseEdit"));
-        acnDatabaseDelete = new QAction(this);
-        acnDatabaseDelete->setObjectName(QStringLiteral("acnDatabaseDelete"));
-        connect(acnDatabaseAdd, &QAction::triggered, this, &TfrmZentaroSynchroDataWithCloud::acnDatabaseAddExecute);
-        connect(acnDatabaseEdit, &QAction::triggered, this, &TfrmZentaroSynchroDataWithCloud::acnDatabaseEditExecute);
-        connect(acnDatabaseDelete, &QAction::triggered, this, &TfrmZentaroSynchroDataWithCloud::acnDatabaseDeleteExecute);
-        for (auto [button, action, name] : {std::tuple{&btnDatabaseAdd, acnDatabaseAdd, "btnDatabaseAdd"},
-                                            std::tuple{&btnDatabaseEdit, acnDatabaseEdit, "btnDatabaseEdit"},
-                                            std::tuple{&btnDatabaseDelete, acnDatabaseDelete, "btnDatabaseDelete"}}) {
-            *button = new QPushButton(grpDatabases);
-            (*button)->setObjectName(QString::fromLatin1(name));
-            connect(*button, &QPushButton::clicked, action, &QAction::trigger);
-            connect(action, &QAction::changed, *button, [b = *button, action] { b->setEnabled(action->isEnabled()); });
-            actions->addWidget(*button);
-        }
-        actions->addStretch(1);
-        gd->addLayout(actions);
-        gi->addWidget(grpDatabases, 1);
-        chkParDontShowSettings = new QCheckBox(tsDatabase);
-        chkParDontShowSettings->setObjectName(QStringLiteral("chkParDontShowSettings"));
-        chkParDontShowManuals2 = new QCheckBox(tsDatabase);
-        chkParDontShowManuals2->setObjectName(QStringLiteral("chkParDontShowManuals2"));
-        l->addWidget(grpExport);
-        l->addWidget(grpImport, 1);
-        l->addWidget(chkParDontShowSettings);
-        l->addWidget(chkParDontShowManuals2);
-        connect(chkParDontExport, &QCheckBox::toggled, this, &TfrmZentaroSynchroDataWithCloud::chkParDontExportClick);
-        connect(chkParDontImport, &QCheckBox::toggled, this, &TfrmZentaroSynchroDataWithCloud::chkParDontImportClick);
-        connect(chkParExportMainImages, &QCheckBox::toggled, this, &TfrmZentaroSynchroDataWithCloud::chkParExportImagesClick);
-        connect(chkParExportAddImages, &QCheckBox::toggled, this, &TfrmZentaroSynchroDataWithCloud::chkParExportImagesClick);
-    }
-
-    // ---- the run's pages
-    auto runPage = [this](QWidget*& APage, const char* AName, const char* AHeading, QLabel** ACaption,
-                          const char* ACaptionName, std::initializer_list<std::pair<QProgressBar**, const char*>> ABars) {
-        APage = page(pcWizard, QString::fromLatin1(AName));
-        auto* l = new QVBoxLayout(APage);
-        m_texts << heading(APage, QString::fromLatin1(AHeading));
-        l->addWidget(m_texts.last());
-        QLabel* caption = label(APage, QString::fromLatin1(ACaptionName));
-        if (ACaption)
-            *ACaption = caption;
-        else
-            m_texts << caption;
-        l->addWidget(caption);
-        for (const auto& [bar, name] : ABars) {
-            *bar = progressBar(APage, QString::fromLatin1(name));
-            l->addWidget(*bar);
-        }
-        l->addStretch(1);
-    };
-    runPage(tsImportDownload, "tsImportDownload", "labPage30", nullptr, "labPage31",
-            {{&pbImportDownload, "pbImportDownload"}, {&pbImportDownload2, "pbImportDownload2"}});
-    runPage(tsImportEditing, "tsImportEditing", "labPage40", nullptr, "labPage41",
-            {{&pbImportEdit1, "pbImportEdit1"}, {&pbImportEdit2, "pbImportEdit2"}});
-    runPage(tsExportExporting, "tsExportExporting", "labPage20", &labPage21, "labPage21",
-            {{&pbExportExporting, "pbExportExporting"}});
-    runPage(tsExportUploading, "tsExportUploading", "labPage50", nullptr, "labPage51",
-            {{&pbExportUploading, "pbExportUploading"}, {&pbExportUploading2, "pbExportUploading2"}});
-
-    // ---- result
-    tsResult = page(pcWizard, QStringLiteral("tsResult"));
-    {
-        auto* l = new QVBoxLayout(tsResult);
-        m_texts << heading(tsResult, QStringLiteral("labPage60"));
-        l->addWidget(m_texts.last());
-        labResult = label(tsResult, QStringLiteral("labResult"), true);
-        labResult->setStyleSheet(QStringLiteral("font-weight: bold;"));
-        l->addWidget(labResult);
-        for (auto [target, name] : {std::pair{&labResultImportNew, "labResultImportNew"},
-                                    std::pair{&labResultImportEdit, "labResultImportEdit"},
-                                    std::pair{&labResultImportDeleted, "labResultImportDeleted"},
-                                    std::pair{&labResultExport, "labResultExport"},
-                                    std::pair{&labResultExportDeleted, "labResultExportDeleted"},
-                                    std::pair{&labResultRetry, "labResultRetry"}}) {
-            *target = label(tsResult, QString::fromLatin1(name), true);
-            l->addWidget(*target);
-        }
-        l->addStretch(1);
-    }
-
-    // ---- bottom buttons
-    auto* buttons = new QHBoxLayout;
-    btnChangeAccount = new QPushButton(this);
-    btnChangeAccount->setObjectName(QStringLiteral("btnChangeAccount"));
-    btnSynchronize = new QPushButton(this);
-    btnSynchronize->setObjectName(QStringLiteral("btnSynchronize"));
-    btnSynchronize->setDefault(true);
-    btnCancel = new QPushButton(this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(btnChangeAccount);
-    buttons->addStretch(1);
-    buttons->addWidget(btnSynchronize);
-    buttons->addWidget(btnCancel);
-    main->addLayout(buttons);
+    connect(btnHelp, &QPushButton::clicked, this, &TfrmZentaroSynchroDataWithCloud::btnHelpClick);
+    connect(btnConnectToDropBox, &QPushButton::clicked, m_connect, &TZentaroDropBoxConnect::btnConnectToDropBoxClick);
     connect(btnChangeAccount, &QPushButton::clicked, m_connect, &TZentaroDropBoxConnect::btnChangeAccountClick);
     connect(btnSynchronize, &QPushButton::clicked, this, &TfrmZentaroSynchroDataWithCloud::btnSynchronizeClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmZentaroSynchroDataWithCloud::btnCancelClick);
+    connect(chkParDontExport, &QCheckBox::toggled, this, &TfrmZentaroSynchroDataWithCloud::chkParDontExportClick);
+    connect(chkParDontImport, &QCheckBox::toggled, this, &TfrmZentaroSynchroDataWithCloud::chkParDontImportClick);
+    connect(chkParExportMainImages, &QCheckBox::toggled, this, &TfrmZentaroSynchroDataWithCloud::chkParExportImagesClick);
+    connect(chkParExportAddImages, &QCheckBox::toggled, this, &TfrmZentaroSynchroDataWithCloud::chkParExportImagesClick);
+    connect(acnDatabaseAdd, &QAction::triggered, this, &TfrmZentaroSynchroDataWithCloud::acnDatabaseAddExecute);
+    connect(acnDatabaseEdit, &QAction::triggered, this, &TfrmZentaroSynchroDataWithCloud::acnDatabaseEditExecute);
+    connect(acnDatabaseDelete, &QAction::triggered, this, &TfrmZentaroSynchroDataWithCloud::acnDatabaseDeleteExecute);
+    btnDatabaseAdd->setDefaultAction(acnDatabaseAdd);
+    btnDatabaseEdit->setDefaultAction(acnDatabaseEdit);
+    btnDatabaseDelete->setDefaultAction(acnDatabaseDelete);
 
     // ---- the paired databases' cards
     dsSyncDatabase = new DataSetModel(tabSyncDatabase, this);
@@ -313,7 +97,8 @@ void TfrmZentaroSynchroDataWithCloud::buildPages()
     dsSyncDatabase->setColumns({QStringLiteral("DATABASE_NAME"), QStringLiteral("SOURCE"), QStringLiteral("LAST_SYNC_EXPORT"),
                                 QStringLiteral("LAST_SYNC_IMPORT"), QStringLiteral("DATABASE_UNIQUE_GUID"),
                                 QStringLiteral("STATUS"), QStringLiteral("STATUS_INFO")});
-    m_cards = new TZentaroSynchroCards(tvSynchroDatabases, dsSyncDatabase, [this](int ARow) {
+    m_cards = new TZentaroSynchroCards(tvSynchroDatabases, dsSyncDatabase, TZentaroSynchroCards::Lines::Paired,
+                                       [this](int ARow) {
         // A partner not in the cloud, while a card is selected: light red.
         if (!DMHalvard || !tabSyncDatabase->active() || tvSynchroDatabases->currentRow() < 0)
             return QColor();
@@ -322,62 +107,73 @@ void TfrmZentaroSynchroDataWithCloud::buildPages()
     });
     connect(dsSyncDatabase, &QAbstractItemModel::modelReset, this, [this] { enableDatabaseActions(); });
     connect(tvSynchroDatabases, &GridView::currentRowChanged, this, [this] { enableDatabaseActions(); });
+
+    retranslate();
+    LoadSynchroOptions();
+    InitWizardPages();
+}
+
+TfrmZentaroSynchroDataWithCloud::~TfrmZentaroSynchroDataWithCloud() = default;
+
+void TfrmZentaroSynchroDataWithCloud::bindComponents()
+{
+    pcWizard = ui->pcWizard;
+    tsManual = ui->tsManual;
+    tsConnecting = ui->tsConnecting;
+    tsDatabase = ui->tsDatabase;
+    tsImportDownload = ui->tsImportDownload;
+    tsImportEditing = ui->tsImportEditing;
+    tsExportExporting = ui->tsExportExporting;
+    tsExportUploading = ui->tsExportUploading;
+    tsResult = ui->tsResult;
+    chkParDontShowManuals = ui->chkParDontShowManuals;
+    btnHelp = ui->btnHelp;
+    labPage11 = ui->labPage11;
+    btnConnectToDropBox = ui->btnConnectToDropBox;
+    chkParDontExport = ui->chkParDontExport;
+    chkParExportMainImages = ui->chkParExportMainImages;
+    labParExportMainImages = ui->labParExportMainImages;
+    chkParExportAddImages = ui->chkParExportAddImages;
+    labParExportAddImages = ui->labParExportAddImages;
+    chkParDontImport = ui->chkParDontImport;
+    chkParDontShowSettings = ui->chkParDontShowSettings;
+    chkParDontShowManuals2 = ui->chkParDontShowManuals2;
+    grpDatabases = ui->grpDatabases;
+    tvSynchroDatabases = ui->tvSynchroDatabases;
+    acnDatabaseAdd = ui->acnDatabaseAdd;
+    acnDatabaseEdit = ui->acnDatabaseEdit;
+    acnDatabaseDelete = ui->acnDatabaseDelete;
+    btnDatabaseAdd = ui->btnDatabaseAdd;
+    btnDatabaseEdit = ui->btnDatabaseEdit;
+    btnDatabaseDelete = ui->btnDatabaseDelete;
+    pbImportDownload = ui->pbImportDownload;
+    pbImportDownload2 = ui->pbImportDownload2;
+    pbImportEdit1 = ui->pbImportEdit1;
+    pbImportEdit2 = ui->pbImportEdit2;
+    labPage21 = ui->labPage21;
+    pbExportExporting = ui->pbExportExporting;
+    pbExportUploading = ui->pbExportUploading;
+    pbExportUploading2 = ui->pbExportUploading2;
+    labResult = ui->labResult;
+    labResultImportNew = ui->labResultImportNew;
+    labResultImportEdit = ui->labResultImportEdit;
+    labResultImportDeleted = ui->labResultImportDeleted;
+    labResultExport = ui->labResultExport;
+    labResultExportDeleted = ui->labResultExportDeleted;
+    labResultRetry = ui->labResultRetry;
+    btnSynchronize = ui->btnSynchronize;
+    btnCancel = ui->btnCancel;
+    btnChangeAccount = ui->btnChangeAccount;
 }
 
 void TfrmZentaroSynchroDataWithCloud::retranslate()
 {
-    const QString caption = tr("Synchronize Data with Cloud");
-    setWindowTitle(FForceShowSettings ? caption + QStringLiteral(" - ") + tr("Settings") : caption);
-    const char* const texts[] = {
-        QT_TR_NOOP("Synchronize Data with Cloud"),
-        QT_TR_NOOP("Synchronizing data with cloud allows you to transfer data between multiple devices by using online "
-                   "cloud so no cable connection is needed. We strongly recommend you to read manual about that feature. "
-                   "Please click the Manual button below."),
-        QT_TR_NOOP("Connecting to DropBox"),
-        QT_TR_NOOP("Downloading Information"),
-        QT_TR_NOOP("Downloading Information..."),
-        QT_TR_NOOP("Importing Information"),
-        QT_TR_NOOP("Importing Information..."),
-        QT_TR_NOOP("Exporting Records"),
-        QT_TR_NOOP("Uploading Records"),
-        QT_TR_NOOP("Uploading Records..."),
-        QT_TR_NOOP("Synchronization Result"),
-    };
-    for (int i = 0; i < m_texts.size() && i < int(std::size(texts)); ++i)
-        m_texts[i]->setText(tr(texts[i]));
-    btnHelp->setText(tr("Manual"));
-    chkParDontShowManuals->setText(tr("Don't show me again"));
-    btnConnectToDropBox->setText(tr("Connect to DropBox"));
-    if (auto* g = findChild<QGroupBox*>(QStringLiteral("grpExport")))
-        g->setTitle(tr("Export Parameters"));
-    if (auto* g = findChild<QGroupBox*>(QStringLiteral("grpImport")))
-        g->setTitle(tr("Import Parameters"));
-    grpDatabases->setTitle(tr("Database to synchronize with"));
-    chkParDontExport->setText(tr("Don't export any records"));
-    chkParExportMainImages->setText(tr("Export main images"));
-    chkParExportAddImages->setText(tr("Export additional images"));
-    labParExportAddImages->setText(tr("This option can drastically slow down synchronization."));
-    labParExportMainImages->setText(
-        tr("Use this option only if you have changed the Colnect's images and you want to synchronize those images. If "
-           "you are using only the Colnect's images do NOT use this option! This option can drastically slow down the "
-           "synchronization process and will increase use of cloud storage."));
-    chkParDontImport->setText(tr("Don't import any records"));
-    chkParDontShowSettings->setText(
-        tr("Don't show parameters again (you can change that in Synchronization Settings)"));
-    chkParDontShowManuals2->setText(tr("Don't show manuals at the start"));
-    acnDatabaseAdd->setText(tr("Add"));
-    acnDatabaseEdit->setText(tr("Edit"));
-    acnDatabaseDelete->setText(tr("Delete"));
-    btnDatabaseAdd->setText(acnDatabaseAdd->text());
-    btnDatabaseEdit->setText(acnDatabaseEdit->text());
-    btnDatabaseDelete->setText(acnDatabaseDelete->text());
-    btnChangeAccount->setText(tr("Change Account"));
-    m_cards->setRows({{QStringLiteral("DATABASE_NAME"), tr("Database Name")},
-                      {QStringLiteral("SOURCE"), tr("Source")},
-                      {QStringLiteral("LAST_SYNC_EXPORT"), tr("Last Synchro Date")},
-                      {QStringLiteral("LAST_SYNC_IMPORT"), tr("Last Import Date")},
-                      {QStringLiteral("DATABASE_UNIQUE_GUID"), tr("Database ID")},
-                      {QStringLiteral("STATUS_INFO"), QString()}});
+    // The form's own texts; the texts that follow the page and the run (labPage11, labPage21,
+    // the result, the two buttons' captions) are set where they change.
+    ui->retranslateUi(this);
+    if (FForceShowSettings)
+        setWindowTitle(windowTitle() + QStringLiteral(" - ") + tr("Settings"));
+    m_cards->retranslate();
 }
 
 // ---- creation and showing

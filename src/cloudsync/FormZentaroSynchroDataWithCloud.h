@@ -20,6 +20,9 @@
 #include <functional>
 #include <memory>
 
+namespace Ui {
+class TfrmZentaroSynchroDataWithCloud;
+}
 class DataSetModel;
 class GridView;
 class MemDataSet;
@@ -31,6 +34,7 @@ class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QTimer;
+class QToolButton;
 class Query;
 class TZentaroDropBoxConnect;
 class TZentaroSynchroCards;
@@ -74,9 +78,9 @@ public:
     QAction* acnDatabaseAdd = nullptr;
     QAction* acnDatabaseEdit = nullptr;
     QAction* acnDatabaseDelete = nullptr;
-    QPushButton* btnDatabaseAdd = nullptr;
-    QPushButton* btnDatabaseEdit = nullptr;
-    QPushButton* btnDatabaseDelete = nullptr;
+    QToolButton* btnDatabaseAdd = nullptr;
+    QToolButton* btnDatabaseEdit = nullptr;
+    QToolButton* btnDatabaseDelete = nullptr;
     QProgressBar* pbImportDownload = nullptr;
     QProgressBar* pbImportDownload2 = nullptr;
     QProgressBar* pbImportEdit1 = nullptr;
@@ -152,7 +156,9 @@ protected:
     void processEvents() override;
 
 private:
-    void buildPages();
+    std::unique_ptr<Ui::TfrmZentaroSynchroDataWithCloud> ui;
+
+    void bindComponents();
     void retranslate();
     void showWizardPage(QWidget* APage);
     void enableDatabaseActions();
@@ -172,5 +178,4 @@ private:
         double position = 0;
     };
     BarState m_bars[5];
-    QList<QLabel*> m_texts;  // captions re-applied on a language change
 };

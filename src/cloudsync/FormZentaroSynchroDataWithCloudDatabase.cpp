@@ -7,19 +7,23 @@
 #include "platform/data/MemDataSet.h"
 #include "platform/data/Query.h"
 #include "platform/ui/GridView.h"
+#include "ui_FormZentaroSynchroDataWithCloudDatabase.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
 #include <QTimer>
-#include <QVBoxLayout>
 
 TfrmZentaroSynchroDataWithCloudDatabase::TfrmZentaroSynchroDataWithCloudDatabase(QWidget* owner)
-    : QDialog(owner)
+    : QDialog(owner), ui(std::make_unique<Ui::TfrmZentaroSynchroDataWithCloudDatabase>())
 {
-    setObjectName(QStringLiteral("frmZentaroSynchroDataWithCloudDatabase"));
+    ui->setupUi(this);
+    labHeading = ui->labHeading;
+    tvSynchroDatabases = ui->tvSynchroDatabases;
+    btnSaveExit = ui->btnSaveExit;
+    btnCancel = ui->btnCancel;
+
     cdsDatabaseListSelect = new MemDataSet(this);
     cdsDatabaseListSelect->setObjectName(QStringLiteral("cdsDatabaseListSelect"));
     cdsDatabaseListSelect->addFieldDef(QStringLiteral("DatabaseName"), DataType::String, 50);
@@ -27,58 +31,30 @@ TfrmZentaroSynchroDataWithCloudDatabase::TfrmZentaroSynchroDataWithCloudDatabase
     cdsDatabaseListSelect->addFieldDef(QStringLiteral("SynchroDate"), DataType::DateTime);
     cdsDatabaseListSelect->addFieldDef(QStringLiteral("Source"), DataType::String, 500);
     cdsDatabaseListSelect->createDataSet();
-
-    auto* main = new QVBoxLayout(this);
-    labHeading = new QLabel(this);
-    labHeading->setObjectName(QStringLiteral("labHeading"));
-    labHeading->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px;"));
-    main->addWidget(labHeading);
-    tvSynchroDatabases = new GridView(this);
-    tvSynchroDatabases->setObjectName(QStringLiteral("tvSynchroDatabases"));
-    main->addWidget(tvSynchroDatabases, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    btnSaveExit = new QPushButton(this);
-    btnSaveExit->setObjectName(QStringLiteral("btnSaveExit"));
-    btnSaveExit->setDefault(true);
-    btnCancel = new QPushButton(this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(btnSaveExit);
-    buttons->addWidget(btnCancel);
-    main->addLayout(buttons);
-
     dsDatabaseListSelect = new DataSetModel(cdsDatabaseListSelect, this);
     dsDatabaseListSelect->setObjectName(QStringLiteral("dsDatabaseListSelect"));
     dsDatabaseListSelect->setReadOnly(true);
     dsDatabaseListSelect->setColumns({QStringLiteral("DatabaseName"), QStringLiteral("Source"),
                                       QStringLiteral("SynchroDate"), QStringLiteral("DatabaseGUID")});
-    m_cards = new TZentaroSynchroCards(tvSynchroDatabases, dsDatabaseListSelect);
+    m_cards = new TZentaroSynchroCards(tvSynchroDatabases, dsDatabaseListSelect, TZentaroSynchroCards::Lines::Cloud);
 
     connect(btnSaveExit, &QPushButton::clicked, this, &TfrmZentaroSynchroDataWithCloudDatabase::btnSaveExitClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmZentaroSynchroDataWithCloudDatabase::btnCancelClick);
     connect(tvSynchroDatabases, &GridView::rowActivated, this,
             &TfrmZentaroSynchroDataWithCloudDatabase::tvSynchroDatabasesDblClick);
     btnSaveExit->hide();
-    retranslate();
-    resize(520, 420);
 }
 
-void TfrmZentaroSynchroDataWithCloudDatabase::retranslate()
-{
-    setWindowTitle(tr("Select Database"));
-    labHeading->setText(tr("Select Database to Synchronize With"));
-    btnSaveExit->setText(tr("Save and close"));
-    btnCancel->setText(tr("Cancel"));
-    m_cards->setRows({{QStringLiteral("DatabaseName"), tr("Database Name")},
-                      {QStringLiteral("Source"), tr("Source")},
-                      {QStringLiteral("SynchroDate"), tr("Synchro Date")},
-                      {QStringLiteral("DatabaseGUID"), tr("Database ID")}});
-}
+TfrmZentaroSynchroDataWithCloudDatabase::~TfrmZentaroSynchroDataWithCloudDatabase() = default;
 
 void TfrmZentaroSynchroDataWithCloudDatabase::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LanguageChange)
-        retranslate();
+    if (event->type() == QEvent::LanguageChange) {
+        ui->retranslateUi(this);
+        m_cards->retranslate();
+        if (m_shown)
+            SetControlHints(this);
+    }
     QDialog::changeEvent(event);
 }
 

@@ -8,6 +8,11 @@
 
 #include <QDialog>
 
+#include <memory>
+
+namespace Ui {
+class TfrmZentaroSynchroDataWithCloudDatabase;
+}
 class DataSetModel;
 class GridView;
 class MemDataSet;
@@ -22,6 +27,7 @@ class TfrmZentaroSynchroDataWithCloudDatabase : public QDialog
 
 public:
     explicit TfrmZentaroSynchroDataWithCloudDatabase(QWidget* owner = nullptr);
+    ~TfrmZentaroSynchroDataWithCloudDatabase() override;
 
     int FFormType = 1;  // 1 add, 2 edit
     TfrmZentaroSynchroDataWithCloud* FfrmZentaroSynchroDataWithCloud = nullptr;
@@ -46,7 +52,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void retranslate();
+    std::unique_ptr<Ui::TfrmZentaroSynchroDataWithCloudDatabase> ui;
 
     TZentaroSynchroCards* m_cards = nullptr;
     bool m_shown = false;

@@ -9,20 +9,31 @@
 #include "platform/data/DataSetModel.h"
 #include "platform/data/MemDataSet.h"
 #include "platform/ui/GridView.h"
+#include "ui_FormZentaroSynchroDataWithCloudManage.h"
 
 #include <QAction>
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
-#include <QVBoxLayout>
+#include <QToolButton>
 
 TfrmZentaroSynchroDataWithCloudManage::TfrmZentaroSynchroDataWithCloudManage(QWidget* owner)
-    : QDialog(owner)
+    : QDialog(owner), ui(std::make_unique<Ui::TfrmZentaroSynchroDataWithCloudManage>())
 {
-    setObjectName(QStringLiteral("frmZentaroSynchroDataWithCloudManage"));
+    ui->setupUi(this);
+    pcManage = ui->pcManage;
+    tsConnecting = ui->tsConnecting;
+    tsDatabase = ui->tsDatabase;
+    labPage11 = ui->labPage11;
+    btnConnectToDropBox = ui->btnConnectToDropBox;
+    tvSynchroDatabases = ui->tvSynchroDatabases;
+    acnDatabaseDelete = ui->acnDatabaseDelete;
+    btnDatabaseDelete = ui->btnDatabaseDelete;
+    btnClose = ui->btnClose;
+    btnChangeAccount = ui->btnChangeAccount;
+
     cdsFileList = new MemDataSet(this);
     cdsFileList->setObjectName(QStringLiteral("cdsFileList"));
     cdsDatabaseList = new MemDataSet(this);
@@ -41,67 +52,8 @@ TfrmZentaroSynchroDataWithCloudManage::TfrmZentaroSynchroDataWithCloudManage(QWi
         btnChangeAccount->setVisible(AChangeAccount);
     });
 
-    auto* main = new QVBoxLayout(this);
-    pcManage = new QStackedWidget(this);
-    pcManage->setObjectName(QStringLiteral("pcManage"));
-    main->addWidget(pcManage, 1);
-    tsConnecting = new QWidget(pcManage);
-    tsConnecting->setObjectName(QStringLiteral("tsConnecting"));
-    pcManage->addWidget(tsConnecting);
-    {
-        auto* l = new QVBoxLayout(tsConnecting);
-        m_connectingHeading = new QLabel(tsConnecting);
-        m_connectingHeading->setObjectName(QStringLiteral("labPage10"));
-        m_connectingHeading->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px;"));
-        l->addWidget(m_connectingHeading);
-        labPage11 = new QLabel(tsConnecting);
-        labPage11->setObjectName(QStringLiteral("labPage11"));
-        labPage11->setWordWrap(true);
-        l->addWidget(labPage11);
-        btnConnectToDropBox = new QPushButton(tsConnecting);
-        btnConnectToDropBox->setObjectName(QStringLiteral("btnConnectToDropBox"));
-        auto* row = new QHBoxLayout;
-        row->addWidget(btnConnectToDropBox);
-        row->addStretch(1);
-        l->addLayout(row);
-        l->addStretch(1);
-    }
-    tsDatabase = new QWidget(pcManage);
-    tsDatabase->setObjectName(QStringLiteral("tsDatabase"));
-    pcManage->addWidget(tsDatabase);
-    {
-        auto* l = new QVBoxLayout(tsDatabase);
-        m_heading = new QLabel(tsDatabase);
-        m_heading->setObjectName(QStringLiteral("labPage20"));
-        m_heading->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px;"));
-        l->addWidget(m_heading);
-        auto* row = new QHBoxLayout;
-        tvSynchroDatabases = new GridView(tsDatabase);
-        tvSynchroDatabases->setObjectName(QStringLiteral("tvSynchroDatabases"));
-        row->addWidget(tvSynchroDatabases, 1);
-        auto* actions = new QVBoxLayout;
-        acnDatabaseDelete = new QAction(this);
-        acnDatabaseDelete->setObjectName(QStringLiteral("acnDatabaseDelete"));
-        btnDatabaseDelete = new QPushButton(tsDatabase);
-        btnDatabaseDelete->setObjectName(QStringLiteral("btnDatabaseDelete"));
-        actions->addWidget(btnDatabaseDelete);
-        actions->addStretch(1);
-        row->addLayout(actions);
-        l->addLayout(row, 1);
-        connect(btnDatabaseDelete, &QPushButton::clicked, acnDatabaseDelete, &QAction::trigger);
-        connect(acnDatabaseDelete, &QAction::changed, btnDatabaseDelete,
-                [this] { btnDatabaseDelete->setEnabled(acnDatabaseDelete->isEnabled()); });
-        connect(acnDatabaseDelete, &QAction::triggered, this, &TfrmZentaroSynchroDataWithCloudManage::acnDatabaseDeleteExecute);
-    }
-    auto* buttons = new QHBoxLayout;
-    btnChangeAccount = new QPushButton(this);
-    btnChangeAccount->setObjectName(QStringLiteral("btnChangeAccount"));
-    btnClose = new QPushButton(this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    buttons->addWidget(btnChangeAccount);
-    buttons->addStretch(1);
-    buttons->addWidget(btnClose);
-    main->addLayout(buttons);
+    connect(acnDatabaseDelete, &QAction::triggered, this, &TfrmZentaroSynchroDataWithCloudManage::acnDatabaseDeleteExecute);
+    btnDatabaseDelete->setDefaultAction(acnDatabaseDelete);
     connect(btnConnectToDropBox, &QPushButton::clicked, m_connect, &TZentaroDropBoxConnect::btnConnectToDropBoxClick);
     connect(btnChangeAccount, &QPushButton::clicked, m_connect, &TZentaroDropBoxConnect::btnChangeAccountClick);
     connect(btnClose, &QPushButton::clicked, this, &TfrmZentaroSynchroDataWithCloudManage::btnCloseClick);
@@ -112,7 +64,7 @@ TfrmZentaroSynchroDataWithCloudManage::TfrmZentaroSynchroDataWithCloudManage(QWi
     CreateCloudFileLists(*cdsFileList, *cdsDatabaseList);
     dsDatabaseList->setColumns({QStringLiteral("DatabaseName"), QStringLiteral("Source"), QStringLiteral("SynchroDate"),
                                 QStringLiteral("DatabaseGUID")});
-    m_cards = new TZentaroSynchroCards(tvSynchroDatabases, dsDatabaseList);
+    m_cards = new TZentaroSynchroCards(tvSynchroDatabases, dsDatabaseList, TZentaroSynchroCards::Lines::Cloud);
     connect(dsDatabaseList, &QAbstractItemModel::modelReset, this, [this] { enableActions(); });
     connect(dsDatabaseList, &QAbstractItemModel::rowsRemoved, this, [this] { enableActions(); });
     connect(dsDatabaseList, &QAbstractItemModel::rowsInserted, this, [this] { enableActions(); });
@@ -123,36 +75,22 @@ TfrmZentaroSynchroDataWithCloudManage::TfrmZentaroSynchroDataWithCloudManage(QWi
     tmrShow->setInterval(100);
     connect(tmrShow, &QTimer::timeout, this, [this] { m_connect->ConnectToDropBox(false); });
 
-    retranslate();
     InitManageForm();
-    resize(640, 560);
 }
+
+TfrmZentaroSynchroDataWithCloudManage::~TfrmZentaroSynchroDataWithCloudManage() = default;
 
 QString TfrmZentaroSynchroDataWithCloudManage::TextDeleteFailed()
 {
     return tr("The database could not be deleted from the cloud. Please try again later.");
 }
 
-void TfrmZentaroSynchroDataWithCloudManage::retranslate()
-{
-    setWindowTitle(tr("Manage Cloud Databases"));
-    m_connectingHeading->setText(tr("Connecting to DropBox"));
-    m_heading->setText(tr("List of Cloud Databases"));
-    btnConnectToDropBox->setText(tr("Connect to DropBox"));
-    acnDatabaseDelete->setText(tr("Delete"));
-    btnDatabaseDelete->setText(acnDatabaseDelete->text());
-    btnClose->setText(tr("Close"));
-    btnChangeAccount->setText(tr("Change Account"));
-    m_cards->setRows({{QStringLiteral("DatabaseName"), tr("Database Name")},
-                      {QStringLiteral("Source"), tr("Source")},
-                      {QStringLiteral("SynchroDate"), tr("Synchro Date")},
-                      {QStringLiteral("DatabaseGUID"), tr("Database ID")}});
-}
-
 void TfrmZentaroSynchroDataWithCloudManage::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LanguageChange)
-        retranslate();
+    if (event->type() == QEvent::LanguageChange) {
+        ui->retranslateUi(this);
+        m_cards->retranslate();
+    }
     QDialog::changeEvent(event);
 }
 

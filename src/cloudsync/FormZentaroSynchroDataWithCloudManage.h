@@ -7,6 +7,11 @@
 
 #include <QDialog>
 
+#include <memory>
+
+namespace Ui {
+class TfrmZentaroSynchroDataWithCloudManage;
+}
 class DataSetModel;
 class GridView;
 class MemDataSet;
@@ -15,6 +20,7 @@ class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QTimer;
+class QToolButton;
 class TZentaroDropBoxConnect;
 class TZentaroSynchroCards;
 
@@ -24,6 +30,7 @@ class TfrmZentaroSynchroDataWithCloudManage : public QDialog
 
 public:
     explicit TfrmZentaroSynchroDataWithCloudManage(QWidget* owner = nullptr);
+    ~TfrmZentaroSynchroDataWithCloudManage() override;
 
     QStackedWidget* pcManage = nullptr;
     QWidget* tsConnecting = nullptr;
@@ -32,7 +39,7 @@ public:
     QPushButton* btnConnectToDropBox = nullptr;
     GridView* tvSynchroDatabases = nullptr;
     QAction* acnDatabaseDelete = nullptr;
-    QPushButton* btnDatabaseDelete = nullptr;
+    QToolButton* btnDatabaseDelete = nullptr;
     QPushButton* btnClose = nullptr;
     QPushButton* btnChangeAccount = nullptr;
     QTimer* tmrShow = nullptr;
@@ -55,12 +62,11 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void retranslate();
     void enableActions();
+
+    std::unique_ptr<Ui::TfrmZentaroSynchroDataWithCloudManage> ui;
 
     TZentaroDropBoxConnect* m_connect = nullptr;
     TZentaroSynchroCards* m_cards = nullptr;
-    QLabel* m_heading = nullptr;
-    QLabel* m_connectingHeading = nullptr;
     bool m_shown = false;
 };

@@ -6,10 +6,14 @@
 #include "platform/ui/CardDelegate.h"
 #include "platform/ui/GridView.h"
 
+#include <QFontMetrics>
 #include <QListView>
 
-TZentaroSynchroCards::TZentaroSynchroCards(GridView* AGrid, DataSetModel* AModel, std::function<QColor(int)> AColourOf)
-    : QObject(AGrid), m_grid(AGrid), m_model(AModel)
+#include <algorithm>
+
+TZentaroSynchroCards::TZentaroSynchroCards(GridView* AGrid, DataSetModel* AModel, Lines ALines,
+                                           std::function<QColor(int)> AColourOf)
+    : QObject(AGrid), m_grid(AGrid), m_model(AModel), m_lines(ALines)
 {
     AGrid->setModel(AModel);
     AModel->attachSelectionModel(AGrid->selectionModel());
@@ -17,7 +21,6 @@ TZentaroSynchroCards::TZentaroSynchroCards(GridView* AGrid, DataSetModel* AModel
     AGrid->setCardWidth(330);
     AGrid->setCardAutoWidth(true);
     AGrid->setScrollbarMode(GetScrollbarMode());
-    AGrid->cardDelegate()->setCaptionWidth(140);
     AGrid->cardDelegate()->setCardColour([AGrid, AColourOf](const QModelIndex& AIndex) {
         if (AColourOf) {
             const QColor special = AColourOf(AIndex.row());
@@ -30,18 +33,37 @@ TZentaroSynchroCards::TZentaroSynchroCards(GridView* AGrid, DataSetModel* AModel
     });
     connect(AModel, &QAbstractItemModel::modelReset, this, &TZentaroSynchroCards::applyRows);
     connect(AGrid, &GridView::currentRowChanged, this, [AGrid] { AGrid->cardView()->viewport()->update(); });
+    applyRows();
 }
 
-void TZentaroSynchroCards::setRows(const QList<QPair<QString, QString>>& ARows)
+void TZentaroSynchroCards::retranslate()
 {
-    m_rows = ARows;
     applyRows();
 }
 
 void TZentaroSynchroCards::applyRows()
 {
+    // Field and caption of each line; an empty caption lets the value span the card.
+    QList<QPair<QString, QString>> lines;
+    if (m_lines == Lines::Paired)
+        lines = {{QStringLiteral("DATABASE_NAME"), tr("Database Name")},
+                 {QStringLiteral("SOURCE"), tr("Source")},
+                 {QStringLiteral("LAST_SYNC_EXPORT"), tr("Last Synchro Date")},
+                 {QStringLiteral("LAST_SYNC_IMPORT"), tr("Last Import Date")},
+                 {QStringLiteral("DATABASE_UNIQUE_GUID"), tr("Database ID")},
+                 {QStringLiteral("STATUS_INFO"), QString()}};
+    else
+        lines = {{QStringLiteral("DatabaseName"), tr("Database Name")},
+                 {QStringLiteral("Source"), tr("Source")},
+                 {QStringLiteral("SynchroDate"), tr("Synchro Date")},
+                 {QStringLiteral("DatabaseGUID"), tr("Database ID")}};
+    // The captions' column: wide enough for the longest caption of the language shown.
+    const QFontMetrics metrics(m_grid->cardView()->font());
+    int captionWidth = 140;
     QList<CardRow> cards;
-    for (const auto& [field, caption] : std::as_const(m_rows)) {
+    for (const auto& [field, caption] : std::as_const(lines)) {
+        if (!caption.isEmpty())
+            captionWidth = std::max(captionWidth, metrics.horizontalAdvance(caption + QLatin1Char(':')) + 12);
         const int column = m_model->columnOfField(field);
         if (column < 0)
             continue;
@@ -50,6 +72,7 @@ void TZentaroSynchroCards::applyRows()
         row.caption = caption;
         cards.append(row);
     }
+    m_grid->cardDelegate()->setCaptionWidth(captionWidth);
     m_grid->cardDelegate()->setRows(cards);
     m_grid->cardView()->doItemsLayout();
 }

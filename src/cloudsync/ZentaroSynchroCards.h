@@ -1,14 +1,13 @@
 #pragma once
 
 // The database cards of the cloud windows: a GridView in card mode over a dataset model, one
-// "caption value" line per row given, the selected card in TDMHalvard's light blue, the others
+// "caption value" line per field, the selected card in TDMHalvard's light blue, the others
 // white, unless a colour of the window's own applies (the wizard's partners not in the cloud).
+// Two sets of lines: the wizard's paired databases, and the cloud's databases as "Select
+// Database" and "Manage Cloud Databases" list them.
 
 #include <QColor>
-#include <QList>
 #include <QObject>
-#include <QPair>
-#include <QString>
 
 #include <functional>
 
@@ -20,15 +19,20 @@ class TZentaroSynchroCards : public QObject
     Q_OBJECT
 
 public:
-    TZentaroSynchroCards(GridView* AGrid, DataSetModel* AModel, std::function<QColor(int)> AColourOf = {});
+    enum class Lines {
+        Paired,  // DATABASE_NAME, SOURCE, LAST_SYNC_EXPORT, LAST_SYNC_IMPORT, DATABASE_UNIQUE_GUID, STATUS_INFO
+        Cloud,   // DatabaseName, Source, SynchroDate, DatabaseGUID
+    };
 
-    // The card's lines: field name and caption (an empty caption: the value spans the card).
-    void setRows(const QList<QPair<QString, QString>>& ARows);
+    TZentaroSynchroCards(GridView* AGrid, DataSetModel* AModel, Lines ALines, std::function<QColor(int)> AColourOf = {});
+
+    // The captions in the active language (the window calls it on a language change).
+    void retranslate();
 
 private:
     void applyRows();
 
     GridView* m_grid;
     DataSetModel* m_model;
-    QList<QPair<QString, QString>> m_rows;
+    Lines m_lines;
 };

@@ -2,7 +2,6 @@
 
 #include "cloudsync/ZentaroManageClouds.h"
 #include "data/DataModuleZentaro.h"
-#include "data/ZentaroSave.h"
 #include "data/ZentaroSynchroExport.h"
 #include "data/ZentaroSynchroFile.h"
 #include "data/ZentaroSynchroDatabases.h"
@@ -28,12 +27,6 @@ QString tr(const char* text)
 {
     return QCoreApplication::translate("TfrmZentaroSynchroDataWithCloud", text);
 }
-
-const char* const kSynchronisedTables[] = {
-    "CON_COLLECTION", "CON_COLLECTION_QUANTITES", "CON_COLLECTION_PURCHASES", "CON_COLLECTION_SALES",
-    "CON_COUNTRY", "CON_KEYWORDS", "CON_COL_KEY_LINK", "CON_IMAGE", "CON_STATUS", "CON_COL_STA_LINK",
-    "CON_QUANTITES", "CON_PEOPLE", "CON_CONDITIONS",
-};
 
 fb::Attachment& mainAttachment()
 {
@@ -135,44 +128,20 @@ QString TZentaroSynchroRun::TextRejected(const QStringList& ANames)
 
 void TZentaroSynchroRun::RepairUniqueGuids()
 {
-    for (const char* table : kSynchronisedTables)
-        RepairTableGuids(QString::fromLatin1(table));
+    for (const QString& table : SynchronisedGuidTables())
+        RepairTableGuids(table);
 }
 
 void TZentaroSynchroRun::RepairTableGuids(const QString& ATable)
 {
-    // The table name is one of the fixed list above, never outside text.
-    fb::Attachment& att = mainAttachment();
-    auto failed = [&](const std::exception& e) {
-        return EError(tr("Error at Applying Data.") + QStringLiteral("\r\n") + tr("Database Update - Records Update")
-                      + QStringLiteral(", ") + tr("DataSet: ") + QStringLiteral("tabTemp") + QStringLiteral("\r\n")
-                      + ExceptionMessage(e));
-    };
-    const QString update = QStringLiteral("UPDATE %1 SET UNIQUE_GUID = ? WHERE ID = ?").arg(ATable);
     try {
-        const QVector<QVariantList> empty = att.queryRows(
-            QStringLiteral("SELECT ID FROM %1 WHERE (COALESCE(UNIQUE_GUID, '') = '')").arg(ATable));
-        if (!empty.isEmpty()) {
-            TZentaroTransaction tx(att);
-            for (const QVariantList& row : empty)
-                tx.exec(update, {NewGuidText(), row.value(0)});
-            tx.commitAndAnnounce();
-        }
-        const QVector<QVariantList> shared = att.queryRows(
-            QStringLiteral("SELECT UNIQUE_GUID FROM %1 WHERE UNIQUE_GUID IS NOT NULL GROUP BY UNIQUE_GUID "
-                           "HAVING (COUNT(UNIQUE_GUID) > 1)").arg(ATable));
-        for (const QVariantList& guid : shared) {
-            const QVector<QVariantList> rows = att.queryRows(
-                QStringLiteral("SELECT ID FROM %1 WHERE UNIQUE_GUID = ? ORDER BY ID").arg(ATable), {guid.value(0)});
-            TZentaroTransaction tx(att);
-            for (int i = 1; i < rows.size(); ++i)
-                tx.exec(update, {NewGuidText(), rows[i].value(0)});
-            tx.commitAndAnnounce();
-        }
+        RepairSynchroGuids(mainAttachment(), ATable);
     } catch (const EError&) {
         throw;
     } catch (const std::exception& e) {
-        throw failed(e);
+        throw EError(tr("Error at Applying Data.") + QStringLiteral("\r\n") + tr("Database Update - Records Update")
+                     + QStringLiteral(", ") + tr("DataSet: ") + QStringLiteral("tabTemp") + QStringLiteral("\r\n")
+                     + ExceptionMessage(e));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "collection/FormZentaroCollection.h"
 
+#include "collection/ZentaroCollectionPaging.h"
+
 #include "platform/ui/GridPrintLink.h"
 #include "platform/ui/CheckCombo.h"
 #include "data/ZentaroDataSetOpenThread.h"
@@ -43,7 +45,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <climits>
+#include <optional>
 
 namespace {
 
@@ -157,6 +161,10 @@ void TfrmZentaroCollection::InitControls()
 
     // In-place editing of the details grid is switched on by its own command.
     vgDetails->setReadOnly(true);
+    // The paste commands wait for the first copy of their kind.
+    for (QAction* paste : {acnQuantitiesPaste, acnPurchasePaste, acnSellPaste})
+        if (paste)
+            paste->setEnabled(false);
     SetFilterOptions(QString(), QString(), QString());
     InitFilterParameters();
     SetFilterOptions(QString(), QString(), QString());
@@ -620,16 +628,34 @@ void TfrmZentaroCollection::loadMainList(bool ARecCountRefresh, int ARecCount, T
     DataSet::ControlsDisabled tempFrozen(*tabTemp);
 
     const QString where = BuildWhereClause();
+    const int pageSize = Settings->PageSize > 0 ? Settings->PageSize : 1000;
+    // Every filtered item, when no more match than fit a page.
+    std::optional<QList<qint64>> everyItem;
     if (ARecCountRefresh) {
         if (!where.trimmed().isEmpty()) {
-            tabTemp->close();
-            tabTemp->setUpdateTable(QString());
-            tabTemp->setKeyFields(QString());
-            tabTemp->setGenerator(QString(), QString());
-            tabTemp->setConnection(DMZentaro->FDConnection1);
-            tabTemp->setSQL(CollectionCountSQL(where));
-            OpenDataSetWaiting(*tabTemp);
-            FRecCount = tabTemp->fieldByName(QStringLiteral("REC_COUNT")).asInteger();
+            auto runTemp = [&](const QString& ASQL) {
+                tabTemp->close();
+                tabTemp->setUpdateTable(QString());
+                tabTemp->setKeyFields(QString());
+                tabTemp->setGenerator(QString(), QString());
+                tabTemp->setConnection(DMZentaro->FDConnection1);
+                tabTemp->setSQL(ASQL);
+                OpenDataSetWaiting(*tabTemp);
+            };
+            // The keys of one more item than a page holds: when fewer match, they are the count
+            // and the whole page, and a search that finds few items costs what finding them
+            // costs (the page need not walk the sort's index over every item in search of them).
+            runTemp(CollectionFirstIdsSQL(where, pageSize + 1));
+            QList<qint64> ids;
+            for (tabTemp->first(); !tabTemp->eof(); tabTemp->next())
+                ids << tabTemp->field(0).asLargeInt();
+            if (ids.size() <= pageSize) {
+                FRecCount = int(ids.size());
+                everyItem = std::move(ids);
+            } else {
+                runTemp(CollectionCountSQL(where));
+                FRecCount = tabTemp->fieldByName(QStringLiteral("REC_COUNT")).asInteger();
+            }
             tabTemp->close();
         } else {
             // The statistics row that the database's triggers keep current.
@@ -647,7 +673,6 @@ void TfrmZentaroCollection::loadMainList(bool ARecCountRefresh, int ARecCount, T
         FRecCount = ARecCount;
     }
 
-    const int pageSize = Settings->PageSize > 0 ? Settings->PageSize : 1000;
     const TCollectionPageWindow window =
         CollectionPageWindow(dbeParItemsFrom->value(), dbeParItemsTo->value(), FRecCount, pageSize);
     {
@@ -665,7 +690,16 @@ void TfrmZentaroCollection::loadMainList(bool ARecCountRefresh, int ARecCount, T
     tabCollectionList->setGenerator(QStringLiteral("ID"), QStringLiteral("CON_COLLECTION_ID_GEN"));
     tabCollectionList->onReconcileError = DMZentaro->reconcileHandler();
     tabCollectionList->setConnection(DMZentaro->FDConnection1);
-    tabCollectionList->setSQL(CollectionMainSQL(where, BuildOrderByClause(), window));
+    if (everyItem && window.from == 0 && FRecCount <= window.to) {
+        tabCollectionList->setSQL(CollectionItemsPageSQL(*everyItem, BuildOrderByClause()));
+    } else {
+        // The rows are sorted below by the same keys when each has a column of the rows, so a
+        // later page is not sorted by the engine as well.
+        const bool clientOrders = std::all_of(FSortFields.cbegin(), FSortFields.cend(), [](const QString& AKey) {
+            return CollectionSortTerm(AKey).isEmpty() || CollectionSortKeyHasColumn(AKey);
+        });
+        tabCollectionList->setSQL(CollectionMainSQL(where, BuildOrderByClause(), window, !clientOrders));
+    }
     OpenDataSetWaiting(*tabCollectionList);
     // The pictures of the rows come from the open collection.
     const QString openPath = DMZentaro->FDatabasePath + DMZentaro->FDatabaseName;
@@ -725,17 +759,24 @@ void TfrmZentaroCollection::SetNumberOfRecordsCaption(bool AVisible)
 
 void TfrmZentaroCollection::PageNext()
 {
-    const int size = qMax(1, dbeParItemsTo->value() - dbeParItemsFrom->value());
-    dbeParItemsFrom->setValue(dbeParItemsFrom->value() + size);
-    dbeParItemsTo->setValue(dbeParItemsFrom->value() + size);
-    tmrPaging->start();
+    const int pageSize = Settings->PageSize > 0 ? Settings->PageSize : 1000;
+    movePageWindow(CollectionPageNext(dbeParItemsFrom->value(), dbeParItemsTo->value(), FRecCount, pageSize));
 }
 
 void TfrmZentaroCollection::PagePrior()
 {
-    const int size = qMax(1, dbeParItemsTo->value() - dbeParItemsFrom->value());
-    dbeParItemsFrom->setValue(qMax(0, dbeParItemsFrom->value() - size));
-    dbeParItemsTo->setValue(dbeParItemsFrom->value() + size);
+    const int pageSize = Settings->PageSize > 0 ? Settings->PageSize : 1000;
+    movePageWindow(CollectionPagePrior(dbeParItemsFrom->value(), dbeParItemsTo->value(), FRecCount, pageSize));
+}
+
+void TfrmZentaroCollection::movePageWindow(const TCollectionPageStep& AStep)
+{
+    if (AStep.from == dbeParItemsFrom->value() && AStep.to == dbeParItemsTo->value())
+        return;
+    dbeParItemsFrom->setValue(AStep.from);
+    dbeParItemsTo->setValue(AStep.to);
+    // Quick clicks load only the last window.
+    tmrPaging->stop();
     tmrPaging->start();
 }
 

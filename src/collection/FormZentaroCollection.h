@@ -98,6 +98,7 @@ class Query;
 class TCollectionCheckCombo;
 class TStopWatch;
 struct TZentaroWindowHandOver;
+struct TCollectionPageStep;
 namespace ui { class GridPrintLink; }
 
 // The picture shown for an item without one: a 175 x 175 JPEG.
@@ -291,7 +292,10 @@ public:
     TCollectionViewSettings ViewSettings() const;
     void ApplyViewSettings(const TCollectionViewSettings& ASettings);
     void SetDetailsVisible(bool AVisible);
+    // The bottom pane open (211 high) or collapsed to its tab row (26); "Show Bottom Details"
+    // and the arrow imgbtnBottomDetails toggle it, and DETAILS_BOTTOM keeps it.
     void SetDetailsBottomVisible(bool AVisible);
+    void acnShowDetailsBottomExecute();
     void SetBottomDetailCollapsed(bool ACollapsed);
 
     // ---- documented controls: they live in the panes (the list views are dbgList)
@@ -479,10 +483,11 @@ public:
     // Renews FMainFilterActive from the filter inputs and colours the panel.
     void SetMainFilterActive();
 
-    // Paging buttons: move the window and restart the paging timer, so quick repeated clicks
-    // load only the last window.
+    // Paging buttons: move the window by PageSize (collection/ZentaroCollectionPaging.h) and,
+    // when it moved, restart the paging timer, so quick repeated clicks load only the last window.
     void PageNext();
     void PagePrior();
+    void movePageWindow(const TCollectionPageStep& AStep);
     // The paging timer's handler: reloads the window without recounting (skipped while a load
     // is running).
     void tmrPagingTimer();
@@ -745,6 +750,29 @@ public:
     // Shows the pickers modally; replaceable so that tests answer them.
     static std::function<int(QDialog&)> ExecAssignDialog;
 
+    // ---- sort picker, filter builder, "Clear Filter", "Pos. Res."
+    //      (FormZentaroCollectionSortFilterCommands.cpp)
+    // "Advanced Sort": the sort picker over tvListDetails; its ticked rows become the sort lists,
+    // the loaded rows are sorted again in memory when every filtered item is on the page, else
+    // the page reloads; both table views mark their sorted columns. Cancel changes nothing.
+    void acnAdvancedSortExecute();
+    // "Filter Builder" (and the bar's "Customize..."): the builder with the criteria of last
+    // time; after OK a changed condition text is kept with its criteria, the bar shows its
+    // caption switched on, and the list reloads. An unchanged text reloads nothing.
+    void acnFilterBuilderExecute();
+    void btnFilterBuilderCustomizeClick();
+    // "Clear Filter": the search, the panel, the builder and the quick filters back to nothing
+    // filtering; reloads only when something filtered.
+    void acnClearSearchExecute();
+    // "Pos. Res." on the diagnostics tab: the main window's place and size and the screen's.
+    void btnPosResClick();
+    QAction* acnAdvancedSort = nullptr;
+    QAction* acnFilterBuilder = nullptr;
+    QAction* acnClearSearch = nullptr;
+    QPushButton* btnPosRes = nullptr;
+    // Shows the sort picker and the filter builder modally; replaceable so that tests answer them.
+    static std::function<int(QDialog&)> ExecSortFilterDialog;
+
     // ---- column-header sorting (FormZentaroCollectionHeaderSort.cpp)
     // A click on the header of a table view's column showing AField (AShift: Shift held).
     void tvListOnColumnHeaderClick(const QString& AField, bool AShift);
@@ -806,6 +834,70 @@ public:
     QLineEdit* dbeSUM2 = nullptr;
     QLineEdit* dbePurchaseAVG2 = nullptr;
     QLineEdit* dbeSaleAVG2 = nullptr;
+
+    // ---- purchase, sale and quantity commands of the bottom tabs
+    //      (FormZentaroCollectionPurchaseCommands.cpp)
+    // Each writes its change at once in its own transaction (window name frmZentaroCollection)
+    // and refreshes what depends on it. Add and edit open the dialogs of
+    // framework/ZentaroRowDialogs.h and stay disabled while they are not installed.
+    void acnPurchaseAddExecute();
+    void acnPurchaseEditExecute();
+    void acnPurchaseDeleteExecute();
+    void acnPurchaseCopyExecute();
+    void acnPurchasePasteExecute();
+    void acnPurchaseDefaultExecute();
+    // One purchase added to every selected item (the focused one alone when fewer than two are
+    // selected).
+    void acnPurchaseAddMultiExecute();
+    void acnSaleAddExecute();
+    void acnSaleEditExecute();
+    void acnSaleDeleteExecute();
+    void acnSellCopyExecute();
+    void acnSellPasteExecute();
+    void acnSalesDefaultExecute();
+    void acnSaleAddMultiExecute();
+    void acnQuantitesAddExecute();
+    void acnQuantitesEditExecute();
+    // Deletes the focused quantity row (its stored row too) and closes the gap in the positions.
+    void acnQuantitesDeleteExecute();
+    void acnQuantitiesCopyExecute();
+    void acnQuantitiesPasteExecute();
+    // "Customize Quantities": the main window's quantity-column editor.
+    void acnQuantitesCutomizeExecute();
+    void acnQuantitesDefaultExecute();
+    // Enables the commands whose windows are there (the dialogs, the quantity-column editor).
+    void EnablePurchaseCommands();
+    QAction* acnPurchaseAdd = nullptr;
+    QAction* acnPurchaseEdit = nullptr;
+    QAction* acnPurchaseDelete = nullptr;
+    QAction* acnPurchaseCopy = nullptr;
+    QAction* acnPurchasePaste = nullptr;
+    QAction* acnPurchaseDefault = nullptr;
+    QAction* acnPurchaseAddMulti = nullptr;
+    QAction* acnSaleAdd = nullptr;
+    QAction* acnSaleEdit = nullptr;
+    QAction* acnSaleDelete = nullptr;
+    QAction* acnSellCopy = nullptr;
+    QAction* acnSellPaste = nullptr;
+    QAction* acnSalesDefault = nullptr;
+    QAction* acnSaleAddMulti = nullptr;
+    QAction* acnQuantitesAdd = nullptr;
+    QAction* acnQuantitesEdit = nullptr;
+    QAction* acnQuantitesDelete = nullptr;
+    QAction* acnQuantitiesCopy = nullptr;
+    QAction* acnQuantitiesPaste = nullptr;
+    QAction* acnQuantitesCutomize = nullptr;
+    QAction* acnQuantitesDefault = nullptr;
+    QMenu* PopupMenuPurchases = nullptr;
+    QMenu* PopupMenuSales = nullptr;
+    QMenu* PopupMenuQuantites = nullptr;
+    QToolButton* btnPurchaseCopy = nullptr;
+    QToolButton* btnPurchasePaste = nullptr;
+    QToolButton* btnSaleCopy = nullptr;
+    QToolButton* btnSalePaste = nullptr;
+    QToolButton* btnQuantitiesCopy = nullptr;
+    QToolButton* btnQuantitiesPaste = nullptr;
+    QToolButton* btnQuantitesCutomize = nullptr;
 
     // ---- the cumulative overview (FormZentaroCollectionCumulative.cpp)
     // The sums of the filtered items grouped by the dimension of cbCumulativeBy, and their
@@ -957,6 +1049,29 @@ protected:
     void FormShow() override;
 
 private:
+    // ---- purchase, sale and quantity commands (FormZentaroCollectionPurchaseCommands.cpp)
+    struct TMoneyRows;
+    TMoneyRows moneyRows(bool APurchases);
+    void createPurchaseCommands();
+    void retranslatePurchaseCommands();
+    void moneyAddOrEdit(bool APurchases, bool AEdit);
+    void moneyDelete(bool APurchases);
+    void moneyCopy(bool APurchases);
+    void moneyPaste(bool APurchases);
+    void moneyAddMulti(bool APurchases);
+    // Saves the posted row of a purchase or sale command and refreshes what follows it.
+    void moneySaved(bool APurchases);
+    // After a purchase or sale change: the "View by" list when it groups by the people of the
+    // rows, and the cumulative overview.
+    void moneyRefresh(bool APurchases);
+    // Puts a pending edit of ARows into the database; false when it was refused.
+    bool postPendingRow(DataSet& ARows);
+    // ---- sort picker, filter builder and Clear Filter
+    void createSortFilterCommands();
+    void retranslateSortFilterCommands();
+    // The rows loaded sorted again by the sort lists, without a query.
+    void resortLoadedRows();
+
     // ---- assignment and header sorting
     void createAssignCommands();
     void retranslateAssignCommands();

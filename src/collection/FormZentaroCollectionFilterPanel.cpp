@@ -229,5 +229,6 @@ void TfrmZentaroCollection::splBottomDetailMoved()
 {
     const bool collapsed = FBottomPane->isCollapsed();
     FBottomPane->showCollapsed(collapsed);
-    acnShowDetailsBottom->setChecked(!collapsed && FDetailsBottomVisible);
+    FDetailsBottomVisible = !collapsed;
+    acnShowDetailsBottom->setChecked(!collapsed);
 }

@@ -111,7 +111,7 @@ void TfrmZentaroCollection::createControls()
     FDetailsPane = new TZentaroCollectionDetailsPane(FStatusTab, splRightDetail);
     FBottomPane = new TZentaroCollectionBottomPane(splBottomDetail);
     connect(FBottomPane, &TZentaroCollectionBottomPane::collapseRequested, this,
-            [this](bool ACollapse) { SetBottomDetailCollapsed(ACollapse); });
+            [this](bool) { acnShowDetailsBottomExecute(); });
     // Shown by the main window inside the page's navigation group.
     FQuickFilterPane = new TZentaroCollectionQuickFilterPane(this);
 
@@ -196,7 +196,10 @@ void TfrmZentaroCollection::createControls()
     splBottomDetail->setStretchFactor(0, 1);
     splBottomDetail->setStretchFactor(1, 0);
     splBottomDetail->setSizes({500, FBottomPane->openHeight()});
-    connect(splBottomDetail, &QSplitter::splitterMoved, this, [this] { splBottomDetailMoved(); });
+    connect(splBottomDetail, &QSplitter::splitterMoved, this, [this] {
+        FBottomPane->followHeight();
+        splBottomDetailMoved();
+    });
 
     splRightDetail->addWidget(mainArea);
     splRightDetail->addWidget(panRightDetail);
@@ -220,9 +223,11 @@ void TfrmZentaroCollection::createControls()
     createWindowCommands();
     createPictureViews();
     createAssignCommands();
+    createSortFilterCommands();
     connectDetailsGrid();
     createBottomGrids();
     createOnlineControls();
+    createPurchaseCommands();
     createExportCommands();
     connect(imgbtnNavBar, &QToolButton::clicked, this, [this] { imgbtnNavBarMouseDown(); });
 }
@@ -282,7 +287,7 @@ void TfrmZentaroCollection::createViewActions()
     action(acnShowDetail, "acnShowDetail", QStringLiteral("\u25E8"), green, true);
     action(acnShowDetailsBottom, "acnShowDetailsBottom", QStringLiteral("\u2B13"), green, true);
     connect(acnShowDetail, &QAction::triggered, this, [this](bool on) { SetDetailsVisible(on); });
-    connect(acnShowDetailsBottom, &QAction::triggered, this, [this](bool on) { SetDetailsBottomVisible(on); });
+    connect(acnShowDetailsBottom, &QAction::triggered, this, [this] { acnShowDetailsBottomExecute(); });
     action(acnShowGridLines, "acnShowGridLines", QStringLiteral("#"), grey, true);
     action(acnAutoWidth, "acnAutoWidth", QStringLiteral("\u2194"), grey, true);
     action(acnShowIndicator, "acnShowIndicator", QStringLiteral("\u25B8"), grey, true);
@@ -312,10 +317,14 @@ void TfrmZentaroCollection::createViewActions()
     action(acnGridPictureSmall, "acnGridPictureSmall", QStringLiteral("S"), orange, true);
     const QList<QAction*> sizes = {acnGridPictureSmall, acnGridPictureMedium, acnGridPictureLarge};
     for (int i = 0; i < sizes.size(); ++i)
-        connect(sizes[i], &QAction::triggered, this, [this, i] {
+        connect(sizes[i], &QAction::triggered, this, [this, i, sizes] {
             if (FActiveView >= 1 && FActiveView <= 3)
                 applyPictureSize(FActiveView, i);
             SetButtons(0);
+            // The plain table has no pictures: only the buttons show the choice.
+            if (FActiveView == 0)
+                for (int j = 0; j < sizes.size(); ++j)
+                    sizes[j]->setChecked(j == i);
         });
     action(acnGridPictureQualitySmall, "acnGridPictureQualitySmall", QStringLiteral("\u25AB"), orange, true);
     action(acnGridPictureQualityLarge, "acnGridPictureQualityLarge", QStringLiteral("\u25A1"), orange, true);
@@ -423,5 +432,7 @@ void TfrmZentaroCollection::retranslateUi()
     retranslatePictureViews();
     retranslateOnlineControls();
     retranslateAssignCommands();
+    retranslatePurchaseCommands();
+    retranslateSortFilterCommands();
     retranslateExportCommands();
 }

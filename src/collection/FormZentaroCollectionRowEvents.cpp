@@ -14,6 +14,7 @@
 #include "data/ZentaroDropdownFields.h"
 #include "data/ZentaroItemRules.h"
 #include "data/ZentaroSave.h"
+#include "framework/ZentaroStartTrace.h"
 #include "framework/HvxFunctions.h"
 #include "platform/data/Query.h"
 #include "platform/ui/PropertyGrid.h"
@@ -186,6 +187,7 @@ void TfrmZentaroCollection::tabCollectionListAfterOpen(DataSet& DataSet)
         if (Field* f = DataSet.findField(QString::fromLatin1(column)))
             f->setInUpdate(false);
     SetNumberOfRecordsCaption(true);
+    StartTraceMark("rows");
 }
 
 void TfrmZentaroCollection::tabCollectionListBeforeClose(DataSet& DataSet)

@@ -186,9 +186,18 @@ void TfrmZentaroCollection::SetDetailsVisible(bool AVisible)
 
 void TfrmZentaroCollection::SetDetailsBottomVisible(bool AVisible)
 {
-    FDetailsBottomVisible = AVisible;
-    panBottomDetail->setVisible(AVisible);
-    acnShowDetailsBottom->setChecked(AVisible);
+    // The bottom pane is never hidden: "shown" is open, otherwise it keeps its tab row.
+    SetBottomDetailCollapsed(!AVisible);
+}
+
+void TfrmZentaroCollection::acnShowDetailsBottomExecute()
+{
+    // One toggle with the arrow, by the arrow's tag: 0 open, 1 collapsed.
+    switch (imgbtnBottomDetails->property("Tag").toInt()) {
+    case 0: SetBottomDetailCollapsed(true); break;
+    case 1: SetBottomDetailCollapsed(false); break;
+    default: acnShowDetailsBottom->setChecked(FDetailsBottomVisible); break;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -111,14 +111,13 @@ void TZentaroCollectionBottomPane::retranslate()
 
 void TZentaroCollectionBottomPane::setCollapsed(QSplitter* ASplitter, bool ACollapsed)
 {
+    FCollapsed = ACollapsed;
     if (!ACollapsed)
         setMaximumHeight(QWIDGETSIZE_MAX);
     QList<int> sizes = ASplitter->sizes();
     if (sizes.size() == 2) {
         const int total = sizes[0] + sizes[1];
-        if (ACollapsed && height() > 26)
-            FBottomOpenHeight = height();
-        const int bottom = ACollapsed ? 26 : qMax(FBottomOpenHeight, 120);
+        const int bottom = ACollapsed ? 26 : FBottomOpenHeight;
         ASplitter->setSizes({qMax(0, total - bottom), bottom});
     }
     if (ACollapsed)
@@ -127,7 +126,13 @@ void TZentaroCollectionBottomPane::setCollapsed(QSplitter* ASplitter, bool AColl
 
 bool TZentaroCollectionBottomPane::isCollapsed() const
 {
-    return maximumHeight() == 26 || height() == 26;
+    return FCollapsed;
+}
+
+void TZentaroCollectionBottomPane::followHeight()
+{
+    // The user dragged the splitter: down to the tab row is collapsed.
+    FCollapsed = height() <= 26;
 }
 
 void TZentaroCollectionBottomPane::showCollapsed(bool ACollapsed)

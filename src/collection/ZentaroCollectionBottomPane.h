@@ -3,7 +3,7 @@
 // The collection page's bottom pane panBottomDetail under the list: the tabs PC2 (Linked
 // Series, Quantities, Purchases, Sales, Cumulative Overview - Sums) with the arrow
 // imgbtnBottomDetails in their corner, which collapses the pane to its tab row (26 high) and
-// opens it again at the height it had.
+// opens it again 211 high.
 
 #include <QWidget>
 
@@ -74,6 +74,8 @@ public:
     // Collapses the pane in ASplitter (the list above takes the room) or opens it again.
     void setCollapsed(QSplitter* ASplitter, bool ACollapsed);
     bool isCollapsed() const;
+    // After the user moved the splitter: collapsed when only the tab row is left.
+    void followHeight();
     // The arrow follows the pane's state.
     void showCollapsed(bool ACollapsed);
 
@@ -83,5 +85,6 @@ Q_SIGNALS:
 
 private:
     std::unique_ptr<Ui::TZentaroCollectionBottomPane> ui;
-    int FBottomOpenHeight = 180;
+    const int FBottomOpenHeight = 211;
+    bool FCollapsed = false;
 };

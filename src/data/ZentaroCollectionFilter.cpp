@@ -4,6 +4,8 @@
 #include "data/ZentaroDataBaseScripts.h"
 #include "data/ZentaroSqlIdList.h"
 
+#include <algorithm>
+
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
@@ -717,7 +719,15 @@ bool sortsByItemColumnsOnly(const QString& orderBy)
 
 } // namespace
 
-QString CollectionMainSQL(const QString& AWhere, const QString& AOrderBy, const TCollectionPageWindow& AWindow)
+bool CollectionSortKeyHasColumn(const QString& AKey)
+{
+    const QString name = sortName(AKey);
+    // The custom colours are read under the name STATUS_CUSTOM.
+    return !CollectionSortTerm(AKey).isEmpty() && name != QLatin1String("COLOR_INDEX_LIST");
+}
+
+QString CollectionMainSQL(const QString& AWhere, const QString& AOrderBy, const TCollectionPageWindow& AWindow,
+                          bool AOrderRows)
 {
     const QString window = QStringLiteral("FIRST %1 SKIP %2 ").arg(AWindow.to - AWindow.from).arg(AWindow.from);
     if (sortsByItemColumnsOnly(AOrderBy) && AWindow.from == 0)
@@ -756,7 +766,7 @@ QString CollectionMainSQL(const QString& AWhere, const QString& AOrderBy, const 
         + AWhere + QStringLiteral(" ") + AOrderBy;
     return QStringLiteral("SELECT ") + QLatin1String(kMainSelectList) + QStringLiteral("FROM   (") + page
         + QStringLiteral(") PG INNER JOIN CON_COLLECTION COL ON COL.ID = PG.PAGE_ID ") + mainJoins() + QStringLiteral(" ")
-        + AOrderBy;
+        + (AOrderRows ? AOrderBy : QString());
 }
 
 QString CollectionMainJoins()
@@ -767,4 +777,18 @@ QString CollectionMainJoins()
 QString CollectionCountSQL(const QString& AWhere)
 {
     return QStringLiteral("SELECT   COUNT(COL.ID) AS REC_COUNT FROM   CON_COLLECTION COL ") + AWhere;
+}
+
+QString CollectionFirstIdsSQL(const QString& AWhere, int ALimit)
+{
+    return QStringLiteral("SELECT FIRST %1 COL.ID FROM   CON_COLLECTION COL ").arg(std::max(1, ALimit)) + AWhere;
+}
+
+QString CollectionItemsPageSQL(const QList<qint64>& AIds, const QString& AOrderBy)
+{
+    const QString keys = AIds.isEmpty() ? QStringLiteral("1 = 0") : SqlIdList::InCondition(QStringLiteral("COL.ID"), AIds);
+    return QStringLiteral("SELECT ") + QLatin1String(kMainSelectList)
+        + QStringLiteral("FROM   (SELECT COL.ID AS PAGE_ID FROM CON_COLLECTION COL WHERE ") + keys
+        + QStringLiteral(") PG INNER JOIN CON_COLLECTION COL ON COL.ID = PG.PAGE_ID ") + mainJoins() + QStringLiteral(" ")
+        + AOrderBy;
 }

@@ -125,6 +125,22 @@ struct TCollectionPageWindow
 TCollectionPageWindow CollectionPageWindow(int AFrom, int ATo, int ARecCount, int APageSize);
 
 // The statement of one page of the main list.
-QString CollectionMainSQL(const QString& AWhere, const QString& AOrderBy, const TCollectionPageWindow& AWindow);
+// AOrderRows false: a statement that picks its window first (a later page, or a sort by a
+// computed column) leaves the page's rows unordered, for a caller that sorts them itself by
+// the same keys: the engine's sort of 1000 joined rows at their full width costs more than the
+// rest of the statement.
+QString CollectionMainSQL(const QString& AWhere, const QString& AOrderBy, const TCollectionPageWindow& AWindow,
+                          bool AOrderRows = true);
+// Whether the rows of a page hold the value a known sort key sorts by in a column of their own
+// (COU_ID: COU_NAME), so that the rows can be sorted on the client by it.
+bool CollectionSortKeyHasColumn(const QString& AKey);
 // The count of the filtered items.
 QString CollectionCountSQL(const QString& AWhere);
+// The keys of up to ALimit filtered items, in no order. When fewer match, the keys are the
+// count and the whole first page at once.
+QString CollectionFirstIdsSQL(const QString& AWhere, int ALimit);
+// The page statement for exactly the items AIds (every filtered item, when they all fit the
+// page), in the order of AOrderBy: the items are read by their keys and only they are sorted,
+// instead of walking the sort's index over every item in search of the few that match. No
+// ids: the page's columns without rows.
+QString CollectionItemsPageSQL(const QList<qint64>& AIds, const QString& AOrderBy);

@@ -75,6 +75,16 @@ QString SalesSQL()
     return QStringLiteral("SELECT * FROM CON_COLLECTION_SALES WHERE (COL_ID = ?)");
 }
 
+QString PurchaseRowSQL()
+{
+    return QStringLiteral("SELECT * FROM CON_COLLECTION_PURCHASES WHERE (ID = ?)");
+}
+
+QString SaleRowSQL()
+{
+    return QStringLiteral("SELECT * FROM CON_COLLECTION_SALES WHERE (ID = ?)");
+}
+
 QStringList ItemChildRowsDeleteSQL()
 {
     QStringList statements;

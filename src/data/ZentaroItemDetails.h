@@ -35,6 +35,9 @@ QString QuantitiesByIdSQL();
 // The item's purchases and sales, all columns. (ID)
 QString PurchasesSQL();
 QString SalesSQL();
+// One purchase or sale row by its own ID, all columns (no row when it is gone). (ID)
+QString PurchaseRowSQL();
+QString SaleRowSQL();
 
 // The statements that remove every row of an item in the tables that hang on it, in the order
 // they run before the item row itself goes: additional pictures, keyword links, status links,

@@ -287,13 +287,18 @@ void CancelChanges(DataSet& ADataSet, bool ACancelUpdates)
     }
 }
 
+QString PostingErrorText(const QString& AFormName, const DataSet& ADataSet, const QString& AMessage)
+{
+    return tr("Error at Posting Data.") + kCrLf + tr("Form: ") + AFormName + QStringLiteral(", ") + tr("DataSet: ")
+           + ADataSet.objectName() + kCrLf + tr("Error Message: ") + AMessage;
+}
+
 void PostRecord(const QString& AFormName, DataSet& ADataSet, bool ACancelUpdates)
 {
     try {
         ADataSet.post();
     } catch (const std::exception& e) {
-        const QString text = tr("Error at Posting Data.") + kCrLf + tr("Form: ") + AFormName + QStringLiteral(", ")
-            + tr("DataSet: ") + ADataSet.objectName() + kCrLf + tr("Error Message: ") + ExceptionMessage(e);
+        const QString text = PostingErrorText(AFormName, ADataSet, ExceptionMessage(e));
         CancelChanges(ADataSet, ACancelUpdates);
         throw EError(text);
     }

@@ -168,6 +168,8 @@ void CancelChanges(DataSet& ADataSet, bool ACancelUpdates = true);
 // cached updates with ACancelUpdates) and raises EError "Error at Posting Data." CRLF
 // "Form: " form ", " "DataSet: " dataset CRLF "Error Message: " message.
 void PostRecord(const QString& AFormName, DataSet& ADataSet, bool ACancelUpdates = false);
+// The message of a refused post (or delete) of ADataSet, as PostRecord raises it.
+QString PostingErrorText(const QString& AFormName, const DataSet& ADataSet, const QString& AMessage);
 
 // The command boundary of a window: runs ACommand and shows the message of an exception it
 // raises as an error (for a failed save the text the save gave). True when it ran through.

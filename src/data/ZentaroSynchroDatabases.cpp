@@ -2,7 +2,6 @@
 
 #include "data/DataModuleZentaro.h"
 #include "data/ZentaroSave.h"
-#include "data/ZentaroSynchroImport.h"
 #include "framework/HvxFunctions.h"
 #include "platform/data/MemDataSet.h"
 #include "platform/data/Query.h"
@@ -10,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QVector>
 
 namespace {
 QString S(const char* AText) { return QString::fromLatin1(AText); }
@@ -124,4 +124,62 @@ QSet<QString> OpenSynchroDatabaseLog(fb::Attachment& AAttachment)
          AAttachment.queryRows(QStringLiteral("SELECT DATABASE_UNIQUE_GUID, FILE_NAME FROM CON_SYNC_DB_LOG")))
         logged.insert(row.value(0).toString() + u'\n' + row.value(1).toString());
     return logged;
+}
+
+void LogSynchroImportedFile(const QString& ADatabaseGuid, const QString& AFileName)
+{
+    DMZentaro->FDCommand1.execute(S("INSERT INTO CON_SYNC_DB_LOG (DATABASE_UNIQUE_GUID, FILE_NAME) VALUES (?, ?)"),
+                                  {TrimText(ADatabaseGuid).left(40), TrimText(AFileName).left(500)});
+}
+
+void LogSynchroImportedFile(TZentaroSave& ASave, const QString& ADatabaseGuid, const QString& AFileName)
+{
+    ASave.exec(S("INSERT INTO CON_SYNC_DB_LOG (DATABASE_UNIQUE_GUID, FILE_NAME) VALUES (?, ?)"),
+               {TrimText(ADatabaseGuid).left(40), TrimText(AFileName).left(500)});
+}
+
+QDateTime GetLastSynchroDate(const QString& ADatabaseGuid)
+{
+    const QVariant newest = DMZentaro->FDConnection1->attachment().queryValue(
+        S("SELECT FIRST 1 SYNC_DATE FROM CON_SYNC_DB_LOG WHERE DATABASE_UNIQUE_GUID = ? ORDER BY SYNC_DATE DESC"),
+        {ADatabaseGuid});
+    return newest.isNull() ? QDateTime() : newest.toDateTime();
+}
+
+const QStringList& SynchronisedGuidTables()
+{
+    static const QStringList tables = {
+        S("CON_COLLECTION"), S("CON_COLLECTION_QUANTITES"), S("CON_COLLECTION_PURCHASES"), S("CON_COLLECTION_SALES"),
+        S("CON_COUNTRY"),    S("CON_KEYWORDS"),             S("CON_COL_KEY_LINK"),         S("CON_IMAGE"),
+        S("CON_STATUS"),     S("CON_COL_STA_LINK"),         S("CON_QUANTITES"),            S("CON_PEOPLE"),
+        S("CON_CONDITIONS"),
+    };
+    return tables;
+}
+
+void RepairSynchroGuids(fb::Attachment& AAttachment, const QString& ATable)
+{
+    // The table name enters the statements' text, so only a name of the fixed list is taken.
+    if (!SynchronisedGuidTables().contains(ATable))
+        throw EError(S("Not a synchronised table: ") + ATable);
+    const QString update = S("UPDATE %1 SET UNIQUE_GUID = ? WHERE ID = ?").arg(ATable);
+    const QVector<QVariantList> empty =
+        AAttachment.queryRows(S("SELECT ID FROM %1 WHERE (COALESCE(UNIQUE_GUID, '') = '')").arg(ATable));
+    if (!empty.isEmpty()) {
+        TZentaroTransaction tx(AAttachment);
+        for (const QVariantList& row : empty)
+            tx.exec(update, {NewGuidText(), row.value(0)});
+        tx.commitAndAnnounce();
+    }
+    const QVector<QVariantList> shared = AAttachment.queryRows(
+        S("SELECT UNIQUE_GUID FROM %1 WHERE UNIQUE_GUID IS NOT NULL GROUP BY UNIQUE_GUID HAVING (COUNT(UNIQUE_GUID) > 1)")
+            .arg(ATable));
+    for (const QVariantList& guid : shared) {
+        const QVector<QVariantList> rows =
+            AAttachment.queryRows(S("SELECT ID FROM %1 WHERE UNIQUE_GUID = ? ORDER BY ID").arg(ATable), {guid.value(0)});
+        TZentaroTransaction tx(AAttachment);
+        for (int i = 1; i < rows.size(); ++i)
+            tx.exec(update, {NewGuidText(), rows[i].value(0)});
+        tx.commitAndAnnounce();
+    }
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-// The databases paired with the open collection for the cloud synchronisation
-// (CON_SYNC_DB_CONFIG): the wizard's list of them, its refresh from the cloud listing and its
-// save. Every statement on the pairings lives here.
+// The synchronisation's own bookkeeping in the open collection: the databases paired with it
+// (CON_SYNC_DB_CONFIG) with the wizard's list of them, its refresh from the cloud listing and
+// its save; the log of the partners' files already imported (CON_SYNC_DB_LOG); and the repair
+// of the item GUIDs the files carry. Every statement on the pairings and the log lives here.
 //
 //   SetDataSetSyncDatabase(*tabSyncDatabase, true);
 //   RefreshSynchroDatabases(*tabSyncDatabase, cdsDatabaseList, "frmZentaroSynchroDataWithCloud");
@@ -13,6 +14,8 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+
+class TZentaroSave;
 
 class MemDataSet;
 class Query;
@@ -58,3 +61,22 @@ QStringList PairedSynchroDatabaseGuids(fb::Attachment& AAttachment);
 // The files already imported (CON_SYNC_DB_LOG): partner GUID, a line break and the file name,
 // as logged.
 QSet<QString> OpenSynchroDatabaseLog(fb::Attachment& AAttachment);
+
+// Logs a partner's file as imported, on the database module's command object (inside the
+// import's transaction when one is open): the partner's GUID and the file name, trimmed and cut
+// to their columns.
+void LogSynchroImportedFile(const QString& ADatabaseGuid, const QString& AFileName);
+// The same inside a save, committed with the rows the file brought.
+void LogSynchroImportedFile(TZentaroSave& ASave, const QString& ADatabaseGuid, const QString& AFileName);
+
+// The newest SYNC_DATE of the import log for the partner database; an invalid date-time when
+// it has none.
+QDateTime GetLastSynchroDate(const QString& ADatabaseGuid);
+
+// The tables whose rows the synchronisation files carry by their UNIQUE_GUID.
+const QStringList& SynchronisedGuidTables();
+
+// One of SynchronisedGuidTables(): rows without a GUID get one, and a GUID shared by several
+// rows is kept by the one with the lowest ID while the others get new ones. Each pass commits on
+// its own and announces the table. Raises on a failure (and for a table not in the list).
+void RepairSynchroGuids(fb::Attachment& AAttachment, const QString& ATable);

@@ -6,6 +6,7 @@
 #include "data/ZentaroSchemaServices.h"
 #include "data/ZentaroSynchroDeletes.h"
 #include "data/ZentaroSynchroExport.h"
+#include "data/ZentaroSynchroDatabases.h"
 #include "data/ZentaroSynchroFile.h"
 #include "data/ZentaroSynchroMerge.h"
 #include "framework/HvxCatalogServer.h"
@@ -17,7 +18,10 @@
 
 #include <QCoreApplication>
 
+#include <QFileInfo>
+
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -31,6 +35,10 @@ QString S(const char* AText) { return QString::fromLatin1(AText); }
 // New rows of one dataset between two saves: keys reserved in blocks of this many.
 constexpr int kLookupKeyBlock = 20;
 constexpr int kPicturesPerRequest = 10;
+// Record files merged into one save: at most this many files, item lines and bytes of files.
+constexpr int kRecordFilesPerSave = 20;
+constexpr qsizetype kRecordLinesPerSave = 2000;
+constexpr qint64 kRecordBytesPerSave = 64 * 1024 * 1024;
 
 // The per-file bar of the import as a sink of the deletions.
 class FileBarSink : public TSynchroExportSink
@@ -210,48 +218,7 @@ TSynchroImportOutcome TSynchroImport::ImportSynchroFiles(const QList<TSynchroImp
 
     QSet<QString> blocked;  // partners with a failed file: their later files wait
     int done = 0;
-    for (const TSynchroImportFile& file : AFiles) {
-        if (AProgress.canceled()) {
-            outcome.canceled = true;
-            break;
-        }
-        if (blocked.contains(file.databaseGuid)) {
-            outcome.waiting << file.fileName;
-        } else {
-            const QList<QByteArray> lines = ReadSynchroFileLines(file.localPath);
-            const QString kind = SynchroFileExtension(ExtractCloudFileName(file.fileName));
-            FileResult result = FileResult::Applied;
-            if (kind == QLatin1String(SynchroLookupFileExt)) {
-                if (ImportSynchroLookupFile(lines, &AProgress, ACounters.lookupRows) && !LookupSaveDataSets())
-                    result = FileResult::Failed;
-            } else if (kind == QLatin1String(SynchroRecordFileExt)) {
-                result = importRecordFile(lines, AProgress, ACounters);
-            } else if (kind == QLatin1String(SynchroDeleteFileExt)) {
-                MngDatabaseDeleteTriggers(false);
-                try {
-                    if (!lines.isEmpty()) {
-                        ACounters.deleteLines += int(lines.size());
-                        FileBarSink sink(AProgress);
-                        ApplySynchroDeletes(lines, &sink);
-                    }
-                } catch (...) {
-                    MngDatabaseDeleteTriggers(true);
-                    throw;
-                }
-                MngDatabaseDeleteTriggers(true);
-            }
-            if (result == FileResult::Canceled) {
-                outcome.canceled = true;
-                break;
-            }
-            if (result == FileResult::Failed) {
-                outcome.failed << file.fileName;
-                blocked.insert(file.databaseGuid);
-            } else {
-                logFile(file);
-                outcome.applied << file.fileName;
-            }
-        }
+    auto fileDone = [&] {
         ++done;
         AProgress.stepFilesBar();
         if (done >= AFiles.size())
@@ -259,16 +226,149 @@ TSynchroImportOutcome TSynchroImport::ImportSynchroFiles(const QList<TSynchroImp
         else
             AProgress.setFileBar(0, 0);
         AProgress.processEvents();
+    };
+    auto isRecordFile = [](const TSynchroImportFile& AFile) {
+        return SynchroFileExtension(ExtractCloudFileName(AFile.fileName)) == QLatin1String(SynchroRecordFileExt);
+    };
+    for (qsizetype i = 0; i < AFiles.size(); ++i) {
+        const TSynchroImportFile& file = AFiles[i];
+        if (AProgress.canceled()) {
+            outcome.canceled = true;
+            break;
+        }
+        if (blocked.contains(file.databaseGuid)) {
+            outcome.waiting << file.fileName;
+            fileDone();
+            continue;
+        }
+        if (isRecordFile(file)) {
+            // Consecutive record files of one partner whose items are distinct are merged and
+            // saved together: every commit waits for the disk, and a save per file of 100 items
+            // spends most of the import's time there. A batch whose save fails is taken back
+            // whole and applied again file by file, so a failed file is found and left out of
+            // the log as before.
+            struct Part
+            {
+                const TSynchroImportFile* file;
+                std::vector<TSynchroRecord> records;
+            };
+            std::vector<Part> batch;
+            QSet<QString> guids;
+            qsizetype lines = 0;
+            qint64 bytes = 0;
+            for (qsizetype j = i; j < AFiles.size(); ++j) {
+                const TSynchroImportFile& next = AFiles[j];
+                const qint64 size = QFileInfo(next.localPath).size();
+                if (j > i && (next.databaseGuid != file.databaseGuid || !isRecordFile(next)
+                              || batch.size() >= size_t(kRecordFilesPerSave) || lines >= kRecordLinesPerSave
+                              || bytes + size > kRecordBytesPerSave))
+                    break;
+                bytes += size;
+                Part part{&next, {}};
+                QSet<QString> own;
+                for (const QByteArray& line : ReadSynchroFileLines(next.localPath))
+                    if (std::optional<TSynchroRecord> record = ParseSynchroRecordLine(line)) {
+                        own.insert(record->item.text(0));
+                        part.records.push_back(std::move(*record));
+                    }
+                if (j > i && guids.intersects(own))
+                    break;
+                guids.unite(own);
+                lines += qsizetype(part.records.size());
+                batch.push_back(std::move(part));
+            }
+            // Applies parts [from, to) as one save; their files are logged inside it.
+            auto apply = [&](size_t from, size_t to, bool AShowError) {
+                std::vector<TSynchroRecord> records;
+                QList<const TSynchroImportFile*> logs;
+                for (size_t k = from; k < to; ++k) {
+                    logs << batch[k].file;
+                    for (const TSynchroRecord& r : batch[k].records)
+                        records.push_back(r);
+                }
+                bool logged = false;
+                const FileResult result = importRecords(std::move(records), AProgress, ACounters, logs, AShowError,
+                                                        logged);
+                if (result == FileResult::Applied && !logged)
+                    for (const TSynchroImportFile* f : logs)
+                        logFile(*f);
+                return result;
+            };
+            FileResult result = batch.size() > 1 ? apply(0, batch.size(), false) : apply(0, 1, true);
+            if (result == FileResult::Applied) {
+                for (const Part& part : batch) {
+                    outcome.applied << part.file->fileName;
+                    fileDone();
+                }
+            } else if (result == FileResult::Failed && batch.size() > 1) {
+                // One file at a time, as if there had been no batch.
+                for (size_t k = 0; k < batch.size(); ++k) {
+                    if (result == FileResult::Canceled || AProgress.canceled()) {
+                        result = FileResult::Canceled;
+                        break;
+                    }
+                    if (blocked.contains(file.databaseGuid)) {
+                        outcome.waiting << batch[k].file->fileName;
+                    } else {
+                        result = apply(k, k + 1, true);
+                        if (result == FileResult::Applied) {
+                            outcome.applied << batch[k].file->fileName;
+                        } else if (result == FileResult::Failed) {
+                            outcome.failed << batch[k].file->fileName;
+                            blocked.insert(file.databaseGuid);
+                        }
+                    }
+                    if (result != FileResult::Canceled)
+                        fileDone();
+                }
+            } else if (result == FileResult::Failed) {
+                outcome.failed << file.fileName;
+                blocked.insert(file.databaseGuid);
+                fileDone();
+            }
+            if (result == FileResult::Canceled || outcome.canceled) {
+                outcome.canceled = true;
+                break;
+            }
+            i += qsizetype(batch.size()) - 1;
+            continue;
+        }
+
+        const QList<QByteArray> lines = ReadSynchroFileLines(file.localPath);
+        const QString kind = SynchroFileExtension(ExtractCloudFileName(file.fileName));
+        FileResult result = FileResult::Applied;
+        if (kind == QLatin1String(SynchroLookupFileExt)) {
+            if (ImportSynchroLookupFile(lines, &AProgress, ACounters.lookupRows) && !LookupSaveDataSets())
+                result = FileResult::Failed;
+        } else if (kind == QLatin1String(SynchroDeleteFileExt)) {
+            MngDatabaseDeleteTriggers(false);
+            try {
+                if (!lines.isEmpty()) {
+                    ACounters.deleteLines += int(lines.size());
+                    FileBarSink sink(AProgress);
+                    ApplySynchroDeletes(lines, &sink);
+                }
+            } catch (...) {
+                MngDatabaseDeleteTriggers(true);
+                throw;
+            }
+            MngDatabaseDeleteTriggers(true);
+        }
+        if (result == FileResult::Failed) {
+            outcome.failed << file.fileName;
+            blocked.insert(file.databaseGuid);
+        } else {
+            logFile(file);
+            outcome.applied << file.fileName;
+        }
+        fileDone();
     }
     return outcome;
 }
 
 void TSynchroImport::logFile(const TSynchroImportFile& AFile)
 {
-    const QString name = TrimText(ExtractCloudFileName(AFile.fileName));
-    DMZentaro->FDCommand1.execute(
-        QStringLiteral("INSERT INTO CON_SYNC_DB_LOG (DATABASE_UNIQUE_GUID, FILE_NAME) VALUES (?, ?)"),
-        {TrimText(AFile.databaseGuid).left(40), name.left(500)});
+    LogSynchroImportedFile(AFile.databaseGuid, ExtractCloudFileName(AFile.fileName));
 }
 
 // ---- lookup files
@@ -430,14 +530,25 @@ bool TSynchroImport::LookupSaveDataSets()
     return false;
 }
 
-bool TSynchroImport::CollectionSaveDataSets()
+bool TSynchroImport::CollectionSaveDataSets(const QList<const TSynchroImportFile*>& ALogFiles, bool AShowError)
 {
     try {
-        TZentaroSave save(CollectionSaveName(), m_merge->CollectionDataSets());
-        save.run();
+        const std::vector<DataSet*> sets = m_merge->CollectionDataSets();
+        TZentaroSave save(CollectionSaveName(), sets);
+        if (ALogFiles.isEmpty()) {
+            save.run();
+        } else {
+            save.run([&](TZentaroSave& s) {
+                for (DataSet* ds : sets)
+                    s.apply(*static_cast<Query*>(ds));
+                for (const TSynchroImportFile* file : ALogFiles)
+                    LogSynchroImportedFile(s, file->databaseGuid, ExtractCloudFileName(file->fileName));
+            });
+        }
         return true;
     } catch (const EError& e) {
-        ShowError(e.message());
+        if (AShowError)
+            ShowError(e.message());
     }
     // The key cache already knew the items this save would have added.
     m_merge->LoadSynchroCollectionKeys();
@@ -469,28 +580,28 @@ bool TSynchroImport::ImportSynchroRecordLine(const TSynchroRecord& ARecord, bool
     return changed;
 }
 
-TSynchroImport::FileResult TSynchroImport::importRecordFile(const QList<QByteArray>& ALines,
-                                                            TSynchroImportProgress& AProgress,
-                                                            TSynchroImportCounters& ACounters)
+TSynchroImport::FileResult TSynchroImport::importRecords(std::vector<TSynchroRecord>&& ARecords,
+                                                         TSynchroImportProgress& AProgress,
+                                                         TSynchroImportCounters& ACounters,
+                                                         const QList<const TSynchroImportFile*>& ALogFiles,
+                                                         bool AShowError, bool& ALogged)
 {
+    ALogged = false;
     TSynchroCollectionMerge& m = *m_merge;
     m.SynchroImageNumbers.clear();
     m.SynchroImageGuids.clear();
     std::vector<TSynchroRecord> known, fresh;
     QList<qint64> ids;
-    for (const QByteArray& line : ALines) {
+    for (TSynchroRecord& record : ARecords) {
         if (AProgress.canceled())
             return FileResult::Canceled;
-        std::optional<TSynchroRecord> record = ParseSynchroRecordLine(line);
-        if (!record)
-            continue;
-        const QString guid = record->item.text(0);
+        const QString guid = record.item.text(0);
         const qint64 id = m.SynchroCollectionKeyId(guid);
         if (id >= 0) {
             ids << id;
-            known.push_back(std::move(*record));
+            known.push_back(std::move(record));
         } else if (!m_deleteLog.contains(guid)) {
-            fresh.push_back(std::move(*record));
+            fresh.push_back(std::move(record));
         }
     }
     AProgress.setFileBar(double(known.size() + fresh.size()), 0);
@@ -508,6 +619,8 @@ TSynchroImport::FileResult TSynchroImport::importRecordFile(const QList<QByteArr
     }
     m.tabSynchroCollection->setGeneratorBlock(std::max<int>(1, int(fresh.size())));
 
+    // The files are logged by the last save of the two passes.
+    const bool logInKnown = fresh.empty();
     auto pass = [&](const std::vector<TSynchroRecord>& ARecords, bool AIsNew, int& ACount) {
         if (ARecords.empty())
             return FileResult::Applied;
@@ -526,8 +639,10 @@ TSynchroImport::FileResult TSynchroImport::importRecordFile(const QList<QByteArr
             m.SynchroImageNumbers.clear();
             m.SynchroImageGuids.clear();
         }
-        if (!CollectionSaveDataSets())
+        const bool logHere = AIsNew || logInKnown;
+        if (!CollectionSaveDataSets(logHere ? ALogFiles : QList<const TSynchroImportFile*>(), AShowError))
             return FileResult::Failed;
+        ALogged = logHere && !ALogFiles.isEmpty();
         ACount += changed;
         return FileResult::Applied;
     };
@@ -642,13 +757,4 @@ TSynchroImportOutcome ImportSynchroFiles(const QList<TSynchroImportFile>& AFiles
 {
     TSynchroImport import;
     return import.ImportSynchroFiles(AFiles, AProgress, ACounters);
-}
-
-QDateTime GetLastSynchroDate(const QString& ADatabaseGuid)
-{
-    const QVariant newest = DMZentaro->FDConnection1->attachment().queryValue(
-        QStringLiteral("SELECT FIRST 1 SYNC_DATE FROM CON_SYNC_DB_LOG WHERE DATABASE_UNIQUE_GUID = ? "
-                       "ORDER BY SYNC_DATE DESC"),
-        {ADatabaseGuid});
-    return newest.isNull() ? QDateTime() : newest.toDateTime();
 }

@@ -14,6 +14,9 @@
 // log and ends that partner's share of the import: its later files wait (outcome.waiting), so
 // the next run applies the failed file and its successors again, in order. A logged file is
 // never offered again, so logging a failed file would lose its changes for good.
+// Consecutive record files of one partner whose items are distinct are saved together, with
+// their log rows inside that save; a batch whose save fails is taken back and applied again
+// file by file, so the rule above holds for each file.
 //
 // Everything runs on DMZentaro's main connection, on the calling thread; progress and the cancel
 // flag go through TSynchroImportProgress, which the synchronisation window implements.
@@ -27,6 +30,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class MemDataSet;
 class Query;
@@ -99,7 +103,9 @@ public:
     // Saves the lookup datasets, the item datasets; false when the save failed (its message was
     // shown and the datasets are back to what the database holds).
     bool LookupSaveDataSets();
-    bool CollectionSaveDataSets();
+    // ALogFiles are written into the import log inside the same save; AShowError false leaves
+    // the failure's message unshown (a batch that is retried file by file).
+    bool CollectionSaveDataSets(const QList<const TSynchroImportFile*>& ALogFiles = {}, bool AShowError = true);
     // Applies one item line; AIsNew: its item is not in this database. True when the item or a
     // child row was added or changed.
     bool ImportSynchroRecordLine(const TSynchroRecord& ARecord, bool AIsNew);
@@ -121,8 +127,12 @@ public:
 
 private:
     enum class FileResult { Applied, Failed, Canceled };
-    FileResult importRecordFile(const QList<QByteArray>& ALines, TSynchroImportProgress& AProgress,
-                                TSynchroImportCounters& ACounters);
+    // Merges the item lines of one record file, or of several consecutive files of one partner
+    // whose items are distinct, and saves them; the files of ALogFiles are logged inside the
+    // last save (nothing to save: ALogged stays false and the caller logs them).
+    FileResult importRecords(std::vector<TSynchroRecord>&& ARecords, TSynchroImportProgress& AProgress,
+                             TSynchroImportCounters& ACounters, const QList<const TSynchroImportFile*>& ALogFiles,
+                             bool AShowError, bool& ALogged);
     void buildLookupIndexes();
     void logFile(const TSynchroImportFile& AFile);
     MemDataSet& pictureBuffer();
@@ -137,6 +147,3 @@ private:
 TSynchroImportOutcome ImportSynchroFiles(const QList<TSynchroImportFile>& AFiles, TSynchroImportProgress& AProgress,
                                          TSynchroImportCounters& ACounters);
 
-// The newest SYNC_DATE of the import log for the partner database; an invalid date-time when
-// it has none.
-QDateTime GetLastSynchroDate(const QString& ADatabaseGuid);

@@ -8,3 +8,8 @@ enum TUserSettingsAction {
     gaLoad = 1,     // read the options from the file
     gaDefault = 2,  // reset the options in memory to their defaults; nothing is written
 };
+
+// The item lists the filter builder dialog offers: fbtMain, the items of the collection page.
+enum TFilterBuilerType {
+    fbtMain = 0,
+};

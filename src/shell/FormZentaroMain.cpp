@@ -7,6 +7,7 @@
 #include "data/DataModuleZentaroTemp.h"
 #include "data/ZentaroKnownDatabases.h"
 #include "data/ZentaroSynchroState.h"
+#include "framework/ZentaroStartTrace.h"
 #include "framework/DataModuleHalvard.h"
 #include "framework/HvxCatalogServer.h"
 #include "framework/HvxFunctions.h"
@@ -483,6 +484,7 @@ void TfrmZentaroMain::showEvent(QShowEvent* event)
     if (!m_shown && !event->spontaneous()) {
         m_shown = true;
         FormShow();
+        StartTraceMark("window");
     }
 }
 

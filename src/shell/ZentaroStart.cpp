@@ -4,6 +4,7 @@
 #include "databasewindows/FormZentaroFileDialogs.h"
 #include "databasewindows/FormZentaroWaitBoxes.h"
 #include "editing/ZentaroPictureViewerWindows.h"
+#include "editing/ZentaroRowDialogWindows.h"
 #include "data/DataModuleZentaroList.h"
 #include "data/ZentaroDataBaseCreate.h"
 #include "data/ZentaroDataBaseFacts.h"
@@ -195,6 +196,7 @@ int RunZentaro(QApplication& app)
     installSynchroWindows();
     installOnlineWindows();
     installPictureViewerWindows();
+    installRowDialogWindows();
     // Every window opens on the screen, and one without a size of its own within its owner.
     InstallWindowFitting();
 

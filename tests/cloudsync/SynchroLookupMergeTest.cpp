@@ -3,6 +3,7 @@
 
 #include "../data/DataModuleZentaroTestSupport.h"
 
+#include "data/ZentaroSynchroDatabases.h"
 #include "data/ZentaroSynchroFile.h"
 #include "data/ZentaroSynchroImport.h"
 #include "data/ZentaroSynchroMerge.h"

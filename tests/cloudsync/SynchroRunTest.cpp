@@ -392,6 +392,42 @@ TEST_F(SynchroRunTest, AFileWhoseSaveFailedIsNotLoggedAndItsPartnersLaterFilesWa
         << "the files applied in their order";
 }
 
+TEST_F(SynchroRunTest, RecordFilesSavedTogetherStillLeaveAFailedFileAndItsSuccessorsOut)
+{
+    // 250 items travel in three record files, which the import saves as one batch; the second
+    // file holds an item that B refuses.
+    fillA();
+    execIn(pathA, QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 250) DO BEGIN "
+        "INSERT INTO CON_COLLECTION (ID, UNIQUE_GUID, NAME, SYNC) VALUES (10000 + :I, '{B' || :I || '}', "
+        "IIF(:I = 150, 'Refused', 'Batch ' || :I), 1); I = I + 1; END END"));
+    ASSERT_TRUE(sync(pathA).marksCleared);
+    {
+        auto att = attach(pathB);
+        att->execute(QStringLiteral("CREATE EXCEPTION E_REFUSED 'refused here'"));
+        att->execute(QStringLiteral("CREATE TRIGGER T_REFUSE FOR CON_COLLECTION BEFORE INSERT AS BEGIN "
+                                    "IF (NEW.NAME = 'Refused') THEN EXCEPTION E_REFUSED; END"));
+    }
+    const QString items = QStringLiteral("SELECT COUNT(*) FROM CON_COLLECTION");
+    const QString logged = QStringLiteral("SELECT COUNT(*) FROM CON_SYNC_DB_LOG WHERE FILE_NAME LIKE '%.pw_sync_1'");
+    const Outcome refused = sync(pathB);
+    const int firstFile = count(pathB, items);
+    EXPECT_GT(firstFile, 0) << "the file before the refused one is applied";
+    EXPECT_LT(firstFile, 253);
+    EXPECT_EQ(count(pathB, QStringLiteral("SELECT COUNT(*) FROM CON_COLLECTION WHERE NAME = 'Refused'")), 0);
+    EXPECT_EQ(count(pathB, logged), 1) << "only the applied file is logged";
+    EXPECT_EQ(refused.counters.inserted, firstFile);
+    EXPECT_EQ(messages.texts().join(u'\n').count(TSynchroImport::CollectionSaveName()), 1)
+        << "the failure is shown once, for the file itself";
+
+    execIn(pathB, QStringLiteral("DROP TRIGGER T_REFUSE"));
+    const Outcome applied = sync(pathB);
+    EXPECT_EQ(count(pathB, items), 253);
+    EXPECT_EQ(applied.counters.inserted, 253 - firstFile);
+    EXPECT_EQ(count(pathB, logged), 3);
+    EXPECT_EQ(dump(pathB), dump(pathA));
+}
+
 TEST_F(SynchroRunTest, ADownloadThatFailedIsFetchedByTheNextRun)
 {
     fillA();

@@ -498,11 +498,13 @@ TEST_F(SynchroWizardTest, TheCollectionPageCommandsOpenTheWindows)
 
 // Not a check: shows one scene of the cloud windows against the fake cloud service, held for a
 // while, for a look under a real display. ZENTARO_SCENE: manual, notconnected, database, run,
-// result, select, manage.
+// result, select, manage. ZENTARO_LANGUAGE=10 shows the German texts.
 //
 //   screenshot out.png 6 -- env QT_QPA_PLATFORM=xcb ZENTARO_SCENE=database build/tests/test_cloudsync --gtest_also_run_disabled_tests --gtest_filter='SynchroWizardShowcase.*'
 
 #include "framework/DataModuleHalvard.h"
+#include "platform/text/Translation.h"
+#include "support/LanguageTextsRecorder.h"
 
 #include <QEventLoop>
 
@@ -527,6 +529,11 @@ TEST_F(SynchroWizardShowcase, DISABLED_ShowsAScene)
     if (!DMHalvard)
         halvard = std::make_unique<TDMHalvard>();
     const QString scene = qEnvironmentVariable("ZENTARO_SCENE", QStringLiteral("database"));
+    text::LanguageDispatcher dispatcher;
+    if (qEnvironmentVariableIsSet("ZENTARO_LANGUAGE")) {
+        dispatcher.loadAllFromFile(ShippedLanguageFile());
+        dispatcher.setActiveLanguage(qEnvironmentVariableIntValue("ZENTARO_LANGUAGE"));
+    }
     cloudPartners();
     open(pathA);
     execIn(pathA, QStringLiteral("INSERT INTO CON_COLLECTION (UNIQUE_GUID, NAME, ISSUED_YEAR) VALUES ('{I1}', 'Krone', 1875)"));

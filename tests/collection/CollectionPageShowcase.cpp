@@ -19,6 +19,7 @@
 #include "collection/FormZentaroCollection.h"
 #include "data/DataModuleZentaroList.h"
 #include "data/DataModuleZentaroTemp.h"
+#include "editing/ZentaroRowDialogWindows.h"
 #include "framework/DataModuleHalvard.h"
 #include "platform/data/Query.h"
 #include "platform/ui/CheckCombo.h"
@@ -46,6 +47,7 @@ TEST_F(CollectionPageShowcase, DISABLED_ShowsThePage)
     if (qEnvironmentVariableIntValue("ZENTARO_ENGLISH") != 1)
         DMHalvard->siLangDispatcher->setActiveLanguage(10);
     auto temp = std::make_unique<TDMZentaroTemp>();
+    installRowDialogWindows();
 
     const QString path = dbPath("sample.fdb");
     CreateDatabaseOptions options;

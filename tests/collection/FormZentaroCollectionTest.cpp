@@ -270,6 +270,7 @@ TEST_F(CollectionPageTest, TheWorkerOpensOrReportsTheError)
 TEST_F(CollectionPageTest, PagingTimerLoadsTheLastWindowOnce)
 {
     openFixture([](fb::Attachment& att) { addItems(att, 50, [](int i) { return QStringLiteral("N%1").arg(i, 2, 10, QLatin1Char('0')); }); });
+    Settings->PageSize = 10;
     page->FSortFields = {QStringLiteral("NAME")};
     setWindow(0, 10);
     page->SetDataSetMain(true, -1);

@@ -1,5 +1,6 @@
 #include "DataModuleZentaroTestSupport.h"
 
+#include "data/ZentaroCollectionFilter.h"
 #include "data/ZentaroItemPictures.h"
 #include "data/ZentaroSchemaServices.h"
 #include "data/ZentaroStatusLists.h"
@@ -365,3 +366,45 @@ TEST_F(DataModuleTest, QuickerStatementsReturnTheRowsOfThePlainOnes)
         EXPECT_EQ(quickLatest, plainLatest) << count;
     }
 }
+
+TEST_F(DataModuleTest, APageOfEveryFilteredItemReadByKeysIsThePageOfTheFilter)
+{
+    const QString path = newDatabase();
+    {
+        auto att = attach(path);
+        // Names with duplicates, case variants and no name; holdings on some items.
+        for (int i = 0; i < 40; ++i) {
+            const QVariant name = i % 9 == 0 ? QVariant() : QVariant(QStringLiteral("%1oin %2").arg(i % 2 ? u'c' : u'C').arg(i % 6));
+            const qint64 id = att->queryValue("INSERT INTO CON_COLLECTION (NAME, ISSUED_YEAR) VALUES (?, ?) RETURNING ID",
+                                              {name, 1900 + i % 5})
+                                  .toLongLong();
+            if (i % 3 == 0)
+                att->execute("INSERT INTO CON_COLLECTION_QUANTITES (COL_ID, QUANTITY_SELL, VALUE_SELL) VALUES (?, ?, ?)",
+                             {id, 1 + i % 4, 2.5 * (i % 5)});
+        }
+    }
+    auto att = attach(path);
+    TCollectionPageWindow window;
+    window.to = 1000;
+    const char* const wheres[] = {" WHERE (COL.NAME LIKE 'Coin%')", " WHERE (COL.ISSUED_YEAR = 1902)",
+                                  " WHERE (COL.NAME IS NULL)", " WHERE (1 = 0)"};
+    const char* const orders[] = {" ORDER BY COL.NAME, COL.ID", " ORDER BY COL.NAME DESC, COL.ID DESC",
+                                  " ORDER BY Q.SUM_VALUE_SELL DESC, COL.ID", " ORDER BY NAME_YEAR, COL.ID"};
+    auto idsOf = [](const QVector<QVariantList>& rows) {
+        QList<qint64> ids;
+        for (const QVariantList& row : rows)
+            ids << row.value(0).toLongLong();
+        return ids;
+    };
+    for (const char* where : wheres) {
+        const QList<qint64> found = idsOf(att->queryRows(CollectionFirstIdsSQL(QString::fromLatin1(where), 1001)));
+        EXPECT_EQ(found.size(), att->queryValue(CollectionCountSQL(QString::fromLatin1(where))).toLongLong()) << where;
+        for (const char* order : orders) {
+            const QList<qint64> plain =
+                idsOf(att->queryRows(CollectionMainSQL(QString::fromLatin1(where), QString::fromLatin1(order), window)));
+            const QList<qint64> byKeys = idsOf(att->queryRows(CollectionItemsPageSQL(found, QString::fromLatin1(order))));
+            EXPECT_EQ(byKeys, plain) << where << order;
+        }
+    }
+}
+

@@ -1,0 +1,6 @@
+#pragma once
+
+// Installs the quantity, purchase and sale dialogs of this folder behind
+// framework/ZentaroRowDialogs.h, so the pages of other folders open them. The program's start
+// calls it once; tests call it when they want the real dialogs.
+void installRowDialogWindows();
