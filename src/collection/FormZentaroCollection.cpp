@@ -2,6 +2,7 @@
 
 #include "collection/ZentaroCollectionPaging.h"
 
+#include "platform/ui/GridPrintLink.h"
 #include "platform/ui/CheckCombo.h"
 #include "data/ZentaroDataSetOpenThread.h"
 #include "data/DataModuleZentaro.h"

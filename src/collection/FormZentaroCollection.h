@@ -47,6 +47,7 @@
 #include "framework/HvxTDI.h"
 #include "platform/data/DataSet.h"
 #include "framework/ZentaroModulePages.h"
+#include "framework/ZentaroExportWindows.h"
 
 #include <QByteArray>
 #include <QPoint>
@@ -99,6 +100,7 @@ class TCollectionCheckCombo;
 class TStopWatch;
 struct TZentaroWindowHandOver;
 struct TCollectionPageStep;
+namespace ui { class GridPrintLink; }
 
 // The picture shown for an item without one: a 175 x 175 JPEG.
 QByteArray CollectionNoPictureJpeg();
@@ -1007,6 +1009,71 @@ public:
     QToolButton* btnImageHQ = nullptr;
     QToolButton* btnGotoLinkedCoin = nullptr;
 
+    // ---- export, print and hand-over commands (FormZentaroCollectionExportCommands.cpp), printing
+    //      the list (FormZentaroCollectionPrintList.cpp), the sample-data export and the colour
+    //      style and panel buttons (FormZentaroCollectionPanelButtons.cpp)
+    // The page's state for an export window: counts, WHERE and ORDER BY texts, the selected ids
+    // (two or more selected), the field lists that window takes.
+    TZentaroExportHandOver ExportHandOver(TZentaroExportWindow AWindow);
+    // The field names of the visible columns (cards: rows) of a view, in the view's designed order.
+    static QStringList VisibleFieldsOf(const GridView* AView);
+    // The field names of the list view's columns or rows that take part in the sort.
+    QStringList SortedFieldsOfListView() const;
+    void acnExportDataToTXTExecute();
+    void acnExportDataToHTMLExecute();
+    void acnExportImagesExecute();
+    void acnPrintPreviewExecute();
+    // Exports of the shown list view (the rows of the current page) as the grid shows them:
+    // AFormat 0 HTML, 1 XLSX, 2 XML.
+    void ExportView(int AFormat);
+    void acnExportViewHTMLExecute() { ExportView(0); }
+    void acnExportViewXLSXExecute() { ExportView(1); }
+    void acnExportViewXMLExecute() { ExportView(2); }
+    // Every printed page of the print link as a picture: ABmp false JPEG, true bitmap.
+    void ExportViewPages(bool ABmp);
+    void acnExportViewJPGExecute() { ExportViewPages(false); }
+    void acnExportViewBMPExecute() { ExportViewPages(true); }
+    // The file mask of the page pictures: the name's extension (or the end of a name without one)
+    // becomes "%d" and AExtension (".jpg"); "%d" stands for the page number.
+    static QString ExportPagesFileMask(const QString& AFileName, const QString& AExtension);
+    static QString ExportPageFileName(const QString& AMask, int APage);
+    void acnPrintCurrentViewExecute();
+    void acnPrintCurrentViewCumulativeExecute();
+    // The focused item's front and back pictures as "<name>_F.jpg" and "<name>_B.jpg".
+    void acnExportImageMainExecute();
+    // The focused additional picture, byte for byte.
+    void acnExportImageAdditionalExecute();
+    // The name chosen in the save dialog with the extension rule of the picture saves: its
+    // extension becomes ".jpg", a name without one gets ".jpg".
+    static QString ExportImageFileName(const QString& AFileName);
+    // The sample-data file from the items of the page.
+    void btnDebugExportClick();
+    // The print link of the list (compriGridListLink1): its settings, the grid it is bound to
+    // and its cell handlers.
+    ui::GridPrintLink& compriGridListLink1();
+    // Shows the preview of the print link; replaceable so that tests look at the link instead.
+    static std::function<void(ui::GridPrintLink&, QWidget*)> ShowPrintPreview;
+    // The text the print link puts into a status cell of view AView (empty: none).
+    QString PrintStatusText(int AView, int ARow) const;
+    void SetFormColorStyle() override;
+    void SetCumulativeTotalLayout();
+    void SetDetailsLayout();
+    void acnGridShowFooterExecute();
+    void imgbtnNavBarMouseDown();
+    QAction* acnExportDataToTXT = nullptr;
+    QAction* acnExportDataToHTML = nullptr;
+    QAction* acnExportImages = nullptr;
+    QAction* acnExportViewXLSX = nullptr;
+    QAction* acnExportViewXML = nullptr;
+    QAction* acnExportViewHTML = nullptr;
+    QAction* acnExportViewJPG = nullptr;
+    QAction* acnExportViewBMP = nullptr;
+    QAction* acnPrintCurrentView = nullptr;
+    QAction* acnPrintCurrentViewCumulative = nullptr;
+    QAction* acnExportImageMain = nullptr;
+    QAction* acnExportImageAdditional = nullptr;
+    QPushButton* btnDebugExport = nullptr;
+
 Q_SIGNALS:
     // After every load of the main list (the detail panes follow the current row).
     void MainListLoaded();
@@ -1067,6 +1134,12 @@ private:
     void createBottomGrids();
     void createOnlineControls();
     void retranslateOnlineControls();
+    void createExportCommands();
+    void retranslateExportCommands();
+    // Runs AWork with the export state on and, when stale status columns ask for it, the list
+    // reloaded first.
+    void runExport(const std::function<void()>& AWork);
+    std::unique_ptr<ui::GridPrintLink> FPrintLink;
     void moneyValuesChange(bool APurchases);
     bool bottomGridDoubleClickAllowed(bool AEditing, const QModelIndex& AIndex) const;
     static void setPanelAmount(QLineEdit* AEditor, double AValue);

@@ -229,6 +229,8 @@ void TfrmZentaroCollection::createControls()
     createBottomGrids();
     createOnlineControls();
     createPurchaseCommands();
+    createExportCommands();
+    connect(imgbtnNavBar, &QToolButton::clicked, this, [this] { imgbtnNavBarMouseDown(); });
 }
 
 void TfrmZentaroCollection::connectFilterPanes()
@@ -282,13 +284,7 @@ void TfrmZentaroCollection::createViewActions()
     QAction* acnPrintPreview = nullptr;
     action(acnPrintPreview, "acnPrintPreview", QStringLiteral("\u2399"), grey, false);
     acnPrintPreview->setEnabled(ZentaroReportWindowInstalled());
-    connect(acnPrintPreview, &QAction::triggered, this, [this] {
-        if (!ZentaroReportWindowInstalled())
-            return;
-        // The list keeps still while the window reads the same items.
-        const DataSet::ControlsDisabled frozen(*tabCollectionList);
-        ShowZentaroReportWindow(this, BuildWhereClause(), BuildOrderByClause());
-    });
+    connect(acnPrintPreview, &QAction::triggered, this, [this] { acnPrintPreviewExecute(); });
     action(acnShowDetail, "acnShowDetail", QStringLiteral("\u25E8"), green, true);
     action(acnShowDetailsBottom, "acnShowDetailsBottom", QStringLiteral("\u2B13"), green, true);
     connect(acnShowDetail, &QAction::triggered, this, [this](bool on) { SetDetailsVisible(on); });
@@ -313,10 +309,8 @@ void TfrmZentaroCollection::createViewActions()
         dbgList->setShowIndicator(FActiveView, on);
         SetButtons(0);
     });
-    connect(acnGridShowFooter, &QAction::triggered, this, [this](bool on) {
-        if (FActiveView == 0 || FActiveView == 1)
-            FFooter[size_t(FActiveView)] = on;
-        dbgList->setFooterVisible(FActiveView, on);
+    connect(acnGridShowFooter, &QAction::triggered, this, [this] {
+        acnGridShowFooterExecute();
         SetButtons(0);
     });
     action(acnGridPictureLarge, "acnGridPictureLarge", QStringLiteral("L"), orange, true);
@@ -442,4 +436,5 @@ void TfrmZentaroCollection::retranslateUi()
     retranslateAssignCommands();
     retranslatePurchaseCommands();
     retranslateSortFilterCommands();
+    retranslateExportCommands();
 }

@@ -1,5 +1,8 @@
 #include "collection/ZentaroCollectionQuickFilterPane.h"
 
+#include <QFrame>
+#include <QMouseEvent>
+
 #include "collection/ZentaroCollectionPaneSupport.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSetModel.h"
@@ -57,6 +60,44 @@ private:
 
 } // namespace
 
+namespace {
+
+// A thin handle: a vertical drag changes the height of the box below it (at least 60 pixels,
+// and the list above keeps 60).
+class TQuickFilterSplitter : public QFrame
+{
+public:
+    TQuickFilterSplitter(QWidget* ABox, QWidget* AParent) : QFrame(AParent), m_box(ABox)
+    {
+        setFrameShape(QFrame::HLine);
+        setFrameShadow(QFrame::Sunken);
+        setFixedHeight(5);
+        setCursor(Qt::SplitVCursor);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* AEvent) override
+    {
+        m_startY = AEvent->globalPosition().y();
+        m_startHeight = m_box->height();
+    }
+    void mouseMoveEvent(QMouseEvent* AEvent) override
+    {
+        if (!(AEvent->buttons() & Qt::LeftButton))
+            return;
+        const int room = parentWidget() ? parentWidget()->height() - 160 : m_startHeight;
+        const int height = qBound(60, m_startHeight - int(AEvent->globalPosition().y() - m_startY), qMax(60, room));
+        m_box->setFixedHeight(height);
+    }
+
+private:
+    QWidget* m_box;
+    double m_startY = 0;
+    int m_startHeight = 0;
+};
+
+} // namespace
+
 TZentaroCollectionQuickFilterPane::TZentaroCollectionQuickFilterPane(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TZentaroCollectionQuickFilterPane>())
 {
@@ -79,11 +120,16 @@ TZentaroCollectionQuickFilterPane::TZentaroCollectionQuickFilterPane(QWidget* pa
     dbgViewByStatus->setRootIsDecorated(true);
     connect(cbViewBy, &QComboBox::currentIndexChanged, this, &TZentaroCollectionQuickFilterPane::viewByChanged);
     connect(dbgViewByStatus, &QTreeWidget::itemChanged, this, &TZentaroCollectionQuickFilterPane::statusItemChanged);
+    // The handle above the status box: dragging it makes the open box higher or lower.
+    spQuickFilter = new TQuickFilterSplitter(gbViewByStatus, this);
+    spQuickFilter->setObjectName(QStringLiteral("spQuickFilter"));
+    ui->layNavBar->insertWidget(ui->layNavBar->indexOf(gbViewByStatus), spQuickFilter);
     connect(imgbtnStatus, &QToolButton::clicked, this, [this] {
         // The arrow collapses the group box to its caption and opens it again.
         const bool collapsed = gbViewByStatus->height() <= 21 || dbgViewByStatus->isHidden();
         dbgViewByStatus->setVisible(collapsed);
         gbViewByStatus->setFixedHeight(collapsed ? FStatusBoxHeight : 21);
+        spQuickFilter->setVisible(collapsed);
         gbViewByStatusResize();
     });
 }
@@ -141,6 +187,7 @@ void TZentaroCollectionQuickFilterPane::InitStatusBox(int ALogicalDpiY)
 {
     FStatusBoxHeight = ALogicalDpiY == 120 ? 224 : 215;
     gbViewByStatus->setFixedHeight(FStatusBoxHeight);
+    spQuickFilter->setVisible(true);
     gbViewByStatusResize();
 }
 

@@ -41,6 +41,7 @@ public:
     QGroupBox* gbViewByStatus = nullptr;
     QToolButton* imgbtnStatus = nullptr;
     QTreeWidget* dbgViewByStatus = nullptr;
+    QWidget* spQuickFilter = nullptr;  // above the status box, shown while the box is open
 
     void retranslate();
     // The "View by" dimension (0 "Country" .. 26 "People"), -1 when none is chosen.

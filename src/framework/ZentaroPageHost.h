@@ -70,6 +70,9 @@ public:
     virtual void ShowCatalogSearch() {}
     // Hides a shown download box, before a page opens a window of its own.
     virtual void HideCatalogSearchBox() {}
+    // The main window's navigation pane: collapsed to its strip of icons, or expanded.
+    virtual bool NavigationPaneCollapsed() const { return false; }
+    virtual void SetNavigationPaneCollapsed(bool ACollapsed) { (void)ACollapsed; }
 
     // ---- Windows of other folders that a page opens
     // Runs AWindow (which shows a modal window) with FShowModalActive set, and with

@@ -34,6 +34,7 @@ public:
     int FiSelectedItems = 0;
     QString FsMainFormFilter;  // its WHERE text
     QStringList FstItemsIDs;   // the ids of the selected rows
+    QStringList FstMainFormSortFields;  // the sorted columns of the browser's list view
 
     // ---- controls
     QRadioButton *rbPar11 = nullptr, *rbPar12 = nullptr, *rbPar13 = nullptr;

@@ -841,6 +841,17 @@ void TfrmZentaroMain::RunPageWindow(const std::function<void()>& AWindow, bool A
     AWindow();
 }
 
+bool TfrmZentaroMain::NavigationPaneCollapsed() const
+{
+    return NavBar && NavBar->isCollapsed();
+}
+
+void TfrmZentaroMain::SetNavigationPaneCollapsed(bool ACollapsed)
+{
+    if (NavBar)
+        NavBar->setCollapsed(ACollapsed);
+}
+
 int TfrmZentaroMain::execModalEditor(QDialog& ADialog)
 {
     FShowModalActive = true;

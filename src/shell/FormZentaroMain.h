@@ -251,6 +251,8 @@ public:
     void SetStatusPanelText(int APanel, const QString& AText) override;
     bool ShowModalActive() const override { return FShowModalActive; }
     void RunPageWindow(const std::function<void()>& AWindow, bool ADatabaseManage = false) override;
+    bool NavigationPaneCollapsed() const override;
+    void SetNavigationPaneCollapsed(bool ACollapsed) override;
     void SetShowModalActive(bool AActive) override { FShowModalActive = AActive; }
     TZentaroModulePage* OpenModulePage(TZentaroModule AModule) const override
     {

@@ -286,7 +286,7 @@ void TZentaroMainRibbon::bindPageActions(TZentaroModule AModule, QWidget* APage)
          ItemKind::SubMenu,
          "btnCollectionExportView",
          QT_TR_NOOP("Export View"),
-         {"acnExportViewXLSX", "acnExportViewXML", "acnExportViewHTML", "acnExportViewJPG", "acnExportViewBMP"}},
+         {"acnExportViewXLSX", "acnExportViewXML", "acnExportViewHTML", "-", "acnExportViewJPG", "acnExportViewBMP"}},
         {"rgCollectionCustomization",
          ItemKind::SubMenu,
          "btnCollectionCustomizeTable",
@@ -323,11 +323,22 @@ void TZentaroMainRibbon::bindPageActions(TZentaroModule AModule, QWidget* APage)
     };
 
     auto find = [APage](const char* name) { return APage->findChild<QAction*>(QString::fromLatin1(name)); };
+    // "-" puts a separator between the actions before and after it.
     auto fillMenu = [&](QMenu* menu, const QList<const char*>& names) {
-        for (const char* n : names)
-            if (QAction* a = find(n))
+        bool any = false;
+        bool separate = false;
+        for (const char* n : names) {
+            if (qstrcmp(n, "-") == 0) {
+                separate = any;
+            } else if (QAction* a = find(n)) {
+                if (separate)
+                    menu->addSeparator();
+                separate = false;
                 menu->addAction(a);
-        return !menu->isEmpty();
+                any = true;
+            }
+        }
+        return any;
     };
 
     if (AModule == TZentaroModule::Collection) {

@@ -22,6 +22,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "reports/FormZentaroMainReport.h"
 #include "reports/ZentaroImportWindows.h"
+#include "reports/ZentaroExportWindows.h"
 #include "cloudsync/ZentaroSynchroWindows.h"
 #include "shell/FormZentaroDlgStartApplication.h"
 #include "shell/FormZentaroMain.h"
@@ -191,6 +192,7 @@ int RunZentaro(QApplication& app)
     installStatusDialogWindows();
     installReportWindow();
     installImportWindows();
+    installExportWindows();
     installSynchroWindows();
     installOnlineWindows();
     installPictureViewerWindows();

@@ -22,7 +22,8 @@ namespace {
 class GridCells
 {
 public:
-    explicit GridCells(const GridView& AGrid) : m_grid(AGrid), m_model(AGrid.model())
+    explicit GridCells(const GridView& AGrid, const GridCellText& ACellText = {})
+        : m_grid(AGrid), m_model(AGrid.model()), m_cellText(ACellText)
     {
         for (const QString& key : AGrid.visibleColumns()) {
             const int c = AGrid.columnOf(key);
@@ -41,7 +42,9 @@ public:
     }
     QString text(int ARow, int AColumn) const
     {
-        return m_model->data(m_model->index(ARow, m_columns[size_t(AColumn)].model), Qt::DisplayRole).toString();
+        const QString shown =
+            m_model->data(m_model->index(ARow, m_columns[size_t(AColumn)].model), Qt::DisplayRole).toString();
+        return m_cellText ? m_cellText(ARow, m_columns[size_t(AColumn)].key, shown) : shown;
     }
     bool rightAligned(int AColumn) const
     {
@@ -62,6 +65,7 @@ private:
     };
     const GridView& m_grid;
     const QAbstractItemModel* m_model;
+    GridCellText m_cellText;
     std::vector<Column> m_columns;
 };
 
@@ -78,9 +82,10 @@ void check(lxw_error AError, const QString& APath)
 
 } // namespace
 
-void WriteGridXlsx(const GridView& AGrid, const QString& APath, const QString& ASheetName)
+void WriteGridXlsx(const GridView& AGrid, const QString& APath, const QString& ASheetName,
+                   const GridCellText& ACellText)
 {
-    const GridCells cells(AGrid);
+    const GridCells cells(AGrid, ACellText);
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     const QByteArray path = APath.toLocal8Bit();
@@ -120,9 +125,9 @@ void WriteGridXlsx(const GridView& AGrid, const QString& APath, const QString& A
     check(closed, APath);
 }
 
-void WriteGridHtml(const GridView& AGrid, const QString& APath, const QString& ATitle)
+void WriteGridHtml(const GridView& AGrid, const QString& APath, const QString& ATitle, const GridCellText& ACellText)
 {
-    const GridCells cells(AGrid);
+    const GridCells cells(AGrid, ACellText);
     QSaveFile file(APath);
     if (!file.open(QIODevice::WriteOnly))
         fail(QStringLiteral("The file cannot be created"), APath);
@@ -180,9 +185,9 @@ void WriteGridHtml(const GridView& AGrid, const QString& APath, const QString& A
         fail(QStringLiteral("The file cannot be written"), APath);
 }
 
-void WriteGridXml(const GridView& AGrid, const QString& APath)
+void WriteGridXml(const GridView& AGrid, const QString& APath, const GridCellText& ACellText)
 {
-    const GridCells cells(AGrid);
+    const GridCells cells(AGrid, ACellText);
     QSaveFile file(APath);
     if (!file.open(QIODevice::WriteOnly))
         fail(QStringLiteral("The file cannot be created"), APath);

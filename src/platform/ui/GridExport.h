@@ -17,14 +17,22 @@
 #include <QPageSize>
 #include <QString>
 
+#include <functional>
+
 class GridView;
 class QWidget;
 
 namespace ui {
 
-void WriteGridXlsx(const GridView& AGrid, const QString& APath, const QString& ASheetName = QString());
-void WriteGridHtml(const GridView& AGrid, const QString& APath, const QString& ATitle = QString());
-void WriteGridXml(const GridView& AGrid, const QString& APath);
+// The text written for a cell instead of the one shown (a column painted with pictures gives it
+// its words); AShown is the model's display text. Empty function: the shown text.
+using GridCellText = std::function<QString(int ARow, const QString& AKey, const QString& AShown)>;
+
+void WriteGridXlsx(const GridView& AGrid, const QString& APath, const QString& ASheetName = QString(),
+                   const GridCellText& ACellText = {});
+void WriteGridHtml(const GridView& AGrid, const QString& APath, const QString& ATitle = QString(),
+                   const GridCellText& ACellText = {});
+void WriteGridXml(const GridView& AGrid, const QString& APath, const GridCellText& ACellText = {});
 
 // Page set-up of a printed grid: paper, orientation, margins of the table and the distances of
 // the page header and footer from the paper's edge (millimetres), the font size in points.

@@ -421,10 +421,25 @@ void PropertyGrid::drawRow(QPainter* painter, const QStyleOptionViewItem& option
 {
     const int n = m_model->nodeOf(index);
     if (n >= 0 && m_model->nodes[n].isCategory) {
-        QColor band = option.palette.color(QPalette::Button);
+        const QColor band =
+            m_categoryBackground.isValid() ? m_categoryBackground : option.palette.color(QPalette::Button);
         painter->fillRect(QRect(0, option.rect.top(), viewport()->width(), option.rect.height()), band);
+    } else if (n >= 0 && m_headerBackground.isValid()) {
+        painter->fillRect(QRect(0, option.rect.top(), columnWidth(0), option.rect.height()), m_headerBackground);
     }
     QTreeView::drawRow(painter, option, index);
+}
+
+void PropertyGrid::setCategoryBackground(const QColor& colour)
+{
+    m_categoryBackground = colour;
+    viewport()->update();
+}
+
+void PropertyGrid::setHeaderBackground(const QColor& colour)
+{
+    m_headerBackground = colour;
+    viewport()->update();
 }
 
 void PropertyGrid::addCategory(const QString& name, const QString& caption)

@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModel>
 #include <QPointer>
+#include <QColor>
 #include <QTreeView>
 #include <QVariantList>
 
@@ -85,6 +86,13 @@ public:
     // The button's place in a value cell.
     static QRect buttonRectIn(const QRect& ACell);
 
+    // The ground of the category rows and of the row captions; an invalid colour (the default)
+    // lets the style paint them.
+    void setCategoryBackground(const QColor& colour);
+    QColor categoryBackground() const { return m_categoryBackground; }
+    void setHeaderBackground(const QColor& colour);
+    QColor headerBackground() const { return m_headerBackground; }
+
     // The model index of a row's value cell (for tests and custom editing).
     QModelIndex valueIndex(const QString& name) const;
 
@@ -102,4 +110,6 @@ protected:
 
 private:
     PropertyGridModel* m_model;
+    QColor m_categoryBackground;
+    QColor m_headerBackground;
 };
