@@ -3,14 +3,11 @@
 #include "framework/HvxFunctionsUi.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/MemDataSet.h"
+#include "platform/ui/GridRowDrag.h"
 #include "platform/ui/GridView.h"
 
-#include <QApplication>
-#include <QDrag>
-#include <QDropEvent>
 #include <QHeaderView>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -70,8 +67,17 @@ TZentaroExportFieldGrid::TZentaroExportFieldGrid(const QString& ADataSetName, bo
     grid->setModel(m_model);
     m_model->attachSelectionModel(grid->selectionModel());
     grid->setScrollbarMode(GetScrollbarMode());
-    grid->tableView()->viewport()->setAcceptDrops(true);
-    grid->tableView()->viewport()->installEventFilter(this);
+    // Rows are reordered by dragging them within this list.
+    m_rowDrag = new GridRowDrag(grid);
+    connect(m_rowDrag, &GridRowDrag::dragStarted, this, [this](int ARow) {
+        FStartDragPos = positionOfViewRow(ARow);
+        Q_EMIT dragStarted();
+    });
+    connect(m_rowDrag, &GridRowDrag::rowDropped, this, [this](int AFrom, int ATo) {
+        FStartDragPos = positionOfViewRow(AFrom);
+        FEndDragPos = positionOfViewRow(ATo);
+        MoveField(mfFromTo, FStartDragPos, FEndDragPos);
+    });
     grid->tableView()->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->tableView()->horizontalHeader()->setStretchLastSection(true);
     grid->setColumnWidth(QStringLiteral("Selected"), 60);
@@ -189,93 +195,7 @@ QStringList TZentaroExportFieldGrid::selectedSortEntries() const
 
 // ---- row drag and drop within this list
 
-namespace {
-const char* const kRowDragFormat = "application/x-zentaro-export-field-row";
-}
-
 QMimeData* TZentaroExportFieldGrid::createRowDragData(int ARow) const
 {
-    auto* data = new QMimeData;
-    // The list's own address says which list the row came from; the row follows it.
-    data->setData(QString::fromLatin1(kRowDragFormat), QByteArray::number(quintptr(this)) + ' ' + QByteArray::number(ARow));
-    return data;
-}
-
-bool TZentaroExportFieldGrid::ownRow(const QMimeData* AData, int* ARow) const
-{
-    if (!AData || !AData->hasFormat(QString::fromLatin1(kRowDragFormat)))
-        return false;
-    const QList<QByteArray> parts = AData->data(QString::fromLatin1(kRowDragFormat)).split(' ');
-    if (parts.size() != 2 || parts[0] != QByteArray::number(quintptr(this)))
-        return false;
-    bool ok = false;
-    *ARow = parts[1].toInt(&ok);
-    return ok;
-}
-
-bool TZentaroExportFieldGrid::eventFilter(QObject* AWatched, QEvent* AEvent)
-{
-    QTableView* table = grid->tableView();
-    if (AWatched != table->viewport())
-        return QObject::eventFilter(AWatched, AEvent);
-    switch (AEvent->type()) {
-    case QEvent::MouseButtonPress: {
-        auto* me = static_cast<QMouseEvent*>(AEvent);
-        m_pressRow = me->button() == Qt::LeftButton ? table->rowAt(me->position().toPoint().y()) : -1;
-        m_pressPos = me->position().toPoint();
-        break;
-    }
-    case QEvent::MouseMove: {
-        auto* me = static_cast<QMouseEvent*>(AEvent);
-        if (m_pressRow < 0 || !(me->buttons() & Qt::LeftButton)
-            || (me->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
-            break;
-        // Start of a drag: the position of the row it starts on.
-        const int row = m_pressRow;
-        m_pressRow = -1;
-        FStartDragPos = positionOfViewRow(row);
-        Q_EMIT dragStarted();
-        auto* drag = new QDrag(table->viewport());
-        drag->setMimeData(createRowDragData(row));
-        drag->exec(Qt::MoveAction);
-        return true;
-    }
-    case QEvent::MouseButtonRelease:
-        m_pressRow = -1;
-        break;
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto* de = static_cast<QDragMoveEvent*>(AEvent);
-        int from = -1;
-        if (!ownRow(de->mimeData(), &from)) {
-            de->ignore();
-            return true;
-        }
-        // While dragging, the row under the pointer becomes the current row.
-        const int under = table->rowAt(de->position().toPoint().y());
-        if (under >= 0)
-            grid->setCurrentRow(under);
-        de->acceptProposedAction();
-        return true;
-    }
-    case QEvent::Drop: {
-        auto* de = static_cast<QDropEvent*>(AEvent);
-        int from = -1;
-        if (!ownRow(de->mimeData(), &from)) {
-            de->ignore();
-            return true;
-        }
-        const int under = table->rowAt(de->position().toPoint().y());
-        de->acceptProposedAction();
-        if (from < 0 || under < 0)
-            return true;
-        FStartDragPos = positionOfViewRow(from);
-        FEndDragPos = positionOfViewRow(under);
-        MoveField(mfFromTo, FStartDragPos, FEndDragPos);
-        return true;
-    }
-    default:
-        break;
-    }
-    return QObject::eventFilter(AWatched, AEvent);
+    return m_rowDrag->createDragData(ARow);
 }

@@ -11,6 +11,7 @@
 #include <QPoint>
 
 class DataSetModel;
+class GridRowDrag;
 class GridView;
 class MemDataSet;
 class QMimeData;
@@ -50,17 +51,12 @@ public:
 Q_SIGNALS:
     void dragStarted();
 
-protected:
-    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
-
 private:
-    bool ownRow(const QMimeData* AData, int* ARow) const;
     void setRows(const TExportFieldRows& ARows, const QString& ACurrentField);
     int positionOfViewRow(int ARow) const;
 
     bool m_sortPicker = false;
     bool m_loading = false;
     DataSetModel* m_model = nullptr;
-    int m_pressRow = -1;
-    QPoint m_pressPos;
+    GridRowDrag* m_rowDrag = nullptr;
 };
