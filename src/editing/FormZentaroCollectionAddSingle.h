@@ -208,6 +208,8 @@ public Q_SLOTS:
     void reject() override;
 
 private:
+    // Adds (AEdit false) or edits the focused purchase or sale through its dialog.
+    void runMoneyRowDialog(bool APurchases, bool AEdit);
     void FormCreate();
     void FormShow();
     // Whether the window may close now (FormClose).

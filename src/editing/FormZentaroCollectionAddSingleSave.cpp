@@ -649,41 +649,26 @@ void TfrmZentaroCollectionAddSingle::acnQuantitesCutomizeExecute()
 
 void TfrmZentaroCollectionAddSingle::acnPurchaseAddExecute(bool APurchases)
 {
-    const TZentaroRowDialog dialog = APurchases ? TZentaroRowDialog::Purchase : TZentaroRowDialog::Sale;
-    Query& rows = *moneyRows(APurchases);
-    if (!ZentaroRowDialogInstalled() || !rows.active())
-        return;
-    try {
-        rows.checkBrowseMode();
-        rows.append();
-    } catch (const std::exception& e) {
-        PostError(rows.objectName(), ExceptionMessage(e));
-        CancelChanges(rows);
-        return;
-    }
-    if (!RunZentaroRowDialog(dialog, rows, this)) {
-        rows.cancel();
-        return;
-    }
-    try {
-        DataSet::ControlsDisabled frozen(rows);
-        rows.post();
-        (APurchases ? FbPurchasesChanged : FbSalesChanged) = true;
-    } catch (const std::exception& e) {
-        PostError(rows.objectName(), ExceptionMessage(e));
-        CancelChanges(rows);
-    }
+    runMoneyRowDialog(APurchases, false);
 }
 
 void TfrmZentaroCollectionAddSingle::acnPurchaseEditExecute(bool APurchases)
 {
+    runMoneyRowDialog(APurchases, true);
+}
+
+void TfrmZentaroCollectionAddSingle::runMoneyRowDialog(bool APurchases, bool AEdit)
+{
     const TZentaroRowDialog dialog = APurchases ? TZentaroRowDialog::Purchase : TZentaroRowDialog::Sale;
     Query& rows = *moneyRows(APurchases);
-    if (!ZentaroRowDialogInstalled() || !rows.active() || rows.isEmpty())
+    if (!ZentaroRowDialogInstalled() || !rows.active() || (AEdit && rows.isEmpty()))
         return;
     try {
         rows.checkBrowseMode();
-        rows.edit();
+        if (AEdit)
+            rows.edit();
+        else
+            rows.append();
     } catch (const std::exception& e) {
         PostError(rows.objectName(), ExceptionMessage(e));
         CancelChanges(rows);
