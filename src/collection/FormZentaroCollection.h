@@ -1099,6 +1099,8 @@ private:
     // After a purchase or sale change: the "View by" list when it groups by the people of the
     // rows, and the cumulative overview.
     void moneyRefresh(bool APurchases);
+    // Runs the quantity dialog on the row put into insert (ANew) or edit state and posts it.
+    void runQuantityDialog(MemDataSet& shown, bool ANew);
     // Puts a pending edit of ARows into the database; false when it was refused.
     bool postPendingRow(DataSet& ARows);
     // ---- sort picker, filter builder and Clear Filter

@@ -607,32 +607,7 @@ void TfrmZentaroCollection::acnQuantitesAddExecute()
         CancelChanges(shown, false);
         return;
     }
-    if (TZentaroPageHost* host = ZentaroPageHost())
-        host->HideCatalogSearchBox();
-    bool accepted = false;
-    try {
-        accepted = RunZentaroRowDialog(TZentaroRowDialog::Quantity, shown, this);
-    } catch (...) {
-        CancelChanges(shown, false);
-        throw;
-    }
-    if (!accepted) {
-        CancelChanges(shown, false);
-        return;
-    }
-    struct Flag
-    {
-        bool& flag;
-        ~Flag() { flag = false; }
-    } clear{FBottomGridQuantitesEdit};
-    const DataSet::ControlsDisabled frozen(shown);
-    FBottomGridQuantitesEdit = true;
-    // The post stores the row (ApplyQuantites); the new row comes after the others.
-    RunCommand([&] {
-        shown.fieldByName(kPOS).setAsInteger(shown.recordCount());
-        shown.fieldByName(kCONDITION).setValue(conditionName(shown.fieldByName(kCON_ID).value()));
-        PostRecord(objectName(), shown, true);
-    });
+    runQuantityDialog(shown, true);
 }
 
 void TfrmZentaroCollection::acnQuantitesEditExecute()
@@ -644,6 +619,11 @@ void TfrmZentaroCollection::acnQuantitesEditExecute()
         return;
     if (!RunCommand([&] { shown.edit(); }))
         return;
+    runQuantityDialog(shown, false);
+}
+
+void TfrmZentaroCollection::runQuantityDialog(MemDataSet& shown, bool ANew)
+{
     if (TZentaroPageHost* host = ZentaroPageHost())
         host->HideCatalogSearchBox();
     bool accepted = false;
@@ -664,7 +644,10 @@ void TfrmZentaroCollection::acnQuantitesEditExecute()
     } clear{FBottomGridQuantitesEdit};
     const DataSet::ControlsDisabled frozen(shown);
     FBottomGridQuantitesEdit = true;
+    // The post stores the row (ApplyQuantites); a new row comes after the others.
     RunCommand([&] {
+        if (ANew)
+            shown.fieldByName(kPOS).setAsInteger(shown.recordCount());
         shown.fieldByName(kCONDITION).setValue(conditionName(shown.fieldByName(kCON_ID).value()));
         PostRecord(objectName(), shown, true);
     });
