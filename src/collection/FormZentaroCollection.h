@@ -714,6 +714,11 @@ public:
     void UpdateMultiEditCommands();
     void acnEditMultiExecute();
     void acnEditMultiQuantitesExecute();
+    // "Edit Multi Coins (Table)": the table editor over the main list, filtered to the selected
+    // items (the whole page for fewer than two), with the page's own handlers resting meanwhile;
+    // the list comes back unfiltered with its handlers in every outcome.
+    QAction* acnEditMultiTable = nullptr;
+    void acnEditMultiTableExecute();
     // The items the commands work on: the selected ones in selection order when at least two
     // are selected, else the focused one.
     QList<qint64> MultiEditIds() const;

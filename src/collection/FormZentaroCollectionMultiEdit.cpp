@@ -1,5 +1,6 @@
 // Editing many items at once: "Edit Multi Coins" writes the columns ticked in its dialog into
-// every selected item, "Edit Multi Quantities" edits or adds one quantity row per selected item.
+// every selected item, "Edit Multi Quantities" edits or adds one quantity row per selected item,
+// "Edit Multi Coins (Table)" lets a grid editor work on the selected rows of the main list.
 // The dialogs belong to the item-editing folder and are reached through
 // framework/ZentaroMultiEditDialogs.h; the commands stay disabled until they are installed.
 // The writing rules are data/ZentaroMultiEdit.h; the progress and the selection are the frame
@@ -15,11 +16,15 @@
 #include "framework/ZentaroMultiEditDialogs.h"
 #include "framework/ZentaroPageHost.h"
 #include "platform/data/Query.h"
+#include "platform/ui/PropertyGrid.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QMenu>
+#include <QSet>
 #include <QSignalBlocker>
+#include <QSize>
 
 namespace {
 
@@ -66,11 +71,15 @@ void TfrmZentaroCollection::createMultiEditCommands()
     acnEditMultiQuantites->setObjectName(QStringLiteral("acnEditMultiQuantites"));
     addAction(acnEditMultiQuantites);
     connect(acnEditMultiQuantites, &QAction::triggered, this, [this] { acnEditMultiQuantitesExecute(); });
+    acnEditMultiTable = new QAction(this);
+    acnEditMultiTable->setObjectName(QStringLiteral("acnEditMultiTable"));
+    addAction(acnEditMultiTable);
+    connect(acnEditMultiTable, &QAction::triggered, this, [this] { acnEditMultiTableExecute(); });
     retranslateMultiEditCommands();
     UpdateMultiEditCommands();
     // The list's context menu offers them beside the other edit commands.
     if (PopupMenuCollectionGrid)
-        PopupMenuCollectionGrid->insertActions(acnDelete, {acnEditMulti, acnEditMultiQuantites});
+        PopupMenuCollectionGrid->insertActions(acnDelete, {acnEditMulti, acnEditMultiTable, acnEditMultiQuantites});
 }
 
 void TfrmZentaroCollection::retranslateMultiEditCommands()
@@ -81,12 +90,15 @@ void TfrmZentaroCollection::retranslateMultiEditCommands()
     acnEditMulti->setToolTip(acnEditMulti->text());
     acnEditMultiQuantites->setText(tr("Edit Multi Quantities"));
     acnEditMultiQuantites->setToolTip(acnEditMultiQuantites->text());
+    acnEditMultiTable->setText(tr("Edit Multi Coins (Table)"));
+    acnEditMultiTable->setToolTip(acnEditMultiTable->text());
 }
 
 void TfrmZentaroCollection::UpdateMultiEditCommands()
 {
     acnEditMulti->setEnabled(ZentaroMultiEditDialogInstalled());
     acnEditMultiQuantites->setEnabled(ZentaroMultiEditQuantityDialogInstalled());
+    acnEditMultiTable->setEnabled(ZentaroMultiEditTableDialogInstalled());
 }
 
 QList<qint64> TfrmZentaroCollection::MultiEditIds() const
@@ -320,4 +332,92 @@ bool TfrmZentaroCollection::EditMultiQuantities(const QList<qint64>& AIds, const
         SetDataSetQuantites();
     });
     return true;
+}
+
+void TfrmZentaroCollection::acnEditMultiTableExecute()
+{
+    Query& list = *tabCollectionList;
+    if (!ZentaroMultiEditTableDialogInstalled() || !list.active() || list.isEmpty())
+        return;
+    if (FDetailsEdit || FMainGridEdit)
+        ApplyMainDataSet();
+    if (!list.active() || list.isEmpty())
+        return;
+    if (TZentaroPageHost* host = ZentaroPageHost())
+        host->HideCatalogSearchBox();
+    const QList<qint64> selected = SelectedItemIds();
+    bool saved = false;
+    {
+        // The editor works on the main list itself: the page's handlers, the details and the
+        // name label rest while it runs, and everything comes back, with the list unfiltered
+        // and without changes the editor left unsaved, however the editor ends.
+        struct Frame
+        {
+            TfrmZentaroCollection& page;
+            Query& list;
+            DataSet::Event scroll;
+            DataSet::Event beforePost;
+            bool nameShown;
+            bool filtered = false;
+            Frame(TfrmZentaroCollection& p, Query& l)
+                : page(p), list(l), scroll(l.afterScroll), beforePost(l.beforePost),
+                  nameShown(p.dblNameYear && !p.dblNameYear->isHidden())
+            {
+                page.MngGridEvents(false);
+                list.afterScroll = nullptr;
+                list.beforePost = nullptr;
+                page.FMultiEditTable = true;
+                page.vgDetails->setUpdatesEnabled(false);
+                if (page.dblNameYear)
+                    page.dblNameYear->hide();
+            }
+            void filterTo(const QList<qint64>& AIds)
+            {
+                const QSet<qint64> ids(AIds.cbegin(), AIds.cend());
+                const int idField = list.fieldIndex(kID);
+                list.setFilter([ids, idField](DataSet& d) { return ids.contains(d.field(idField).asLargeInt()); });
+                list.setFiltered(true);
+                filtered = true;
+            }
+            ~Frame()
+            {
+                if (list.active() && (list.isEditing() || list.updatesPending()))
+                    CancelChanges(list);
+                if (filtered) {
+                    list.setFiltered(false);
+                    list.setFilter(nullptr);
+                }
+                list.afterScroll = scroll;
+                list.beforePost = beforePost;
+                page.FMultiEditTable = false;
+                page.vgDetails->setUpdatesEnabled(true);
+                if (page.dblNameYear && nameShown)
+                    page.dblNameYear->show();
+                page.MngGridEvents(true);
+                if (scroll && list.active())
+                    scroll(list);
+            }
+        } frame(*this, list);
+        RunCommand([&] {
+            std::unique_ptr<TZentaroMultiEditTableDialog> dialog = CreateZentaroMultiEditTableDialog(this);
+            if (!dialog)
+                return;
+            const QSize area = window()->size() - QSize(50, 50);
+            dialog->Resize(area.expandedTo(QSize(200, 150)));
+            dialog->SetListDetailsPicture(dbgList->tvListDetailsPicture);
+            if (GridView* own = dialog->ListDetailsPicture())
+                HighlightSortColumns(own, FSortFields);
+            if (selected.size() > 1)
+                frame.filterTo(selected);
+            dialog->SetCollectionList(&list);
+            TModalScope modal;
+            saved = dialog->Exec();
+        });
+    }
+    if (saved) {
+        RefrestDataSetFilteredBy(true);
+        if (TZentaroPageHost* host = ZentaroPageHost())
+            host->RefreshSynchroButton();
+    }
+    dbgList->setFocus();
 }

@@ -5,6 +5,7 @@ struct TFactories
 {
     TZentaroMultiEditDialogFactory items;
     TZentaroMultiEditQuantityDialogFactory quantities;
+    TZentaroMultiEditTableDialogFactory table;
 };
 TFactories& factories()
 {
@@ -39,5 +40,21 @@ std::unique_ptr<TZentaroMultiEditDialog> CreateZentaroMultiEditDialog(QWidget* A
 std::unique_ptr<TZentaroMultiEditQuantityDialog> CreateZentaroMultiEditQuantityDialog(QWidget* AParent)
 {
     const TZentaroMultiEditQuantityDialogFactory factory = factories().quantities;
+    return factory ? factory(AParent) : nullptr;
+}
+
+void SetZentaroMultiEditTableDialog(TZentaroMultiEditTableDialogFactory ATable)
+{
+    factories().table = std::move(ATable);
+}
+
+bool ZentaroMultiEditTableDialogInstalled()
+{
+    return bool(factories().table);
+}
+
+std::unique_ptr<TZentaroMultiEditTableDialog> CreateZentaroMultiEditTableDialog(QWidget* AParent)
+{
+    const TZentaroMultiEditTableDialogFactory factory = factories().table;
     return factory ? factory(AParent) : nullptr;
 }

@@ -3,7 +3,9 @@
 // The dialogs of the item-editing folder that the collection page's many-item commands show:
 // "Edit Multi Coins" and "Edit Multi Quantities". The page reads the user's choices through
 // these small interfaces and does the writing itself; the folder that owns the dialogs installs
-// a factory for each at start-up. Without one the command stays disabled.
+// a factory for each at start-up. Without one the command stays disabled. "Edit Multi Coins
+// (Table)" is a grid editor over the page's own main list that saves by itself; the page only
+// prepares the list for it and restores it afterwards.
 //
 //   if (auto dialog = CreateZentaroMultiEditDialog(this); dialog && dialog->Exec())
 //       for (int tag : dialog->TickedTags()) ... dialog->GetFieldName(tag), dialog->GetEditValue(tag)
@@ -15,6 +17,9 @@
 #include <functional>
 #include <memory>
 
+class GridView;
+class Query;
+class QSize;
 class QWidget;
 
 // The choices both dialogs share: value editors paired with check boxes by a tag.
@@ -56,14 +61,40 @@ public:
     virtual QString Location1Text() const = 0;          // dbeLocation1
 };
 
+// "Edit Multi Coins (Table)" (TfrmZentaroCollectionMultiEditTable, "Multi Edit"): an editable
+// grid over the page's main list, which the page has filtered to the selected items. While it
+// runs it hooks its own before-post and after-scroll handling on the list and saves the changed
+// rows in one transaction.
+class TZentaroMultiEditTableDialog
+{
+public:
+    virtual ~TZentaroMultiEditTableDialog() = default;
+    virtual void Resize(const QSize& ASize) = 0;
+    // FListDetailsPicture: the page's view whose column layout the editor copies.
+    virtual void SetListDetailsPicture(GridView* AView) = 0;
+    // The editor's own tvListDetailsPicture, where the page marks its sorted columns; may be null.
+    virtual GridView* ListDetailsPicture() const = 0;
+    // Binds the editor's dsCollectionList to the page's main list.
+    virtual void SetCollectionList(Query* AList) = 0;
+    // Shows the editor modally; true when it closed with OK (rows were saved).
+    virtual bool Exec() = 0;
+};
+
 using TZentaroMultiEditDialogFactory = std::function<std::unique_ptr<TZentaroMultiEditDialog>(QWidget* AParent)>;
 using TZentaroMultiEditQuantityDialogFactory =
     std::function<std::unique_ptr<TZentaroMultiEditQuantityDialog>(QWidget* AParent)>;
+
+using TZentaroMultiEditTableDialogFactory =
+    std::function<std::unique_ptr<TZentaroMultiEditTableDialog>(QWidget* AParent)>;
 
 // Installs the factories; empty ones uninstall.
 void SetZentaroMultiEditDialogs(TZentaroMultiEditDialogFactory AItems, TZentaroMultiEditQuantityDialogFactory AQuantities);
 bool ZentaroMultiEditDialogInstalled();
 bool ZentaroMultiEditQuantityDialogInstalled();
+// The table editor, installed on its own; an empty factory uninstalls.
+void SetZentaroMultiEditTableDialog(TZentaroMultiEditTableDialogFactory ATable);
+bool ZentaroMultiEditTableDialogInstalled();
 // A new dialog over AParent; null when none is installed.
 std::unique_ptr<TZentaroMultiEditDialog> CreateZentaroMultiEditDialog(QWidget* AParent);
 std::unique_ptr<TZentaroMultiEditQuantityDialog> CreateZentaroMultiEditQuantityDialog(QWidget* AParent);
+std::unique_ptr<TZentaroMultiEditTableDialog> CreateZentaroMultiEditTableDialog(QWidget* AParent);

@@ -1,6 +1,7 @@
 // Editing many items at once from the collection page, checked in the database: "Edit Multi
-// Coins" and "Edit Multi Quantities" driven by stand-ins of their dialogs (the dialogs belong to
-// the item-editing folder and are reached through framework/ZentaroMultiEditDialogs.h).
+// Coins" and "Edit Multi Quantities" driven by stand-ins of their dialogs, and the frame "Edit
+// Multi Coins (Table)" sets up for its editor (the dialogs belong to the item-editing folder and
+// are reached through framework/ZentaroMultiEditDialogs.h).
 
 #include "CollectionTestSupport.h"
 
@@ -19,7 +20,9 @@
 #include <QMenu>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -86,6 +89,55 @@ public:
     QString Location1Text() const override { return {}; }
 };
 
+// What the stand-in table editor saw of the main list while it ran, and how it ends.
+struct TableScript
+{
+    enum class End { Ok, Cancel, Throw } end = End::Cancel;
+    bool editFirstRow = false;  // leaves an unsaved change in the list before it ends
+    int shown = 0;
+    QList<qint64> rows;         // the ids the list showed
+    bool flagSet = false;       // FMultiEditTable
+    bool pageHandlersOff = false;
+    bool gridEventsOn = true;
+    QSize size;
+    GridView* layoutFrom = nullptr;
+};
+
+class ScriptedTableDialog : public TZentaroMultiEditTableDialog
+{
+public:
+    ScriptedTableDialog(TableScript& AScript, TfrmZentaroCollection& APage) : m_script(AScript), m_page(APage) {}
+    void Resize(const QSize& ASize) override { m_script.size = ASize; }
+    void SetListDetailsPicture(GridView* AView) override { m_script.layoutFrom = AView; }
+    GridView* ListDetailsPicture() const override { return nullptr; }
+    void SetCollectionList(Query* AList) override { m_list = AList; }
+    bool Exec() override
+    {
+        ++m_script.shown;
+        Query& list = *m_list;
+        m_script.rows.clear();
+        for (list.first(); !list.eof(); list.next())
+            m_script.rows << list.fieldByName(QStringLiteral("ID")).asLargeInt();
+        m_script.flagSet = m_page.FMultiEditTable;
+        m_script.pageHandlersOff = !list.beforePost && !list.afterScroll;
+        m_script.gridEventsOn = m_page.GridEventsEnabled();
+        if (m_script.editFirstRow) {
+            list.first();
+            list.edit();
+            list.fieldByName(QStringLiteral("NOTE")).setAsString(QStringLiteral("never saved"));
+            list.post();
+        }
+        if (m_script.end == TableScript::End::Throw)
+            throw std::runtime_error("the editor broke");
+        return m_script.end == TableScript::End::Ok;
+    }
+
+private:
+    TableScript& m_script;
+    TfrmZentaroCollection& m_page;
+    Query* m_list = nullptr;
+};
+
 class CollectionMultiEditTest : public DataModuleTest
 {
 protected:
@@ -122,6 +174,7 @@ protected:
     {
         page.reset();
         SetZentaroMultiEditDialogs({}, {});
+        SetZentaroMultiEditTableDialog({});
         lists.reset();
         DataModuleTest::TearDown();
     }
@@ -160,6 +213,7 @@ protected:
     std::unique_ptr<TDMZentaroList> lists;
     std::unique_ptr<TfrmZentaroCollection> page;
     DialogScript script;
+    TableScript table;
 };
 
 TEST_F(CollectionMultiEditTest, TheCommandsAreEnabledOnlyWhileTheirDialogsAreInstalled)
@@ -300,6 +354,73 @@ TEST_F(CollectionMultiEditTest, TwoThousandItemsAreReadForTheirQuantitiesWithout
     EXPECT_TRUE(page->EditMultiQuantities(many, edit, false));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CON_COLLECTION_QUANTITES")), 4);
     EXPECT_EQ(count(QStringLiteral("SELECT QUANTITY_HAVE FROM CON_COLLECTION_QUANTITES WHERE COL_ID = 1")), 0);
+}
+
+TEST_F(CollectionMultiEditTest, TheTableEditorSeesThePageOrTheSelectionAndTheListComesBackInEveryOutcome)
+{
+    EXPECT_FALSE(page->acnEditMultiTable->isEnabled());  // until the editor is installed
+    SetZentaroMultiEditTableDialog([this](QWidget*) { return std::make_unique<ScriptedTableDialog>(table, *page); });
+    page->UpdateMultiEditCommands();
+    ASSERT_TRUE(page->acnEditMultiTable->isEnabled());
+    EXPECT_TRUE(page->PopupMenuCollectionGrid->actions().contains(page->acnEditMultiTable));
+
+    QList<qint64> pageIds;
+    for (list().first(); !list().eof(); list().next())
+        pageIds << list().fieldByName(QStringLiteral("ID")).asLargeInt();
+    ASSERT_GE(pageIds.size(), 3);
+    const auto listIsBack = [&] {
+        EXPECT_FALSE(page->FMultiEditTable);
+        EXPECT_TRUE(page->GridEventsEnabled());
+        EXPECT_TRUE(list().beforePost);
+        EXPECT_TRUE(list().afterScroll);
+        EXPECT_FALSE(list().filtered());
+        EXPECT_EQ(list().recordCount(), int(pageIds.size()));
+        EXPECT_FALSE(list().updatesPending());
+    };
+
+    struct Case
+    {
+        const char* what;
+        QList<qint64> selected;  // empty: only the focused row
+        TableScript::End end;
+        bool sees_page;
+    } cases[] = {
+        {"one focused row, cancelled", {}, TableScript::End::Cancel, true},
+        {"two selected, saved", {pageIds[2], pageIds[0]}, TableScript::End::Ok, false},
+        {"two selected, the editor fails with a change unsaved", {pageIds[0], pageIds[1]}, TableScript::End::Throw, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.selected.isEmpty())
+            focus(pageIds[1]);
+        else
+            select(c.selected);
+        table.end = c.end;
+        table.editFirstRow = c.end == TableScript::End::Throw;
+        const int shownBefore = int(messages.texts().size());
+        page->acnEditMultiTableExecute();
+        QApplication::processEvents();
+        EXPECT_EQ(table.shown, 1);
+        table.shown = 0;
+        QList<qint64> expected = c.sees_page ? pageIds : c.selected;
+        std::sort(expected.begin(), expected.end());
+        QList<qint64> seen = table.rows;
+        std::sort(seen.begin(), seen.end());
+        EXPECT_EQ(seen, expected);
+        EXPECT_TRUE(table.flagSet);
+        EXPECT_TRUE(table.pageHandlersOff);
+        EXPECT_FALSE(table.gridEventsOn);
+        EXPECT_EQ(table.layoutFrom, page->dbgList->tvListDetailsPicture);
+        EXPECT_EQ(table.size, page->window()->size() - QSize(50, 50));
+        listIsBack();
+        // A failing editor is reported, and what it left unsaved is dropped.
+        EXPECT_EQ(int(messages.texts().size()), shownBefore + (c.end == TableScript::End::Throw ? 1 : 0));
+        for (qint64 item : pageIds) {
+            EXPECT_NE(stored(item, "NOTE").toString(), QStringLiteral("never saved")) << item;
+            ASSERT_TRUE(list().locate(QStringLiteral("ID"), item));
+            EXPECT_NE(list().fieldByName(QStringLiteral("NOTE")).asString(), QStringLiteral("never saved")) << item;
+        }
+    }
 }
 
 } // namespace
