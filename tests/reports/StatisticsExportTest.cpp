@@ -8,35 +8,11 @@
 #include <QFile>
 #include <QXmlStreamReader>
 
-#include <zip.h>
+#include "support/ZipMembers.h"
 
 namespace {
 
 // The text of one member of a zip archive.
-QByteArray zipMember(const QString& AArchive, const char* AMember)
-{
-    int code = 0;
-    zip_t* z = zip_open(QFile::encodeName(AArchive).constData(), ZIP_RDONLY, &code);
-    if (!z)
-        return {};
-    QByteArray out;
-    if (zip_file_t* f = zip_fopen(z, AMember, 0)) {
-        char buf[4096];
-        zip_int64_t n;
-        while ((n = zip_fread(f, buf, sizeof buf)) > 0)
-            out.append(buf, int(n));
-        zip_fclose(f);
-    }
-    zip_close(z);
-    return out;
-}
-
-QByteArray fileBytes(const QString& APath)
-{
-    QFile f(APath);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 class StatisticsExportTest : public StatisticsPageTest
 {
 protected:
