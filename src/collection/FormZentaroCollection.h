@@ -651,6 +651,8 @@ public:
     // item AID (from its stored rows; its row is refreshed when it is on the current page).
     void SetQuantitesChangeStatuses();
     void SetQuantitesChangeStatusesByID(const QString& AID);
+    // The status texts of an item in the list after its statuses followed its quantities.
+    void showQuantityStatuses(qint64 item, const std::array<bool, 4>& flags);
     // "Hide empty records" shows only the rows that have a stored row.
     void SetQuantitesFilter();
     void chkQuantitesHidePropertiesEditValueChanged();

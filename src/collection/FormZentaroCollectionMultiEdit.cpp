@@ -10,6 +10,7 @@
 
 #include "collection/ZentaroCollectionListViews.h"
 #include "collection/ZentaroCollectionSelectionRun.h"
+#include "data/ZentaroQuantityStatuses.h"
 #include "data/DataModuleZentaroList.h"
 #include "data/ZentaroMultiEdit.h"
 #include "data/ZentaroSave.h"
@@ -305,8 +306,16 @@ bool TfrmZentaroCollection::EditMultiQuantities(const QList<qint64>& AIds, const
     // quantities follow the saved rows.
     RunCommand([&] {
         if (AChangeStatuses) {
+            // Every item's statuses in one transaction, then their texts in the list.
+            Connection* second = DMZentaro->FDConnection2 && DMZentaro->FDConnection2->connected()
+                ? DMZentaro->FDConnection2
+                : DMZentaro->FDConnection1;
+            QList<QPair<qint64, QuantityStatuses::TFlags>> wanted;
             for (qint64 id : AIds)
-                SetQuantitesChangeStatusesByID(QString::number(id));
+                wanted.append({id, QuantityStatuses::StoredFlags(*second, id)});
+            QuantityStatuses::ApplyMany(*second, wanted);
+            for (const auto& [id, flags] : wanted)
+                showQuantityStatuses(id, flags);
             if (PC1->currentWidget() == tsKeywords)
                 SetStatusDetails();
         }

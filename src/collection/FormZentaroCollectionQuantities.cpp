@@ -454,6 +454,11 @@ void TfrmZentaroCollection::SetQuantitesChangeStatusesByID(const QString& AID)
                                                                                             : DMZentaro->FDConnection1;
     const QuantityStatuses::TFlags flags = QuantityStatuses::StoredFlags(*second, item);
     QuantityStatuses::Apply(*second, item, flags);
+    showQuantityStatuses(item, flags);
+}
+
+void TfrmZentaroCollection::showQuantityStatuses(qint64 item, const std::array<bool, 4>& flags)
+{
     if (!tabCollectionList->active())
         return;
     const DataSet::Bookmark current = tabCollectionList->bookmark();

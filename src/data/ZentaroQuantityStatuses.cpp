@@ -45,9 +45,11 @@ TFlags StoredFlags(Connection& AConnection, qint64 AItemId)
     return flags;
 }
 
-int Apply(Connection& AConnection, qint64 AItemId, const TFlags& AFlags)
+namespace {
+
+// The system statuses by index.
+QHash<int, qint64> systemStatuses(Connection& AConnection)
 {
-    // The system statuses by index, and the item's links to them.
     const QVector<QVariantList> system =
         Query::fetch(AConnection.attachment(), QStringLiteral("SELECT ID, SYS_INDEX FROM CON_STATUS WHERE (SYS = 1)"),
                      {}, false, AConnection.transaction())
@@ -56,26 +58,48 @@ int Apply(Connection& AConnection, qint64 AItemId, const TFlags& AFlags)
     for (const QVariantList& row : system)
         if (!row.value(1).isNull() && !statusOfIndex.contains(row.value(1).toInt()))
             statusOfIndex.insert(row.value(1).toInt(), row.value(0).toLongLong());
+    return statusOfIndex;
+}
+
+// The links of one item made to match its flags inside ATx; returns the links written or removed.
+int applyOne(Connection& AConnection, TZentaroTransaction& ATx, const QHash<int, qint64>& AStatusOfIndex,
+             qint64 AItemId, const TFlags& AFlags)
+{
     QSet<qint64> linked;
     for (const StatusLinks::TLinkedStatus& s : StatusLinks::ItemStatuses(AConnection, AItemId))
         if (s.system)
             linked.insert(s.statusId);
-
     int changes = 0;
-    TZentaroTransaction tx(AConnection);
     for (int k = 1; k <= 4; ++k) {
-        if (!statusOfIndex.contains(k))
+        if (!AStatusOfIndex.contains(k))
             continue;
-        const qint64 status = statusOfIndex.value(k);
+        const qint64 status = AStatusOfIndex.value(k);
         const bool wanted = AFlags[size_t(k - 1)];
         if (!wanted && linked.contains(status)) {
-            StatusLinks::Unlink(tx, AItemId, status);
+            StatusLinks::Unlink(ATx, AItemId, status);
             ++changes;
         } else if (wanted && !linked.contains(status)) {
-            StatusLinks::Link(tx, AItemId, status);
+            StatusLinks::Link(ATx, AItemId, status);
             ++changes;
         }
     }
+    return changes;
+}
+
+} // namespace
+
+int Apply(Connection& AConnection, qint64 AItemId, const TFlags& AFlags)
+{
+    return ApplyMany(AConnection, {{AItemId, AFlags}});
+}
+
+int ApplyMany(Connection& AConnection, const QList<QPair<qint64, TFlags>>& AItems)
+{
+    const QHash<int, qint64> statusOfIndex = systemStatuses(AConnection);
+    int changes = 0;
+    TZentaroTransaction tx(AConnection);
+    for (const auto& [item, flags] : AItems)
+        changes += applyOne(AConnection, tx, statusOfIndex, item, flags);
     if (changes > 0)
         tx.commitAndAnnounce();
     return changes;

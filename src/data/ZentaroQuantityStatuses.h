@@ -10,6 +10,8 @@
 //   QuantityStatuses::Apply(conn, itemId, wanted);                    // one transaction
 //   row["STATUS_ID"] = QuantityStatuses::IdsText(wanted);              // "1,3"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +34,8 @@ TFlags StoredFlags(Connection& AConnection, qint64 AItemId);
 // transaction; a system status that does not exist is passed over. Returns the links written
 // or removed. Errors reach the caller (nothing written then).
 int Apply(Connection& AConnection, qint64 AItemId, const TFlags& AFlags);
+// The same for many items in one transaction (one commit instead of one an item).
+int ApplyMany(Connection& AConnection, const QList<QPair<qint64, TFlags>>& AItems);
 
 // The STATUS_ID text of the flags: the status indexes that are set, joined by ","; empty for
 // none.

@@ -2,6 +2,7 @@
 
 #include "platform/ui/FieldEditorDelegate.h"
 
+#include <QHash>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -65,19 +66,27 @@ public:
 
     int sourceColumn(const Node& node) const { return columnOfKey(node.row.sourceKey); }
 
+    // The source's columns by key (lower case), read once per change of the source's columns:
+    // every change of a source row asks for the column of each property.
+    mutable QHash<QString, int> keyColumns;
+    mutable bool keyColumnsRead = false;
+
     int columnOfKey(const QString& AKey) const
     {
         if (!source || AKey.isEmpty())
             return -1;
-        const int n = source->columnCount();
-        for (int c = 0; c < n; ++c) {
-            QString key = source->headerData(c, Qt::Horizontal, PropertyGrid::ColumnKeyRole).toString();
-            if (key.isEmpty())
-                key = source->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-            if (key.compare(AKey, Qt::CaseInsensitive) == 0)
-                return c;
+        if (!keyColumnsRead) {
+            keyColumns.clear();
+            // From the right, so that the first column of a key wins.
+            for (int c = source->columnCount() - 1; c >= 0; --c) {
+                QString key = source->headerData(c, Qt::Horizontal, PropertyGrid::ColumnKeyRole).toString();
+                if (key.isEmpty())
+                    key = source->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+                keyColumns.insert(key.toLower(), c);
+            }
+            keyColumnsRead = true;
         }
-        return -1;
+        return keyColumns.value(AKey.toLower(), -1);
     }
 
     QModelIndex sourceIndex(const Node& node) const
@@ -578,7 +587,21 @@ void PropertyGrid::setSourceModel(QAbstractItemModel* model)
         disconnect(c);
     m_model->connections.clear();
     m_model->source = model;
+    m_model->keyColumnsRead = false;
     if (model) {
+        // The column keys are read again after any change of the source's columns.
+        m_model->connections.push_back(connect(model, &QAbstractItemModel::headerDataChanged, this,
+                                               [this] { m_model->keyColumnsRead = false; }));
+        m_model->connections.push_back(connect(model, &QAbstractItemModel::columnsInserted, this,
+                                               [this] { m_model->keyColumnsRead = false; }));
+        m_model->connections.push_back(connect(model, &QAbstractItemModel::columnsRemoved, this,
+                                               [this] { m_model->keyColumnsRead = false; }));
+        m_model->connections.push_back(connect(model, &QAbstractItemModel::columnsMoved, this,
+                                               [this] { m_model->keyColumnsRead = false; }));
+        m_model->connections.push_back(connect(model, &QAbstractItemModel::modelAboutToBeReset, this,
+                                               [this] { m_model->keyColumnsRead = false; }));
+        m_model->connections.push_back(connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this,
+                                               [this] { m_model->keyColumnsRead = false; }));
         m_model->connections.push_back(connect(model, &QAbstractItemModel::dataChanged, this,
                                                [this](const QModelIndex& tl, const QModelIndex& br) {
                                                    m_model->onSourceDataChanged(tl, br);
