@@ -109,6 +109,9 @@ TfrmZentaroCollection::TfrmZentaroCollection(QWidget* AOwner) : THvxTDIChildForm
 
 TfrmZentaroCollection::~TfrmZentaroCollection()
 {
+    // The child widgets go after this body, and the focus moves as they go: the application's
+    // focus signal must no longer reach this page then.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     for (QTimer* t : findChildren<QTimer*>())
         t->stop();
     try {

@@ -42,6 +42,19 @@ bool GridRowDrag::draggedRow(const QMimeData* AData, int* ARow) const
 
 bool GridRowDrag::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
+    // Only the mouse and the drag events concern the helper; other events (also those the
+    // viewport gets while the grid is being destroyed) pass untouched.
+    switch (AEvent->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        break;
+    default:
+        return QObject::eventFilter(AWatched, AEvent);
+    }
     QTableView* table = m_grid->tableView();
     if (AWatched != table->viewport())
         return QObject::eventFilter(AWatched, AEvent);
