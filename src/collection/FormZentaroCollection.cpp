@@ -347,6 +347,10 @@ void TfrmZentaroCollection::tmrFormShowTimer()
     }
     if (FNavBar)
         FQuickFilterPane->showNavBarCollapsed(FNavBar->isCollapsed());
+    // At the first showing nothing is ticked in the "View by" list yet but its "all" row, which
+    // leaves the main list unfiltered by it: the main list is read first and shown, and the
+    // "View by" list (a pass over every item) is read after it.
+    bool viewByPending = false;
     {
         ReloadScope scope(*this);
         try {
@@ -355,17 +359,27 @@ void TfrmZentaroCollection::tmrFormShowTimer()
                 SetStatusCustom();
                 SetStatusFilter();
                 SetViewByStatusGrid(true);
-                SetDataSetFilteredBy(true);
                 ReadFilterState();
                 SetDataSetMain(true, -1);
-                ApplyViewByStatusChecks();
+                viewByPending = true;
             }
         } catch (const std::exception& e) {
             ShowError(ExceptionMessage(e));
         }
-        // Later activations reload as usual, also after an error.
-        FFormShow = true;
     }
+    if (viewByPending) {
+        repaint();
+        ReloadScope scope(*this);
+        try {
+            SetDataSetFilteredBy(true);
+            ReadFilterState();
+            ApplyViewByStatusChecks();
+        } catch (const std::exception& e) {
+            ShowError(ExceptionMessage(e));
+        }
+    }
+    // Later activations reload as usual, also after an error.
+    FFormShow = true;
     if (watch) {
         watch->Stop();
         DebugLine(QStringLiteral("tmrFormShowTimer: ") + QString::number(watch->ElapsedMilliseconds()));
