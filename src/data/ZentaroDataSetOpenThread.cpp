@@ -6,6 +6,7 @@
 #include "platform/data/QueryOpenWorker.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 TDataSetOpenThread::TDataSetOpenThread(Query* ADataSet)
     : FDataSet(ADataSet), m_worker(std::make_unique<QueryOpenWorker>(ADataSet))
@@ -39,12 +40,14 @@ void OpenDataSetWaiting(Query& ADataSet, HvxWaitBox* ABox)
     {
         // Freed in every case; freeing waits for the worker's end.
         TDataSetOpenThread worker(&ADataSet);
+        // The loop sleeps until an event comes; the tick wakes it at least every 20 ms to look
+        // at the worker, so the window's thread does not spin beside the fetching worker.
+        QTimer tick;
+        tick.start(20);
         while (!worker.FFinished()) {
             if (ABox)
                 ABox->refresh();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            if (!worker.FFinished())
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
         if (worker.FError())
             message = worker.FErrorMessage().isEmpty() ? QStringLiteral("The query could not be opened.")
