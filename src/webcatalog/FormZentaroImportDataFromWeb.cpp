@@ -47,7 +47,7 @@
 
 namespace {
 
-constexpr const char* kContext = "FormZentaroImportDataFromWeb";
+constexpr const char* kContext = "TfrmZentaroImportDataFromWeb";
 
 QString tr_(const char* text) { return QCoreApplication::translate(kContext, text); }
 
@@ -121,35 +121,35 @@ QList<DesignItem> designOf(int AView)
 
 // The captions of the buffer's shown columns.
 const std::pair<const char*, const char*> kCaptions[] = {
-    {"IN_COLLECTION", QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Status")},
-    {"IMAGE_FRONT_SMALL", QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Image (Front)")},
-    {"IMAGE_BACK_SMALL", QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Image (Back)")},
-    {"IMAGE_ADD", QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Image (Additional)")},
-    {"NAME", QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Name")},
-    {"NAME_YEAR", QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Name and Year")},
-    {"UNIQUE_NUMBER", QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Item No.")},
-    {"COU_NAME", QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Country")},
-    {"SERIES", QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Series")},
-    {"FIRST_ISSUED_YEAR", QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "First Year of Issue")},
-    {"LAST_ISSUED_YEAR", QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Last Year of Issue")},
-    {"FIRST_ISSUED_DATE_SHOW", QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "First Date of Issue")},
-    {"LAST_ISSUED_DATE_SHOW", QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Last Date of Issue")},
-    {"DENOMINATION", QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Denomination (Value)")},
-    {"DENOMINATION_SHOW", QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Denomination")},
-    {"CURRENCY", QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Currency")},
-    {"MINTAGE", QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Mintage")},
-    {"MINT", QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Mint")},
-    {"DISTRIBUTION", QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Distribution")},
-    {"COMPOSITION", QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Composition")},
-    {"WEIGHT", QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Weight")},
-    {"DIAMETER", QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Diameter")},
-    {"EDGE", QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Edge")},
-    {"RIM", QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Rim")},
-    {"SHAPE", QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Shape")},
-    {"ORIENTATION", QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Orientation")},
-    {"WORLD_COINS_NUMBER", QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "World Coins No.")},
-    {"KEYWORDS", QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Keywords")},
-    {"DESCRIPTION", QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Description")},
+    {"IN_COLLECTION", QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Status")},
+    {"IMAGE_FRONT_SMALL", QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Image (Front)")},
+    {"IMAGE_BACK_SMALL", QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Image (Back)")},
+    {"IMAGE_ADD", QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Image (Additional)")},
+    {"NAME", QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Name")},
+    {"NAME_YEAR", QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Name and Year")},
+    {"UNIQUE_NUMBER", QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Item No.")},
+    {"COU_NAME", QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Country")},
+    {"SERIES", QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Series")},
+    {"FIRST_ISSUED_YEAR", QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "First Year of Issue")},
+    {"LAST_ISSUED_YEAR", QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Last Year of Issue")},
+    {"FIRST_ISSUED_DATE_SHOW", QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "First Date of Issue")},
+    {"LAST_ISSUED_DATE_SHOW", QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Last Date of Issue")},
+    {"DENOMINATION", QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Denomination (Value)")},
+    {"DENOMINATION_SHOW", QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Denomination")},
+    {"CURRENCY", QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Currency")},
+    {"MINTAGE", QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Mintage")},
+    {"MINT", QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Mint")},
+    {"DISTRIBUTION", QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Distribution")},
+    {"COMPOSITION", QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Composition")},
+    {"WEIGHT", QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Weight")},
+    {"DIAMETER", QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Diameter")},
+    {"EDGE", QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Edge")},
+    {"RIM", QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Rim")},
+    {"SHAPE", QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Shape")},
+    {"ORIENTATION", QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Orientation")},
+    {"WORLD_COINS_NUMBER", QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "World Coins No.")},
+    {"KEYWORDS", QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Keywords")},
+    {"DESCRIPTION", QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Description")},
 };
 
 QIcon symbolIcon(const QString& AGlyph, const QColor& AColour)
@@ -1261,31 +1261,31 @@ void TfrmZentaroImportDataFromWeb::retranslateUi()
     if (RibbonTab* edit = rbMain->findChild<RibbonTab*>(QStringLiteral("tabEdit")))
         edit->setCaption(tr_("Edit"));
     const std::pair<const char*, const char*> groups[] = {
-        {"rgAction", QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Action")},
-        {"rgImport", QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Import")},
-        {"rgView", QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "View")},
-        {"rgImageSize", QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Image Size")},
+        {"rgAction", QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Action")},
+        {"rgImport", QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Import")},
+        {"rgView", QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "View")},
+        {"rgImageSize", QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Image Size")},
     };
     for (const auto& [name, caption] : groups)
         if (auto* g = rbMain->findChild<RibbonGroup*>(QString::fromLatin1(name)))
             g->setCaption(tr_(caption));
     const std::pair<QAction*, const char*> actions[] = {
-        {acnSaveClose, QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Save and Close")},
-        {acnCancel, QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Cancel")},
-        {acnImportFields, QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Import Fields")},
-        {acnAdditionalCatalogCodes, QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Additional Catalog Codes")},
-        {acnViewDetailsPicture, QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Detail and Image")},
-        {acnViewCardDetails, QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Card Detail")},
-        {acnViewCardPicture, QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Card Image")},
-        {acnColumnCustomize, QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Column Customize")},
-        {acnImageSmall, QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Small")},
-        {acnImageMedium, QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Medium")},
-        {acnImageLarge, QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Large")},
-        {acnRestoreDefaults, QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Restore Defaults")},
-        {acnCheckAll, QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Check All")},
-        {acnUncheckAll, QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Uncheck All")},
-        {acnCheckSelected, QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Check Selected")},
-        {acnUncheckSelected, QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Uncheck Selected")},
+        {acnSaveClose, QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Save and Close")},
+        {acnCancel, QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Cancel")},
+        {acnImportFields, QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Import Fields")},
+        {acnAdditionalCatalogCodes, QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Additional Catalog Codes")},
+        {acnViewDetailsPicture, QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Detail and Image")},
+        {acnViewCardDetails, QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Card Detail")},
+        {acnViewCardPicture, QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Card Image")},
+        {acnColumnCustomize, QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Column Customize")},
+        {acnImageSmall, QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Small")},
+        {acnImageMedium, QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Medium")},
+        {acnImageLarge, QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Large")},
+        {acnRestoreDefaults, QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Restore Defaults")},
+        {acnCheckAll, QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Check All")},
+        {acnUncheckAll, QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Uncheck All")},
+        {acnCheckSelected, QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Check Selected")},
+        {acnUncheckSelected, QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Uncheck Selected")},
     };
     for (const auto& [a, caption] : actions)
         a->setText(tr_(caption));

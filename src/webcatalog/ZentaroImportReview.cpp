@@ -18,25 +18,25 @@ const char* const kSearchColumns[] = {
 constexpr int kSearchColumnCount = int(std::size(kSearchColumns));
 
 const char* const kSearchCaptions[] = {
-    QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Search By All Fields"),
-    QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Name"),
-    QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Country"),
-    QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Series"),
-    QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "First Year of Issue"),
-    QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Last Year of Issue"),
-    QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Denomination"),
-    QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Currency"),
-    QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Composition"),
-    QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Weight"),
-    QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Diameter"),
-    QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Edge"),
-    QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Rim"),
-    QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Shape"),
-    QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Orientation"),
-    QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Mint"),
-    QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Distribution"),
-    QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "World Coins No."),
-    QT_TRANSLATE_NOOP("FormZentaroImportDataFromWeb", "Keywords"),
+    QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Search By All Fields"),
+    QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Name"),
+    QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Country"),
+    QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Series"),
+    QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "First Year of Issue"),
+    QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Last Year of Issue"),
+    QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Denomination"),
+    QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Currency"),
+    QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Composition"),
+    QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Weight"),
+    QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Diameter"),
+    QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Edge"),
+    QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Rim"),
+    QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Shape"),
+    QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Orientation"),
+    QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Mint"),
+    QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Distribution"),
+    QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "World Coins No."),
+    QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Keywords"),
 };
 
 // A LIKE pattern folded for case-blind matching once, matched against many values.
@@ -276,11 +276,11 @@ int SetMarksOfIds(DataSet& ADataSet, const QStringList& AIds, bool AChecked, con
 
 QString RecordCountsText(int ARecords, int AChecked)
 {
-    const QString records = QCoreApplication::translate("FormZentaroImportDataFromWeb", "records");
+    const QString records = QCoreApplication::translate("TfrmZentaroImportDataFromWeb", "records");
     if (AChecked == 0)
         return QString::number(ARecords) + u' ' + records;
     return QString::number(ARecords) + u' ' + records + QStringLiteral("  /  ") + QString::number(AChecked) + u' '
-           + QCoreApplication::translate("FormZentaroImportDataFromWeb", "selected records");
+           + QCoreApplication::translate("TfrmZentaroImportDataFromWeb", "selected records");
 }
 
 QString ColumnSortKey(const QString& AField, const TImportReviewSortSettings& ASettings)
