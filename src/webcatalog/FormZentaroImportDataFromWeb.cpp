@@ -747,7 +747,8 @@ void TfrmZentaroImportDataFromWeb::PrepareReview()
 
 void TfrmZentaroImportDataFromWeb::FormShowTimer()
 {
-    if (m_open)
+    // A timer of an earlier showing may come after the form was closed again.
+    if (m_open || !isVisible())
         return;
     THourglass hourglass;
     m_open = true;
@@ -793,7 +794,7 @@ void TfrmZentaroImportDataFromWeb::bindViews(bool ABind)
 {
     for (int v = 0; v < 3; ++v) {
         GridView* grid = m_views[size_t(v)];
-        grid->setModel(ABind ? m_model : nullptr);
+        grid->setModel(ABind ? m_model.data() : nullptr);
         if (ABind && m_model) {
             applyDesign(v);
             applyPictureSize(v, m_sizes[size_t(v)]);
@@ -962,7 +963,8 @@ void TfrmZentaroImportDataFromWeb::HighlightSortColumns()
     QList<GridSortMark> marks;
     // Marks in the keys' order, so the first is the main key.
     for (const QString& sortKey : FSortFields)
-        for (const QString& column : table->columnKeys()) {
+        for (const DesignItem& item : kTableDesign) {
+            const QString column = QString::fromLatin1(item.field);
             const QString key = ImportReview::ColumnSortKey(column, settings);
             if (key.isEmpty() || key.compare(sortKey, Qt::CaseInsensitive) != 0)
                 continue;
@@ -1066,10 +1068,7 @@ void TfrmZentaroImportDataFromWeb::QuickFilterClick()
 {
     if (!m_open)
         return;
-    {
-        const QSignalBlocker blocker(m_model);
-        ApplySearchFilter();
-    }
+    ApplySearchFilter();
     ShowRecordCounts();
     if (FInCollectionFound)
         ShowInCollectionColumns(!btnShowOnlyNew->isChecked());

@@ -20,6 +20,7 @@
 #include "webcatalog/ZentaroImportReviewHooks.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QStringList>
 
 #include <array>
@@ -166,7 +167,7 @@ private:
     QStringList selectedIds() const;
     QString fieldOfColumn(int AColumn) const;
 
-    DataSetModel* m_model = nullptr;
+    QPointer<DataSetModel> m_model;
     std::array<GridView*, 3> m_views{};
     std::array<int, 3> m_sizes{0, 0, 0};
     std::array<std::array<PictureDelegate*, 3>, 3> m_pictures{};  // front, back, additional per view

@@ -183,12 +183,9 @@ void ApplyFilter(DataSet& ADataSet, const TImportReviewFilter& AFilter)
         ADataSet.setFilter({});
         return;
     }
-    const bool was = ADataSet.filtered();
+    // A new predicate on a filtered dataset filters again at once; otherwise switching on does.
     ADataSet.setFilter(std::move(predicate));
-    if (was)
-        ADataSet.refilter();
-    else
-        ADataSet.setFiltered(true);
+    ADataSet.setFiltered(true);
 }
 
 int CountCheckedRows(DataSet& ADataSet)

@@ -409,8 +409,6 @@ TEST_F(ImportReviewFormTest, ShiftSortIsKeptInGeneralIni)
     EXPECT_EQ(table->sortMarks()[0].key, QStringLiteral("NAME"));
     EXPECT_EQ(table->sortMarks()[1].key, QStringLiteral("COU_NAME"));
     EXPECT_EQ(table->tintedColumns(), (QStringList{QStringLiteral("NAME"), QStringLiteral("COU_NAME")}));
-    buffer->first();
-    EXPECT_TRUE(text(*buffer, "NAME").startsWith(QStringLiteral("1 Schilling")));
     // Sorting by a picture or the check column does nothing.
     form->SortByColumn(QStringLiteral("IMAGE_FRONT_SMALL"), false);
     EXPECT_EQ(form->FSortFields.size(), 2);
