@@ -804,8 +804,10 @@ void TfrmZentaroImportDataFromWeb::bindViews(bool ABind)
         return;
     if (ABind) {
         setFieldCaptions();
+        // Queued: a mark set in a view is counted by the buffer's after-post handler, which runs
+        // after the model announced the change.
         connect(m_model, &QAbstractItemModel::dataChanged, this, &TfrmZentaroImportDataFromWeb::ShowRecordCounts,
-                Qt::UniqueConnection);
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
         connect(m_model, &QAbstractItemModel::modelReset, this, &TfrmZentaroImportDataFromWeb::ShowRecordCounts,
                 Qt::UniqueConnection);
     } else {

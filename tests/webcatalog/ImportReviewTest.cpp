@@ -15,6 +15,7 @@
 #include "webcatalog/ZentaroImportReview.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -337,6 +338,7 @@ TEST_F(ImportReviewFormTest, AMarkSetInACardIsPostedAtOnce)
     ASSERT_TRUE(model->setData(cell, Qt::Checked, Qt::CheckStateRole));
     EXPECT_EQ(buffer->state(), DataSet::State::Browse);
     EXPECT_EQ(checkedCount(), 1);
+    QCoreApplication::processEvents();
     EXPECT_EQ(form->labRecordCounts->text(), QStringLiteral("120 records  /  1 selected records"));
 }
 
