@@ -7,8 +7,9 @@
 // Check All (every mark set and posted, with the progress bar and the window kept painting),
 // the search text over all 18 searchable columns (a text found in a few rows, one found
 // nowhere), a two-key sort by header clicks (Name, then Shift and Country), and the paint of
-// the picture-card view's viewport at the large size: the first paint (pictures decoded) and a
-// paint from the thumbnail cache. The buffer lives in memory: there is no engine statement to
+// the picture-card view's viewport at the large size: the first paint after switching (the
+// cards are laid out, the pictures queued for the loader's worker), and the paint once every
+// picture of the screen is in. The buffer lives in memory: there is no engine statement to
 // compare with.
 
 #include "data/DataModuleZentaroTemp.h"
@@ -28,6 +29,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cstdio>
 
@@ -150,7 +152,16 @@ int main(int argc, char** argv)
     QPixmap target(viewport->size());
     t.restart();
     viewport->render(&target);
-    std::printf("picture cards (large), first viewport paint %dx%d: %.1f ms\n", viewport->width(), viewport->height(), ms(t));
+    std::printf("picture cards (large), first viewport paint %dx%d (card layout, pictures queued): %.1f ms\n",
+                viewport->width(), viewport->height(), ms(t));
+    t.restart();
+    viewport->render(&target);
+    std::printf("picture cards (large), second paint (pictures still on their way): %.1f ms\n", ms(t));
+    // Let the loader's worker decode the screenful and the views take the pictures in.
+    for (int i = 0; i < 50; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
     double best = 1e9, worst = 0;
     for (int i = 0; i < 10; ++i) {
         t.restart();
@@ -158,7 +169,7 @@ int main(int argc, char** argv)
         best = std::min(best, ms(t));
         worst = std::max(worst, ms(t));
     }
-    std::printf("picture cards (large), viewport paint from the cache: best %.1f ms, worst %.1f ms\n", best, worst);
+    std::printf("picture cards (large), viewport paint with every picture in: best %.1f ms, worst %.1f ms\n", best, worst);
     form.reject();
     return 0;
 }

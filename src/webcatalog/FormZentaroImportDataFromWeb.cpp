@@ -17,6 +17,7 @@
 #include "platform/ui/GridView.h"
 #include "platform/ui/PictureDelegate.h"
 #include "platform/ui/Ribbon.h"
+#include "platform/ui/ThumbnailLoader.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -33,6 +34,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QMutex>
 #include <QPainter>
 #include <QProgressBar>
 #include <QStackedWidget>
@@ -470,8 +472,25 @@ void TfrmZentaroImportDataFromWeb::createFilterBar(QWidget* holder)
     });
 }
 
+// The picture bytes the thumbnail loader's worker reads, by key: copied from the buffer on the
+// user-interface thread when a cell first asks for its picture (the bytes are shared, not
+// copied), so the worker never touches the buffer.
+struct TImportReviewPictureSource
+{
+    QMutex mutex;
+    QHash<QString, QByteArray> bytes;
+};
+
 void TfrmZentaroImportDataFromWeb::createViews()
 {
+    auto source = std::make_shared<TImportReviewPictureSource>();
+    m_pictureSource = source;
+    m_loader = new ThumbnailLoader(
+        [source](const QString& AKey) {
+            const QMutexLocker lock(&source->mutex);
+            return source->bytes.value(AKey);
+        },
+        this);
     for (int v = 0; v < 3; ++v) {
         auto* grid = new GridView(dbgList);
         grid->setObjectName(QString::fromLatin1(kViewNames[v]));
@@ -491,14 +510,20 @@ void TfrmZentaroImportDataFromWeb::createViews()
         for (int p = 0; p < 3; ++p) {
             auto* pictures = new PictureDelegate(this);
             pictures->setMargin(2);
+            pictures->setLoader(m_loader);
+            pictures->setLoadingPlaceholder(QPixmap());  // a light frame until the picture is in
             static const char* const kFields[3] = {"IMAGE_FRONT_SMALL", "IMAGE_BACK_SMALL", "IMAGE_ADD"};
             const QString field = QString::fromLatin1(kFields[p]);
-            // The row's ID names its picture, so painting hashes no picture bytes.
-            pictures->setKeyFunction([this, field](const QModelIndex& index) {
+            // The row's ID names its picture; the loader decodes it off the user-interface thread.
+            pictures->setKeyFunction([this, field, source](const QModelIndex& index) {
                 const int c = m_model ? m_model->columnOfField(QStringLiteral("ID")) : -1;
-                return c < 0 ? QString()
-                             : QStringLiteral("review:") + index.sibling(index.row(), c).data(Qt::EditRole).toString()
-                                   + u':' + field;
+                if (c < 0)
+                    return QString();
+                const QString key = index.sibling(index.row(), c).data(Qt::EditRole).toString() + u':' + field;
+                const QMutexLocker lock(&source->mutex);
+                if (!source->bytes.contains(key))
+                    source->bytes.insert(key, index.data(Qt::EditRole).toByteArray());
+                return key;
             });
             m_pictures[size_t(v)][size_t(p)] = pictures;
         }
@@ -597,6 +622,8 @@ void TfrmZentaroImportDataFromWeb::applyCardRows(int AView)
         } else if (field == QLatin1String("IN_COLLECTION")) {
             row.delegate = m_cells[size_t(2 * AView + 1)];
             row.visible = row.visible && m_statusShown;
+            if (AView == vwCardPicture)
+                row.caption.clear();
         } else if (field.startsWith(QLatin1String("IMAGE_"))) {
             row.delegate = m_pictures[size_t(AView)][field == QLatin1String("IMAGE_FRONT_SMALL") ? 0
                                                      : field == QLatin1String("IMAGE_BACK_SMALL") ? 1 : 2];
@@ -758,6 +785,12 @@ void TfrmZentaroImportDataFromWeb::FormShowTimer()
         m_model->setAutoPost(true);
     for (GridView* grid : m_views)
         grid->setUpdatesEnabled(false);
+    // A new search may bring other pictures under the same IDs.
+    m_loader->clear();
+    {
+        const QMutexLocker lock(&m_pictureSource->mutex);
+        m_pictureSource->bytes.clear();
+    }
     PrepareReview();
     SelectAllImportFields();
     bindViews(true);

@@ -24,6 +24,7 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
 
 class DataSetModel;
 class GridView;
@@ -37,7 +38,9 @@ class QProgressBar;
 class QStackedWidget;
 class QToolButton;
 class Ribbon;
+class ThumbnailLoader;
 class TImportReviewCellDelegate;
+struct TImportReviewPictureSource;
 
 class TfrmZentaroImportDataFromWeb : public QDialog
 {
@@ -168,6 +171,8 @@ private:
     QString fieldOfColumn(int AColumn) const;
 
     QPointer<DataSetModel> m_model;
+    ThumbnailLoader* m_loader = nullptr;
+    std::shared_ptr<TImportReviewPictureSource> m_pictureSource;
     std::array<GridView*, 3> m_views{};
     std::array<int, 3> m_sizes{0, 0, 0};
     std::array<std::array<PictureDelegate*, 3>, 3> m_pictures{};  // front, back, additional per view
