@@ -793,6 +793,12 @@ void TfrmZentaroImportDataFromWeb::FormShowTimer()
     }
     PrepareReview();
     SelectAllImportFields();
+    if (Settings) {
+        // The ribbon takes the user's skin.
+        if (!Settings->SkinName.isEmpty())
+            rbMain->setColorScheme(Settings->SkinName);
+        rbMain->setRibbonStyle(Settings->SkinStyle);
+    }
     bindViews(true);
     LoadSaveViewSettings(false);
     StoreRestoreGridLayouts(1);
