@@ -217,7 +217,7 @@ public:
         } else if (status.isValid() && !status.isNull()) {
             painter->setPen(text);
             const QString caption =
-                status.toInt() == -1 ? tr_("New Record") : tr_("Already in Collection");
+                status.toInt() == -1 ? QCoreApplication::translate("TfrmZentaroImportDataFromWeb", "New Record") : QCoreApplication::translate("TfrmZentaroImportDataFromWeb", "Already in Collection");
             painter->drawText(r.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, caption);
         }
         painter->restore();
@@ -732,7 +732,7 @@ void TfrmZentaroImportDataFromWeb::UpdateIgnoredFields()
             caption = fields->valueAt(int(i), 0).toString();
         ignored << caption;
     }
-    labIgnoredFields->setText(ignored.isEmpty() ? QString() : tr_("Ignored Fields: ") + ignored.join(QStringLiteral(", ")));
+    labIgnoredFields->setText(ignored.isEmpty() ? QString() : QCoreApplication::translate("TfrmZentaroImportDataFromWeb", "Ignored Fields: ") + ignored.join(QStringLiteral(", ")));
     labIgnoredFields->setVisible(!ignored.isEmpty());
 }
 
@@ -1170,7 +1170,7 @@ void TfrmZentaroImportDataFromWeb::RunCheckCommand(TCheckCommand ACommand)
         return;
     m_busy = true;
     THourglass hourglass;
-    labRecordCounts->setText(ACommand == ccUncheckAll ? tr_("Unchecking Records...") : tr_("Checking Records..."));
+    labRecordCounts->setText(ACommand == ccUncheckAll ? QCoreApplication::translate("TfrmZentaroImportDataFromWeb", "Unchecking Records...") : QCoreApplication::translate("TfrmZentaroImportDataFromWeb", "Checking Records..."));
     ProgressBar->setRange(0, total);
     ProgressBar->setValue(0);
     ProgressBar->show();
@@ -1250,7 +1250,7 @@ void TfrmZentaroImportDataFromWeb::SaveAndClose()
         accept();
         return;
     }
-    ShowInformation(tr_("No Records Selected."));
+    ShowInformation(QCoreApplication::translate("TfrmZentaroImportDataFromWeb", "No Records Selected."));
     ShowRecordCounts();
 }
 
@@ -1297,9 +1297,9 @@ void TfrmZentaroImportDataFromWeb::setFieldCaptions()
 
 void TfrmZentaroImportDataFromWeb::retranslateUi()
 {
-    setWindowTitle(tr_("Coin Search"));
+    setWindowTitle(QCoreApplication::translate("TfrmZentaroImportDataFromWeb", "Coin Search"));
     if (RibbonTab* edit = rbMain->findChild<RibbonTab*>(QStringLiteral("tabEdit")))
-        edit->setCaption(tr_("Edit"));
+        edit->setCaption(QCoreApplication::translate("TfrmZentaroImportDataFromWeb", "Edit"));
     const std::pair<const char*, const char*> groups[] = {
         {"rgAction", QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Action")},
         {"rgImport", QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Import")},
@@ -1330,13 +1330,13 @@ void TfrmZentaroImportDataFromWeb::retranslateUi()
     for (const auto& [a, caption] : actions)
         a->setText(tr_(caption));
     if (auto* l = findChild<QLabel*>(QStringLiteral("labCheck")))
-        l->setText(tr_("Check:"));
+        l->setText(QCoreApplication::translate("TfrmZentaroImportDataFromWeb", "Check:"));
     if (auto* l = findChild<QLabel*>(QStringLiteral("labFilters")))
-        l->setText(tr_("Filters:"));
-    btnShowOnlyNew->setText(tr_("Show Only New"));
-    btnOnlyWithImages->setText(tr_("Only With Images"));
-    btnOnlyWithCatalogNo->setText(tr_("Only With Catalog No."));
-    labFilterActive->setText(tr_("(Filter Active)"));
+        l->setText(QCoreApplication::translate("TfrmZentaroImportDataFromWeb", "Filters:"));
+    btnShowOnlyNew->setText(QCoreApplication::translate("TfrmZentaroImportDataFromWeb", "Show Only New"));
+    btnOnlyWithImages->setText(QCoreApplication::translate("TfrmZentaroImportDataFromWeb", "Only With Images"));
+    btnOnlyWithCatalogNo->setText(QCoreApplication::translate("TfrmZentaroImportDataFromWeb", "Only With Catalog No."));
+    labFilterActive->setText(QCoreApplication::translate("TfrmZentaroImportDataFromWeb", "(Filter Active)"));
     edtSearch->setPlaceholderText(tr_(ImportReview::kPlaceholder));
     const int index = cbSearchField->currentIndex();
     {

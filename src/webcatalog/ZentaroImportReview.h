@@ -63,7 +63,7 @@ struct TImportReviewSortSettings
 namespace ImportReview {
 
 inline constexpr const char* kSection = "ImportDataFromWeb";
-inline constexpr const char* kPlaceholder = "Search Records";
+inline constexpr const char* kPlaceholder = QT_TRANSLATE_NOOP("TfrmZentaroImportDataFromWeb", "Search Records");
 
 // The columns the field list's entry AIndex searches (0: all 18 in their order); empty for an
 // index out of range.
