@@ -1,17 +1,8 @@
 #include "collection/ZentaroCollectionHeaderSort.h"
 
+#include "framework/HvxSortClick.h"
+
 namespace CollectionHeaderSort {
-
-namespace {
-
-bool holds(const QStringList& AList, const QString& AKey) { return AList.contains(AKey, Qt::CaseInsensitive); }
-
-void drop(QStringList& AList, const QString& AKey)
-{
-    AList.removeIf([&AKey](const QString& s) { return s.compare(AKey, Qt::CaseInsensitive) == 0; });
-}
-
-} // namespace
 
 bool NeverSorts(const QString& AField)
 {
@@ -43,31 +34,11 @@ QString ColumnSortKey(const QString& AField, const TCollectionSortSettings& ASet
 
 void ApplyClick(TCollectionSortLists& ALists, const QString& AKey, bool AAdd)
 {
-    const QString key = AKey.trimmed();
-    if (key.isEmpty())
-        return;
-    const bool ascending = holds(ALists.asc, key);
-    if (!AAdd) {
-        ALists.fields = QStringList{key};
-        if (ascending) {
-            ALists.asc.clear();
-            ALists.desc = QStringList{key};
-        } else {
-            ALists.asc = QStringList{key};
-            ALists.desc.clear();
-        }
-        return;
-    }
-    if (ascending) {
-        drop(ALists.asc, key);
-        drop(ALists.desc, key);
-        ALists.desc.append(key);
-    } else {
-        drop(ALists.desc, key);
-        ALists.asc.append(key);
-    }
-    if (!holds(ALists.fields, key))
-        ALists.fields.append(key);
+    TSortLists lists{ALists.fields, ALists.asc, ALists.desc};
+    ApplySortClick(lists, AKey, AAdd);
+    ALists.fields = lists.fields;
+    ALists.asc = lists.asc;
+    ALists.desc = lists.desc;
 }
 
 bool AllItemsLoaded(int ARecCount, int AItemsFrom, int AItemsTo) { return ARecCount <= AItemsTo - AItemsFrom; }

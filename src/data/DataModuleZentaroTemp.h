@@ -55,7 +55,7 @@ public:
 
     // ---- public fields
     // Rows of the web-search buffer whose CHECKED is true, counted as marks change; never
-    // below 0. The web-import review sets it to 0 when it starts.
+    // below 0. The web-import review sets it to the number of checked rows when it opens.
     int FCheckedCount = 0;
     // The running catalog search continues a stopped one.
     bool FbQAPIResume = false;

@@ -44,6 +44,7 @@
 #include "shell/ZentaroRegistrations.h"
 #include "shell/ZentaroStart.h"
 #include "shell/ZentaroUpdateCheck.h"
+#include "webcatalog/FormZentaroImportDataFromWeb.h"
 
 #include <QAction>
 #include <QApplication>
@@ -160,6 +161,8 @@ TfrmZentaroMain::TfrmZentaroMain(QWidget* parent)
     SaveUserSettingsHook = [this] { MngUserSettings(gaSave); };
     InstallItemEditor(*this);
     FormCreate();
+    // The review of found records lives hidden for the whole run.
+    FfrmZentaroImportDataFromWeb = new TfrmZentaroImportDataFromWeb(this);
 }
 
 TfrmZentaroMain::~TfrmZentaroMain()

@@ -18,6 +18,7 @@
 #include "framework/ZentaroModulePages.h"
 #include "shell/ZentaroSettingsChoices.h"
 #include "shell/ZentaroUpdateCheck.h"
+#include "webcatalog/FormZentaroImportDataFromWeb.h"
 
 #include <QAction>
 #include <QApplication>
@@ -1105,7 +1106,8 @@ void TfrmZentaroSettings::ApplySettingsToPages()
                 page->SetScrollbarMode();
         if (FfrmZentaroMain && FfrmZentaroMain->FfrmZentaroCollectionAddSingle)
             FfrmZentaroMain->FfrmZentaroCollectionAddSingle->SetScrollbarMode();
-        // The web-import review takes the mode here once it exists (FfrmZentaroImportDataFromWeb).
+        if (FfrmZentaroMain && FfrmZentaroMain->FfrmZentaroImportDataFromWeb)
+            FfrmZentaroMain->FfrmZentaroImportDataFromWeb->SetScrollbarMode();
     }
     if (QWidget* page = homePage())
         if (auto* check = pageChild<QCheckBox>(page, QStringLiteral("chkShowHomeModule")))
