@@ -121,11 +121,12 @@ public:
     // A new additional picture at APos; it stays the current row.
     void insertImageRow(const QByteArray& AImage, int APos)
     {
+        // A row that fails to post is cancelled by undo(); one that posted is noted.
         m_images.append();
-        m_inserted << m_images.bookmark();
         m_images.fieldByName(kIMAGE).setAsBytes(AImage);
         m_images.fieldByName(kPOS).setAsInteger(APos);
         m_images.post();
+        m_inserted << m_images.bookmark();
     }
 
     // Deletes the current additional picture. Nothing can be taken back after it, so a command
