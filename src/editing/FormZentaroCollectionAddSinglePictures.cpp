@@ -306,6 +306,21 @@ void TfrmZentaroCollectionAddSingle::createPictureCommands()
     dbeImage2->setMinimumSize(200, 150);
     dbeImage2->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     dbeImage2->setFrameShape(QFrame::StyledPanel);
+    // The picture follows the box's size.
+    struct TResizeWatch : QObject
+    {
+        std::function<void()> resized;
+        bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+        {
+            if (AEvent->type() == QEvent::Resize)
+                resized();
+            return QObject::eventFilter(AWatched, AEvent);
+        }
+    };
+    auto* watch = new TResizeWatch;
+    watch->setParent(dbeImage2);
+    watch->resized = [this] { ShowFocusedPicture(); };
+    dbeImage2->installEventFilter(watch);
     auto* split = new QSplitter(Qt::Horizontal, ui->tsImages);
     split->setObjectName(QStringLiteral("splImages"));
     ui->layImages->removeWidget(dbgList);
@@ -517,8 +532,13 @@ void TfrmZentaroCollectionAddSingle::acnImagesSwitchExecute()
                                         {"IMAGE_FRONT_LARGE", "IMAGE_BACK_LARGE"}};
         for (const auto& pair : pairs) {
             const QString front = QString::fromLatin1(pair[0]), back = QString::fromLatin1(pair[1]);
-            const QVariant frontValue = list.fieldByName(front).value();
-            c.setItem(front, list.fieldByName(back).value());
+            // An empty picture is stored as none.
+            auto valueOf = [&list](const QString& AColumn) {
+                const Field& f = list.fieldByName(AColumn);
+                return f.isBlob() && !f.isNull() && f.asBytes().isEmpty() ? QVariant() : f.value();
+            };
+            const QVariant frontValue = valueOf(front);
+            c.setItem(front, valueOf(back));
             c.setItem(back, frontValue);
         }
         c.setItem(QStringLiteral("SYNC"), 1);
