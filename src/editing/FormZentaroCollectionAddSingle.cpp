@@ -493,6 +493,7 @@ void TfrmZentaroCollectionAddSingle::FormCreate()
     createActions();
     createRibbon();
     createGrids();
+    createPictureCommands();
 
     sbMain = new QStatusBar(this);
     sbMain->setObjectName(QStringLiteral("sbMain"));
@@ -604,9 +605,9 @@ void TfrmZentaroCollectionAddSingle::createActions()
     action(acnPrior, "acnPrior", "\u25C0", blue);
     action(acnNext, "acnNext", "\u25B6", blue);
     action(acnLast, "acnLast", "\u00BB", blue);
-    action(acnImageAdd, "acnImageAdd", "\u25A3", blue);
-    action(acnImageRemove, "acnImageRemove", "\u2716", red);
-    action(acnImageAddDevice, "acnImageAddDevice", "\u25CE", blue);
+    action(acnAddPictureFile, "acnAddPictureFile", "\u25A3", blue);
+    action(acnRemovePicture, "acnRemovePicture", "\u2716", red);
+    action(acnAddPictureDevice, "acnAddPictureDevice", "\u25CE", blue);
     action(acnImagesSwitch, "acnImagesSwitch", "\u21C6", blue);
     action(acnKeywordsAdd, "acnKeywordsAdd", "+", green);
     action(acnKeywordsRemove, "acnKeywordsRemove", "\u2212", red);
@@ -663,11 +664,11 @@ void TfrmZentaroCollectionAddSingle::createActions()
 
 void TfrmZentaroCollectionAddSingle::EnableCommands()
 {
-    // Navigation, delete, clone and the picture commands belong to windows and routines not
-    // built yet; until then they are shown but cannot be run.
-    for (QAction* a : {acnSaveNewClone, acnDelete, acnCancel, acnFirst, acnPrior, acnNext, acnLast, acnImageAdd,
-                       acnImageRemove, acnImageAddDevice, acnImagesSwitch})
+    // Navigation, delete and clone belong to routines not built yet; until then they are shown
+    // but cannot be run.
+    for (QAction* a : {acnSaveNewClone, acnDelete, acnCancel, acnFirst, acnPrior, acnNext, acnLast})
         a->setEnabled(false);
+    EnablePictureCommands();
     for (QAction* a : {acnQuantitesAdd, acnQuantitesEdit, acnPurchaseAdd, acnPurchaseEdit, acnSaleAdd, acnSaleEdit})
         a->setEnabled(ZentaroRowDialogInstalled());
     acnKeywordsAdd->setEnabled(ZentaroKeywordPickerInstalled());
@@ -696,10 +697,10 @@ void TfrmZentaroCollectionAddSingle::createRibbon()
     action->addSeparator();
     action->addLargeButton(acnCancelClose);
     RibbonGroup* images = home->addGroup(QStringLiteral("rgImages"), QString());
-    images->addLargeButton(acnImageAdd);
-    images->addLargeButton(acnImageRemove);
+    images->addLargeButton(acnAddPictureFile);
+    images->addLargeButton(acnRemovePicture);
     images->addSeparator();
-    images->addLargeButton(acnImageAddDevice);
+    images->addLargeButton(acnAddPictureDevice);
     images->addSeparator();
     images->addLargeButton(acnImagesSwitch);
     for (QAction* a : {acnSave, acnCancel, acnFirst, acnPrior, acnNext, acnLast})
@@ -859,9 +860,9 @@ void TfrmZentaroCollectionAddSingle::retranslate()
         {acnPrior, QT_TR_NOOP("Previous")},
         {acnNext, QT_TR_NOOP("Next")},
         {acnLast, QT_TR_NOOP("Last")},
-        {acnImageAdd, QT_TR_NOOP("Add Image from File")},
-        {acnImageRemove, QT_TR_NOOP("Remove Image")},
-        {acnImageAddDevice, QT_TR_NOOP("Add Image from Device")},
+        {acnAddPictureFile, QT_TR_NOOP("Add Image from File")},
+        {acnRemovePicture, QT_TR_NOOP("Remove Image")},
+        {acnAddPictureDevice, QT_TR_NOOP("Add Image from Device")},
         {acnImagesSwitch, QT_TR_NOOP("Switch Images (front \u21C6 back)")},
         {acnKeywordsAdd, QT_TR_NOOP("Tag Keywords")},
         {acnKeywordsRemove, QT_TR_NOOP("Remove Keyword")},
@@ -890,6 +891,7 @@ void TfrmZentaroCollectionAddSingle::retranslate()
         g->setCaption(tr("Action"));
     if (RibbonGroup* g = rbMain->group(QStringLiteral("rgImages")))
         g->setCaption(tr("Images"));
+    retranslatePictures();
     dbgQuantites->setBands({{tr("Condition"), {QStringLiteral("CON_ID"), QStringLiteral("CERTIFIED_BY")}},
                             {tr("Have"), {QStringLiteral("QUANTITY_HAVE")}},
                             {tr("Wish"), {QStringLiteral("QUANTITY_WISH")}},
@@ -1176,7 +1178,7 @@ void TfrmZentaroCollectionAddSingle::DefineChildDataSets(qint64 AItemId)
     const QVariantList id{AItemId};
     dm.DefineDataSet(*tabKeywordsAlready, QStringLiteral("CON_COL_KEY_LINK"), QString(), ItemDetails::KeywordsSQL());
     tabKeywordsAlready->setParams(id);
-    dm.DefineDataSet(*tabImages, QStringLiteral("CON_IMAGE"), QString(), ItemDetails::ImagesSQL());
+    dm.DefineDataSet(*tabImages, QStringLiteral("CON_IMAGE"), QStringLiteral("CON_IMAGE_ID_GEN"), ItemDetails::ImagesSQL());
     tabImages->setParams(id);
     dm.DefineDataSet(*tabQuantites, QStringLiteral("CON_COLLECTION_QUANTITES"),
                      QStringLiteral("CON_COLLECTION_QUANTITES_ID_GEN"), ItemDetails::QuantitiesByIdSQL());

@@ -44,6 +44,7 @@ class QTabWidget;
 class QTimer;
 class QTreeView;
 class Ribbon;
+class TPictureChanges;
 
 class TfrmZentaroCollectionAddSingle : public QDialog
 {
@@ -111,6 +112,21 @@ public:
     // Enables the commands whose windows are installed (done at every show).
     void EnableCommands();
 
+    // ---- picture commands (FormZentaroCollectionAddSinglePictures.cpp)
+    void acnAddPictureFileExecute();
+    void acnAddPictureDeviceExecute();
+    void acnRemovePictureExecute();
+    void acnImagesSwitchExecute();
+    void acnAddPictureFile2Execute();
+    void acnRemovePicture2Execute();
+    void acnPictureFirstExecute();
+    void acnPictureUpExecute();
+    void acnPictureDownExecute();
+    void acnPictureLastExecute();
+    // Moves the additional picture at position AFrom to ATo; AFrom 1 with ATo 0 exchanges it
+    // with a main picture of the side the user chooses.
+    void MovePicture(int AFrom, int ATo);
+
     // ---- flags of unsaved changes
     bool FbImagesChanged = false;
     bool FbKeywordsChanged = false;
@@ -157,6 +173,7 @@ public:
     GridView* dbgPurchased = nullptr;
     GridView* dbgSales = nullptr;
     GridView* dbgList = nullptr;
+    QLabel* dbeImage2 = nullptr;  // the focused additional picture, large
     QLineEdit* dbePurchaseSUM = nullptr;
     QLineEdit* dbeSaleSUM = nullptr;
     QLineEdit* dbeSUM = nullptr;
@@ -175,10 +192,17 @@ public:
     QAction* acnPrior = nullptr;
     QAction* acnNext = nullptr;
     QAction* acnLast = nullptr;
-    QAction* acnImageAdd = nullptr;
-    QAction* acnImageRemove = nullptr;
-    QAction* acnImageAddDevice = nullptr;
+    QAction* acnAddPictureFile = nullptr;
+    QAction* acnRemovePicture = nullptr;
+    QAction* acnAddPictureDevice = nullptr;
     QAction* acnImagesSwitch = nullptr;
+    // The Images tab's commands.
+    QAction* acnAddPictureFile2 = nullptr;
+    QAction* acnRemovePicture2 = nullptr;
+    QAction* acnPictureFirst = nullptr;
+    QAction* acnPictureUp = nullptr;
+    QAction* acnPictureDown = nullptr;
+    QAction* acnPictureLast = nullptr;
     QAction* acnKeywordsAdd = nullptr;
     QAction* acnKeywordsRemove = nullptr;
     QAction* acnKeywordsEdit = nullptr;
@@ -234,6 +258,12 @@ private:
     void DiscardPending(bool AQuantities);
     void moneySumEdited(bool APurchases);
     void PostError(const QString& ADataSetName, const QString& AMessage);
+    void createPictureCommands();
+    void EnablePictureCommands();
+    void retranslatePictures();
+    void ShowFocusedPicture();
+    // Runs one picture command's changes; a failure is taken back and shown. True on success.
+    bool ApplyPictureChange(const std::function<void(TPictureChanges&)>& AChange);
     qint64 itemId() const;
     Query* moneyRows(bool APurchases) const;
 
