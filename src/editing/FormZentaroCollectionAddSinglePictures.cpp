@@ -635,8 +635,12 @@ void TfrmZentaroCollectionAddSingle::MovePicture(int AFrom, int ATo)
         if (AFrom != 1)
             return;
         side = AskImageSide(this, tr("Selected image move to ?"));
-        if (side == 0)
+        if (side == 0) {
+            // A move ends with the pictures marked as changed, also when the question was
+            // cancelled (the editor then only offers a save that changes nothing).
+            FbImagesChanged = true;
             return;
+        }
     }
     dbgList->setUpdatesEnabled(false);
     struct Updates
@@ -678,6 +682,7 @@ void TfrmZentaroCollectionAddSingle::MovePicture(int AFrom, int ATo)
             throw DataSetError(QStringLiteral("tabImages: row not found"));
         c.setImageRow(kPOS, ATo);
     });
+    FbImagesChanged = true;
     if (done && ATo > 0) {
         const QList<DataSet::Bookmark> now = rowsWhere(*tabImages, [ATo](int APos) { return APos == ATo; });
         if (!now.isEmpty())
