@@ -204,6 +204,24 @@ TEST_F(MultiEditDialogsTest, EveryTagGivesItsColumnAndItsValueAsText)
     EXPECT_EQ(dialog.GetEditValue(40), QString());
 }
 
+TEST(MultiEditDateText, ADateKeepsDayMonthAndYearInEveryLocale)
+{
+    const QLocale locales[] = {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::English, QLocale::UnitedStates),
+                               QLocale(QLocale::English, QLocale::UnitedKingdom), QLocale(QLocale::Japanese, QLocale::Japan),
+                               QLocale::c()};
+    for (const QLocale& locale : locales) {
+        SCOPED_TRACE(locale.name().toStdString());
+        const LocaleScope scope(locale);
+        for (const QDate date : {QDate(2020, 12, 24), QDate(1899, 1, 2), QDate(2031, 7, 13)}) {
+            const QString text = MultiEdit::DateText(date);
+            EXPECT_EQ(MultiEdit::ReadDate(text), date) << text.toStdString();
+        }
+        EXPECT_EQ(MultiEdit::ReadDate(QStringLiteral("2020-12-24")), QDate(2020, 12, 24));
+        EXPECT_FALSE(MultiEdit::ReadDate(QStringLiteral("31.02.")).isValid());
+        EXPECT_FALSE(MultiEdit::ReadDate(QStringLiteral(" ")).isValid());
+    }
+}
+
 TEST_F(MultiEditDialogsTest, ACountryGivesItsIdAndClearingItGivesNothing)
 {
     TfrmZentaroCollectionMultiEdit dialog;
