@@ -7,6 +7,9 @@
 #include "framework/HvxFunctions.h"
 #include "platform/data/DataSet.h"
 
+#include <QLocale>
+#include <QRegularExpression>
+
 #include <array>
 
 namespace MultiEdit {
@@ -33,7 +36,34 @@ bool isZero(const QVariant& AValue)
     return AValue.isNull() || AValue.toString().trimmed().isEmpty() || AValue.toDouble() == 0;
 }
 
+// The short date format with a two-digit year widened to four digits.
+QString shortDateFormat()
+{
+    QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1String("yyyy")))
+        format.replace(QRegularExpression(QStringLiteral("y+")), QStringLiteral("yyyy"));
+    return format;
+}
+
 } // namespace
+
+QString DateText(const QDate& ADate)
+{
+    return ADate.isValid() ? QLocale().toString(ADate, shortDateFormat()) : QString();
+}
+
+QDate ReadDate(const QString& AText)
+{
+    const QString text = AText.trimmed();
+    if (text.isEmpty())
+        return {};
+    QDate date = QDate::fromString(text, Qt::ISODate);
+    if (!date.isValid())
+        date = QLocale().toDate(text, shortDateFormat());
+    if (!date.isValid())
+        date = QLocale().toDate(text, QLocale::ShortFormat);
+    return date;
+}
 
 bool IsOutsideDataColumn(const QString& AColumn)
 {
@@ -91,7 +121,16 @@ void WriteItemRow(DataSet& ARow, const QList<TValue>& AValues, const TPictures& 
                                                                            : DefaultValues::UpperFirstLetter(v.value));
             continue;
         }
-        ARow.fieldByName(column).setAsString(v.value);
+        Field& field = ARow.fieldByName(column);
+        if ((field.dataType() == DataType::Date || field.dataType() == DataType::DateTime)
+            && !v.value.trimmed().isEmpty()) {
+            const QDate date = ReadDate(v.value);
+            if (!date.isValid())
+                throw DataSetError(QStringLiteral("'%1' is not a valid value for field '%2'").arg(v.value, column));
+            field.setValue(date);
+            continue;
+        }
+        field.setAsString(v.value);
     }
     for (const char* number : kCatalogNumbers) {
         if (!ticked(AValues, number))

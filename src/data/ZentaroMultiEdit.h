@@ -16,6 +16,7 @@
 //   MultiEdit::WriteItemRow(list, values, pictures, countryName, QDateTime::currentDateTime());
 //   PostRecord(objectName(), list, true);
 
+#include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -42,6 +43,13 @@ struct TPictures
     bool back = false;        // "Remove Back Image"
     bool additional = false;  // "Remove Additional Images"
 };
+
+// A date as the many-item dialogs give it: the user's short date format with the year in four
+// digits (24.12.2020 under a German locale, 12/24/2020 under an American one); empty for none.
+QString DateText(const QDate& ADate);
+// Reads such a text back, or one typed as yyyy-mm-dd or in the plain short date format; a
+// null date for a blank or unreadable text.
+QDate ReadDate(const QString& AText);
 
 // The columns that came from the catalogue: ticking one of them stamps the edited items'
 // RECORD_LAST_COLNECT_DATA_EDIT.

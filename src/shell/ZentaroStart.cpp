@@ -4,6 +4,7 @@
 #include "databasewindows/FormZentaroFileDialogs.h"
 #include "databasewindows/FormZentaroWaitBoxes.h"
 #include "editing/ZentaroPictureViewerWindows.h"
+#include "editing/ZentaroMultiEditWindows.h"
 #include "editing/ZentaroRowDialogWindows.h"
 #include "data/DataModuleZentaroList.h"
 #include "data/ZentaroDataBaseCreate.h"
@@ -197,6 +198,7 @@ int RunZentaro(QApplication& app)
     installOnlineWindows();
     installPictureViewerWindows();
     installRowDialogWindows();
+    installMultiEditWindows();
     // Every window opens on the screen, and one without a size of its own within its owner.
     InstallWindowFitting();
 
