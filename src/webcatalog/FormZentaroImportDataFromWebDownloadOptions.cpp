@@ -29,8 +29,10 @@ TfrmZentaroImportDataFromWebDownloadOptions::TfrmZentaroImportDataFromWebDownloa
     lbYears->setWrapping(true);
     lbYears->setResizeMode(QListView::Adjust);
     lbYears->setUniformItemSizes(true);
+    lbYears->setSpacing(0);
     lbYears->setSelectionMode(QAbstractItemView::SingleSelection);
     ui::applyScrollbarMode(lbYears, GetScrollbarMode());
+    lbYears->viewport()->installEventFilter(this);
     labRecordCount = new QLabel(this);
     labRecordCount->setObjectName(QStringLiteral("labRecordCount"));
     auto button = [this](QPushButton*& b, const char* name) {
@@ -88,15 +90,18 @@ void TfrmZentaroImportDataFromWebDownloadOptions::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-void TfrmZentaroImportDataFromWebDownloadOptions::resizeEvent(QResizeEvent* event)
+bool TfrmZentaroImportDataFromWebDownloadOptions::eventFilter(QObject* watched, QEvent* event)
 {
-    QDialog::resizeEvent(event);
-    fitColumns();
+    // Three columns across whatever width the list has.
+    if (watched == lbYears->viewport() && event->type() == QEvent::Resize)
+        fitColumns();
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmZentaroImportDataFromWebDownloadOptions::fitColumns()
 {
-    const int width = (lbYears->viewport()->width() - 2) / 3;
+    // (a little is left over: the view keeps a margin beside the last column)
+    const int width = (lbYears->viewport()->width() - 30) / 3;
     const int height = lbYears->fontMetrics().height() + 8;
     lbYears->setGridSize(QSize(qMax(width, 60), height));
 }

@@ -36,7 +36,9 @@ TfrmZentaroImportDataFromWebImportFields::TfrmZentaroImportDataFromWebImportFiel
     dbgFieldList->setModel(dsFieldList);
     dbgFieldList->horizontalHeader()->hide();
     dbgFieldList->verticalHeader()->hide();
-    dbgFieldList->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    dbgFieldList->horizontalHeader()->setMinimumSectionSize(8);
+    dbgFieldList->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+    dbgFieldList->setColumnWidth(0, dbgFieldList->fontMetrics().height() + 12);
     dbgFieldList->horizontalHeader()->setStretchLastSection(true);
     dbgFieldList->verticalHeader()->setDefaultSectionSize(dbgFieldList->fontMetrics().height() + 6);
     dbgFieldList->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -72,12 +72,12 @@ TEST(SearchParamsShowcase, DISABLED_ShowsTheDialogs)
     TZentaroImportFieldFlags flags;
     if (which == 1 || which == 2) {
         params->tmrFormShowTimer();
-        params->SetBoxText(params->dbeParCountry, QStringLiteral("France (7217)"));
+        params->SetBoxText(params->dbeParCountry, QStringLiteral("Germany (7217)"));
     }
     if (which == 0) {
         // Opened as the user opens it; then a country is chosen.
         params->show();
-        QTimer::singleShot(800, params.get(), [&] { params->SetBoxText(params->dbeParCountry, QStringLiteral("France (7217)")); });
+        QTimer::singleShot(800, params.get(), [&] { params->SetBoxText(params->dbeParCountry, QStringLiteral("Germany (7217)")); });
     } else if (which == 1) {
         auto dialog = std::make_unique<TfrmZentaroImportDataFromWebDownloadOptions>();
         dialog->dsQAPIYears = params->cdsQAPIYears;
@@ -88,7 +88,7 @@ TEST(SearchParamsShowcase, DISABLED_ShowsTheDialogs)
         shown = std::move(dialog);
     } else if (which == 2) {
         auto picker = std::make_unique<TfrmZentaroImportDataFromWebSelectCountry>(params->cdsQAPICountry);
-        picker->FCountryLocate = QStringLiteral("France (7217)");
+        picker->FCountryLocate = QStringLiteral("Germany (7217)");
         picker->show();
         picker->dbeFilterString->setText(QStringLiteral("aus"));
         picker->ApplyFilter();
