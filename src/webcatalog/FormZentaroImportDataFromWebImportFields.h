@@ -3,6 +3,13 @@
 // "Select Fields for Import": which fields of the found records the insert writes, as a check
 // list of the choosable fields (never the main pictures). Shows and, on OK, is read back into the
 // flags of the review form it is given (frmZentaroImportDataFromWeb), see ZentaroImportFields.h.
+//
+//   TfrmZentaroImportDataFromWebImportFields dialog(this);
+//   dialog.frmZentaroImportDataFromWeb = this;          // the review, a TZentaroImportFieldFlags
+//   if (dialog.exec() == QDialog::Accepted) {
+//       dialog.ApplyFieldList(*this);
+//       ShowIgnoredFields();                             // IgnoredImportFieldsText(*this)
+//   }
 
 #include "webcatalog/ZentaroImportFields.h"
 

@@ -566,7 +566,8 @@ void TfrmZentaroImportDataFromWebParams::AcceptSearchParams(bool ASelectYears)
         for (const QString& entry : years.CheckedYears()) {
             if (!FParIssuedYears.isEmpty())
                 FParIssuedYears += u',';
-            FParIssuedYears += entry.contains(unknown) ? QStringLiteral("UnknownYear") : entry.left(4);
+            // The year is the entry's first four characters; a three-digit year leaves no blank.
+            FParIssuedYears += entry.contains(unknown) ? QStringLiteral("UnknownYear") : TrimText(entry.left(4));
         }
     }
 

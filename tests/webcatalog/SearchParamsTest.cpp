@@ -97,7 +97,7 @@ protected:
                                {place("7", "Euro", 900), place("8", "Animals", 50)}));
         // Keywords and years of a country.
         reply("?&p1=12&p2&p4=en", FakeQAPITwoLists({place("7", "Euro", 400), place("8", "Animals", 20)},
-                                                    {year("2001", 120), year("1999", 30)}));
+                                                    {year("2001", 120), year("1999", 30), year("995", 3)}));
         reply("?&p1=13&p2&p4=en", FakeQAPITwoLists({place("7", "Euro", 100)}, {year("2005", 100)}));
         reply("?&p1=20&p2&p4=en", FakeQAPITwoLists({place("7", "Euro", 9000)},
                                                     {year("1995", 120), year("2002", 9846),
@@ -271,8 +271,8 @@ TEST_F(SearchParamsTest, AcceptSearchParamsFollowsTheLimit)
          false, "2002", 9846},
         {"the unknown-year entry in the box", "Big Country (10001)", nullptr, "Unknown (35)", false, {}, true, false,
          "", 35},
-        {"Select Years pressed", "Austria (500)", nullptr, nullptr, true, {QStringLiteral("2001 (120)")}, true, true,
-         "2001", 120},
+        {"Select Years pressed, a three-digit year", "Austria (500)", nullptr, nullptr, true,
+         {QStringLiteral("2001 (120)"), QStringLiteral("995 (3)")}, true, true, "2001,995", 123},
         {"the keyword's count overrides", "Austria (500)", "Euro (400)", nullptr, false, {}, true, false, "", 400},
     };
     for (const AcceptCase& c : cases) {
