@@ -174,6 +174,8 @@ TEST_F(SearchParamsTest, EachChoiceSendsItsCountListRequests)
          {QStringLiteral("?&p1=13&p2&p4=en"), QStringLiteral("?&p1=13&p2=7")}},
         {"country cleared", [](auto& d) { d.btnClearCountry->click(); },
          {QStringLiteral("?&p1&p2&p4=en"), QStringLiteral("?&p1&p2=7")}},
+        {"Delete in the keyword box", [](auto& d) { QTest::keyClick(d.dbeParKeywords, Qt::Key_Delete); },
+         {QStringLiteral("?&p1&p2&p4=en")}},
     };
     open();
     for (const Step& step : steps) {
@@ -181,9 +183,10 @@ TEST_F(SearchParamsTest, EachChoiceSendsItsCountListRequests)
         EXPECT_EQ(countListQueries(), step.queries) << step.what;
     }
     EXPECT_TRUE(messages.shown().isEmpty()) << messages.texts().join(u'\n').toStdString();
-    // The last state: all keywords, keyword 7 still chosen, the years of keyword 7 alone.
-    EXPECT_EQ(dialog->BoxValue(dialog->dbeParKeywords), QStringLiteral("7"));
-    EXPECT_EQ(rowsOf(*dialog->cdsQAPIYears), QStringList{QStringLiteral("2010 2010 (800)")});
+    // The last state: all keywords, none chosen, no years.
+    EXPECT_TRUE(dialog->BoxValue(dialog->dbeParKeywords).isEmpty());
+    EXPECT_EQ(rowsOf(*dialog->cdsQAPIKeywords).size(), 2);
+    EXPECT_TRUE(rowsOf(*dialog->cdsQAPIYears).isEmpty());
 }
 
 TEST_F(SearchParamsTest, ListsAreSortedByTheirIndex)
