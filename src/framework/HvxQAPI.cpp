@@ -452,3 +452,45 @@ QString GetLanguageCode(int ALanguage)
     default: return QStringLiteral("en");  // English, Croatian, Serbian and anything else
     }
 }
+
+QString BuildQAPICountListParams(const QString& ACountry, const QString& AKeyword, bool AFull,
+                                 const QString& ALanguageCode)
+{
+    auto key = [](const char* name, const QString& value) {
+        const QString v = QAPIQueryValue(value);
+        return v.isEmpty() ? QString::fromLatin1(name) : QString::fromLatin1(name) + u'=' + v;
+    };
+    QString query = QStringLiteral("?") + key("&p1", ACountry) + key("&p2", AKeyword);
+    if (AFull)
+        query += QStringLiteral("&p3=1");
+    if (!ALanguageCode.isEmpty())
+        query += QStringLiteral("&p4=") + QAPIQueryValue(ALanguageCode);
+    return query;
+}
+
+QString CatalogPrefix(int ACatalog)
+{
+    static const char* const prefixes[kCatalogCount] = {
+        "Alv", "Col", "Cor", "Cru", "Dav", "Fri", "Gad", "Gor", "Gul", "Har", "Hel", "Kle", "Lud",
+        "Max", "Men", "Mit", "Mon", "Mor", "MT", "RIC", "Sea", "Tod", "Unu", "Var", "Wal", "Wol"};
+    if (ACatalog < 1 || ACatalog > kCatalogCount)
+        return {};
+    return QString::fromLatin1(prefixes[ACatalog - 1]);
+}
+
+QString GetCatalogNumber(int ACatalog, const QString& ACodes)
+{
+    const QString prefix = CatalogPrefix(ACatalog);
+    const QString codes = TrimText(ACodes);
+    if (prefix.isEmpty() || codes.isEmpty())
+        return {};
+    const QString key = prefix + u':';
+    const qsizetype at = codes.indexOf(key, 0, Qt::CaseSensitive);
+    if (at < 0)
+        return {};
+    const qsizetype from = at + key.size();
+    qsizetype to = codes.indexOf(u',', from);
+    if (to < 0)
+        to = codes.size();
+    return TrimText(codes.mid(from, to - from));
+}

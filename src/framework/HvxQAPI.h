@@ -31,6 +31,7 @@ inline constexpr const char* kPathQAPIReturnRecordsForUpdate = "/QAPI/QAPICoinRe
 inline constexpr const char* kPathQAPIUsersCountryList = "/QAPI/QAPICoinUsersCountryList.php";
 inline constexpr const char* kPathQAPIImportFromColnectLog = "/QAPI/QAPICoinImportFromColnectLog.php";
 inline constexpr const char* kPathQAPIReturnImage = "/QAPI/QAPICoinReturnImage.php";
+inline constexpr const char* kPathQAPISearchParamsCountList = "/QAPI/QAPICoinSearchParamsCountList.php";
 
 // ---- Query strings -------------------------------------------------------------------------
 //
@@ -77,6 +78,13 @@ QString BuildQAPIAccountPageParams(const QString& AUserName, int ANumber);
 // "/QAPI/QAPICoinReturnImage.php": head, p5-p9 bare, p10 the comma list of item numbers.
 QString BuildQAPIImageParams(const TQAPIHead& AHead, const QString& AItemNumbers);
 QString BuildQAPIImageParams(const QString& AItemNumbers);
+
+// "/QAPI/QAPICoinSearchParamsCountList.php": "?", "&p1" (with "=" and the country number when
+// one is given), "&p2" likewise for the keyword number, "&p3=1" for the full lists (countries
+// and keywords), then "&p4=" and the language code unless it is empty. The follow-up request
+// for the years of a keyword leaves the language out.
+QString BuildQAPICountListParams(const QString& ACountry, const QString& AKeyword, bool AFull,
+                                 const QString& ALanguageCode);
 
 // Clears AList and fills it with one entry per row of a list reply (or of one list of a
 // two-list reply, split as above). An empty or blank text gives no rows.
@@ -133,6 +141,19 @@ bool IsQAPIListReply(const QString& AText);
 // separates, blanks stay part of an entry. An empty or blank text gives no entries; a delimiter
 // at the end gives a last, empty entry.
 void SplitToList(const QString& AText, QStringList& AList, QChar ADelimiter);
+
+// ---- Catalogue codes -----------------------------------------------------------------------
+//
+// A catalogue-codes text names the numbers of one coin in published catalogues: entries
+// prefix ":" number, separated by "," ("Dav: 1234a, Sea:9"). The catalogues are numbered 1 to
+// 26 (0: none) in the order of their prefixes.
+inline constexpr int kCatalogCount = 26;
+// The prefix of catalogue 1..26 ("Alv" ... "Wol"); empty for any other value.
+QString CatalogPrefix(int ACatalog);
+// The number of catalogue ACatalog in ACodes: the text after the first "prefix:" (letter case
+// respected, also inside a longer word) up to the next "," or the end, trimmed. Empty when the
+// catalogue is outside 1..26, the text is blank or holds no such entry.
+QString GetCatalogNumber(int ACatalog, const QString& ACodes);
 
 // The two-letter code the catalog server takes for a user-interface language number (1 English
 // ... 15 Bulgarian); "en" for languages the server has no lists in and for any other number.

@@ -1,0 +1,7 @@
+#include "webcatalog/FormZentaroImportDataFromWebSelectKeyword.h"
+
+TfrmZentaroImportDataFromWebSelectKeyword::TfrmZentaroImportDataFromWebSelectKeyword(DataSet* AList, QWidget* parent)
+    : TZentaroParamPicker(AList, parent)
+{
+    setObjectName(QStringLiteral("frmZentaroImportDataFromWebSelectKeyword"));
+}
