@@ -10,6 +10,7 @@
 #include "data/ZentaroItemDetails.h"
 #include "data/ZentaroItemRules.h"
 #include "data/ZentaroSave.h"
+#include "editing/ZentaroItemEditorViewers.h"
 #include "framework/HvxFunctions.h"
 #include "framework/HvxFunctionsUi.h"
 #include "framework/HvxInteraction.h"
@@ -825,6 +826,7 @@ void TfrmZentaroCollectionAddSingle::createGrids()
     };
     connect(dsImages, &QAbstractItemModel::modelReset, this, cardRows);
     cardRows();
+    ConnectItemEditorPictureViewers(*this);
 
     // The commands of each grid in its context menu, "Restore Defaults" in a group of its own.
     const std::tuple<GridView*, QList<QAction*>, QAction*> menus[] = {

@@ -1,5 +1,6 @@
 #include "editing/ZentaroPictureViewerWindows.h"
 
+#include "editing/FormZentaroDlgPicture.h"
 #include "editing/FormZentaroDlgPictureDouble.h"
 #include "framework/ZentaroPictureViewers.h"
 
@@ -8,8 +9,8 @@
 
 void installPictureViewerWindows()
 {
-    // The one-picture viewer comes with the item editor's viewers; until then "Show image"
-    // stays disabled.
+    SetZentaroPictureViewer([](const QByteArray& APicture, const QString& ATitle, QWidget* AOwner,
+                               const QString& AItemNumber) { ShowPicture(APicture, ATitle, AOwner, AItemNumber); });
     SetZentaroPictureDoubleViewer([](const QByteArray& AFront, const QByteArray& ABack, const QString& ATitle,
                                      QWidget* AOwner, const QString& AItemNumber) {
         ShowPictureDouble(AFront, ABack, ATitle, AOwner, AItemNumber);

@@ -4,11 +4,15 @@
 
 #include "../collection/CollectionTestSupport.h"
 #include "../support/ScriptedMessageService.h"
+#include "fakes/FakeCatalogServer.h"
 
 #include "data/DataModuleZentaroList.h"
 #include "data/ZentaroItemEditorData.h"
 #include "data/ZentaroItemRules.h"
 #include "editing/FormZentaroCollectionAddSingle.h"
+#include "editing/FormZentaroDlgPicture.h"
+#include "editing/FormZentaroDlgPictureDouble.h"
+#include "framework/ZentaroHighQualityPictures.h"
 #include "framework/ZentaroRowDialogs.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/MemDataSet.h"
@@ -22,6 +26,7 @@
 #include <QComboBox>
 #include <QRegularExpression>
 #include <QMetaProperty>
+#include <QPointer>
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTableView>
@@ -667,6 +672,63 @@ TEST_F(DataModuleTest, ItemEditorTextsHaveGermanAndFollowTheLanguage)
     QCoreApplication::processEvents();
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("Coin Properties"));
     EXPECT_EQ(editor->pcMain->tabText(3), QStringLiteral("Quantities"));
+}
+
+TEST_F(ItemEditorTest, ClicksOnThePicturesOpenTheViewersWithTheCatalogNumberAsTheSettingSays)
+{
+    const QByteArray front = FakeTinyJpeg(Qt::red, 40, 30);
+    const QByteArray back = FakeTinyJpeg(Qt::blue, 40, 30);
+    const QByteArray own = FakeTinyJpeg(Qt::green, 40, 30);
+    const QByteArray fromCatalog = FakeTinyJpeg(Qt::yellow, 40, 30);
+    execIn(path, QStringLiteral("UPDATE CON_COLLECTION SET IMAGE_FRONT_LARGE = ?, IMAGE_BACK_LARGE = ? WHERE ID = 1"),
+           {front, back});
+    execIn(path, QStringLiteral("INSERT INTO CON_IMAGE (COL_ID, NAME, POS, IMAGE, COLNECT_ADD) VALUES (1, 'own', 1, ?, 0)"), {own});
+    execIn(path, QStringLiteral("INSERT INTO CON_IMAGE (COL_ID, NAME, POS, IMAGE, COLNECT_ADD) VALUES (1, 'cat', 2, ?, 1)"),
+           {fromCatalog});
+    FakeCatalogServer server;   // knows no high-quality picture: the stored ones are shown
+    SetHighQualityPictureTimeout(400);
+    open(1);
+    list->fieldByName(QStringLiteral("UNIQUE_NUMBER")).setAsString(QStringLiteral("4711"));
+    ASSERT_EQ(editor->tabImages->recordCount(), 2);
+    // The viewer opened last (and the letters of the high-quality requests sent for it).
+    auto opened = [&server]() -> std::pair<QPointer<TfrmZentaroDlgPictureBase>, QString> {
+        QPointer<TfrmZentaroDlgPictureBase> viewer;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* v = qobject_cast<TfrmZentaroDlgPictureBase*>(top); v && v->isVisible())
+                viewer = v;
+        QString letters;
+        for (const QString& target : server.requestedTargets())
+            if (target.startsWith(QString::fromLatin1(kPathQAPIReturnImageHQ))) {
+                EXPECT_TRUE(target.contains(QStringLiteral("p1=4711&"))) << target.toStdString();
+                letters += target.right(1);
+            }
+        server.clearRequests();
+        return {viewer, letters};
+    };
+    for (const bool hq : {false, true}) {
+        SCOPED_TRACE(hq ? "AlwaysShowHighQualityImages on" : "off");
+        Settings->AlwaysShowHighQualityImages = hq;
+        QTest::mouseClick(editor->dbeImageFront, Qt::LeftButton);
+        auto [pair, pairLetters] = opened();
+        auto* two = qobject_cast<TfrmZentaroDlgPictureDouble*>(pair.data());
+        ASSERT_NE(two, nullptr);
+        EXPECT_EQ(two->imgFront->Bytes(), front);
+        EXPECT_EQ(two->imgBack->Bytes(), back);
+        EXPECT_EQ(pairLetters, hq ? QStringLiteral("FB") : QString());
+        delete two;
+        // An additional picture asks the catalog only when the catalog supplied it.
+        for (const int row : {0, 1}) {
+            emit editor->dbgList->rowActivated(row);
+            auto [single, letters] = opened();
+            auto* one = qobject_cast<TfrmZentaroDlgPicture*>(single.data());
+            ASSERT_NE(one, nullptr);
+            EXPECT_EQ(one->dbeImage->Bytes(), row == 0 ? own : fromCatalog);
+            EXPECT_EQ(letters, hq && row == 1 ? QStringLiteral("A") : QString());
+            delete one;
+        }
+    }
+    Settings->AlwaysShowHighQualityImages = false;
+    SetHighQualityPictureTimeout(0);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "framework/HvxFunctions.h"
 #include "framework/HvxQAPI.h"
 #include "framework/HvxSettings.h"
+#include "framework/ZentaroHighQualityPictures.h"
 
 #include <QImage>
 #include <QUrl>
@@ -170,6 +171,23 @@ FakeCatalogServer::FakeCatalogServer(QObject* parent)
     });
     setHandler(QString::fromLatin1(kPathQAPIReturnRecords), [this](const Request& r) { return recordsByNumber(r); });
     setHandler(QString::fromLatin1(kPathQAPIReturnImage), [this](const Request& r) { return pictures(r); });
+    setHandler(QString::fromLatin1(kPathQAPIReturnImageHQ), [this](const Request& r) {
+        const auto keys = queryKeys(r.query);
+        const QString letter = keys.value(QStringLiteral("p2"));
+        Reply reply;
+        reply.contentType = "image/jpeg";
+        if (letter.size() == 1 && m_hqFailing.contains(letter.at(0))) {
+            reply.status = 500;
+            reply.body = "Internal Server Error";
+        } else if (const auto it = m_hqPictures.constFind(keys.value(QStringLiteral("p1")) + u'|' + letter);
+                   it != m_hqPictures.constEnd()) {
+            reply.body = it.value();
+        } else {
+            reply.status = 404;
+            reply.body = "Not Found";
+        }
+        return reply;
+    });
 }
 
 FakeCatalogServer::~FakeCatalogServer()
@@ -338,4 +356,9 @@ void FakeCatalogServer::finishReply(const Request& request, Reply& reply)
     case CatalogFault::Stall:
         break;
     }
+}
+
+void FakeCatalogServer::setHighQualityPicture(const QString& number, QChar letter, const QByteArray& bytes)
+{
+    m_hqPictures.insert(number + u'|' + letter, bytes);
 }

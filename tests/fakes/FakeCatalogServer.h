@@ -114,6 +114,14 @@ public:
     };
     void setCatalogFault(CatalogFault fault, const QString& path);
 
+    // "/QAPI/QAPICoinReturnImageHQ.php": the high-quality picture of an item number and letter
+    // (F, B or A), sent as given; a number or letter without one is a 404. A failing letter
+    // answers 500 for every number. A stalling server: setCatalogFault(CatalogFault::Stall,
+    // kPathQAPIReturnImageHQ), or setFault(Fault::Stall, "/Common/IsInternetConnection.php")
+    // for its reachability request.
+    void setHighQualityPicture(const QString& number, QChar letter, const QByteArray& bytes);
+    void failHighQualityPicture(QChar letter) { m_hqFailing.insert(letter); }
+
     // The query keys of a request's raw query ("&p1=12&p2" gives p1 "12" and p2 empty),
     // values percent-decoded.
     static QMap<QString, QString> queryKeys(const QString& query);
@@ -132,6 +140,8 @@ private:
     int m_pageSize = 50;
     int m_cutAfter = -1;
     QHash<QString, CatalogFault> m_catalogFaults;
+    QHash<QString, QByteArray> m_hqPictures;   // by number + "|" + letter
+    QSet<QChar> m_hqFailing;
 
     static Reply plain(const QByteArray& body);
 
