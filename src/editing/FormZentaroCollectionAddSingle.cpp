@@ -495,6 +495,7 @@ void TfrmZentaroCollectionAddSingle::FormCreate()
     createRibbon();
     createGrids();
     createPictureCommands();
+    ConnectItemEditorPictureViewers(*this);
 
     sbMain = new QStatusBar(this);
     sbMain->setObjectName(QStringLiteral("sbMain"));
@@ -826,7 +827,6 @@ void TfrmZentaroCollectionAddSingle::createGrids()
     };
     connect(dsImages, &QAbstractItemModel::modelReset, this, cardRows);
     cardRows();
-    ConnectItemEditorPictureViewers(*this);
 
     // The commands of each grid in its context menu, "Restore Defaults" in a group of its own.
     const std::tuple<GridView*, QList<QAction*>, QAction*> menus[] = {

@@ -67,12 +67,6 @@ void ConnectItemEditorPictureViewers(TfrmZentaroCollectionAddSingle& AEditor)
             box->installEventFilter(clicks);
             box->setCursor(Qt::PointingHandCursor);
         }
-    if (AEditor.dbgList)
-        QObject::connect(AEditor.dbgList, &GridView::rowActivated, &AEditor, [&AEditor](int ARow) {
-            if (hasRow(AEditor.tabImages) && ARow >= 0 && ARow < AEditor.tabImages->recordCount())
-                AEditor.tabImages->setRecNo(ARow + 1);
-            ShowItemEditorAdditionalPicture(AEditor);
-        });
 }
 
 void ShowItemEditorMainPictures(TfrmZentaroCollectionAddSingle& AEditor)

@@ -718,7 +718,8 @@ TEST_F(ItemEditorTest, ClicksOnThePicturesOpenTheViewersWithTheCatalogNumberAsTh
         delete two;
         // An additional picture asks the catalog only when the catalog supplied it.
         for (const int row : {0, 1}) {
-            emit editor->dbgList->rowActivated(row);
+            editor->tabImages->setRecNo(row + 1);
+            QTest::mouseClick(editor->dbeImage2, Qt::LeftButton);
             auto [single, letters] = opened();
             auto* one = qobject_cast<TfrmZentaroDlgPicture*>(single.data());
             ASSERT_NE(one, nullptr);
