@@ -256,6 +256,14 @@ public:
         AModel->setData(AIndex, combo->currentData());
     }
 
+protected:
+    // A name, not a number: left-aligned.
+    void initStyleOption(QStyleOptionViewItem* AOption, const QModelIndex& AIndex) const override
+    {
+        FieldEditorDelegate::initStyleOption(AOption, AIndex);
+        AOption->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    }
+
 private:
     static void fill(QComboBox* ACombo)
     {

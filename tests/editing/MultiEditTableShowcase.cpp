@@ -37,8 +37,6 @@ TEST_F(MultiEditTableShowcase, DISABLED_ShowsTheTable)
         halvard = std::make_unique<TDMHalvard>();
     DMHalvard->siLangDispatcher->loadAllFromFile(
         QDir(QStringLiteral(ZENTARO_TEST_SOURCE_DIR)).absoluteFilePath("../../translations/zentaro.sil"));
-    if (qEnvironmentVariableIntValue("ZENTARO_ENGLISH") != 1)
-        DMHalvard->siLangDispatcher->setActiveLanguage(10);
     auto temp = std::make_unique<TDMZentaroTemp>();
 
     // The renamed captions come from a General.ini of the test's own user folder.
@@ -55,6 +53,8 @@ TEST_F(MultiEditTableShowcase, DISABLED_ShowsTheTable)
     user.DocumentsFolder = [documents] { return documents; };
     ASSERT_TRUE(user.MngUserSettings(gaLoad));
     ASSERT_EQ(Settings->RenameCatalog, QStringLiteral("KM No."));
+    if (qEnvironmentVariableIntValue("ZENTARO_ENGLISH") != 1)
+        DMHalvard->siLangDispatcher->setActiveLanguage(10);
 
     const QString path = dbPath("sample.fdb");
     CreateDatabaseOptions options;
