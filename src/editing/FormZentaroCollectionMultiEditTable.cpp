@@ -939,8 +939,6 @@ void TfrmZentaroCollectionMultiEditTable::acnSaveCloseExecute()
     // The cell being typed is taken over by moving the focus on.
     if (QWidget* focus = QApplication::focusWidget(); focus && tvListDetailsPicture->isAncestorOf(focus))
         ui->btnSaveClose->setFocus();
-    if (QTableView* table = tvListDetailsPicture->tableView(); table->indexWidget(table->currentIndex()) == nullptr)
-        table->setCurrentIndex(table->currentIndex());
     if (m_list && m_list->active() && m_list->isEditing()) {
         // A row the rules refuse stays in editing, with its message, and nothing is lost.
         try {
