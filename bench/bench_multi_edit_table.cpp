@@ -137,6 +137,13 @@ int main(int argc, char** argv)
         std::printf("Save and Close, %d changed rows (with the edge list read again): %.1f ms\n", n,
                     save.nsecsElapsed() / 1e6);
     });
+    // What the save's reading of the changed list costs (one pass over the items).
+    std::printf("  of it the edge list read again: %.1f ms\n", [&] {
+        QElapsedTimer reload;
+        reload.start();
+        lists.OpenValueListsTogether({lists.tabEdge});
+        return reload.nsecsElapsed() / 1e6;
+    }());
     SetZentaroMultiEditTableDialog({});
     return 0;
 }
