@@ -300,4 +300,25 @@ TEST_F(MultiEditTableTest, TheDetailPaneShowsTheFocusedItemsKeywordsAndReadsItsP
     });
 }
 
+TEST_F(MultiEditTableTest, TheTableKeepsItsOwnLayoutAndRestoreDefaultsBringsBackTheDesignedOne)
+{
+    {
+        TfrmZentaroCollectionMultiEditTable dialog;
+        EXPECT_TRUE(dialog.tvListDetailsPicture->isColumnVisible(QStringLiteral("SERIES")));
+        EXPECT_FALSE(dialog.acnShowImages->isChecked());
+        dialog.tvListDetailsPicture->setColumnVisible(QStringLiteral("SERIES"), false);
+        dialog.acnShowImagesExecute();
+        EXPECT_EQ(dialog.tvListDetailsPicture->rowHeight(), 80);
+    }
+    TfrmZentaroCollectionMultiEditTable again;
+    EXPECT_FALSE(again.tvListDetailsPicture->isColumnVisible(QStringLiteral("SERIES")));
+    EXPECT_TRUE(again.tvListDetailsPicture->isColumnVisible(QStringLiteral("IMAGE_FRONT_SMALL")));
+    EXPECT_TRUE(again.acnShowImages->isChecked());
+    EXPECT_EQ(again.tvListDetailsPicture->rowHeight(), 80);
+    again.acnGridRestoreDefaultsExecute();
+    EXPECT_TRUE(again.tvListDetailsPicture->isColumnVisible(QStringLiteral("SERIES")));
+    EXPECT_FALSE(again.tvListDetailsPicture->isColumnVisible(QStringLiteral("IMAGE_FRONT_SMALL")));
+    EXPECT_FALSE(again.acnShowImages->isChecked());
+}
+
 } // namespace
