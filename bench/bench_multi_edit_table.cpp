@@ -20,6 +20,7 @@
 #include "platform/ui/GridView.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -123,10 +124,12 @@ int main(int argc, char** argv)
         QElapsedTimer edit;
         edit.start();
         int n = 0;
+        // Values of this run only, so that a run on a file an earlier run changed saves too.
+        const QString run = QString::number(QDateTime::currentMSecsSinceEpoch() % 100000);
         for (list.first(); !list.eof(); list.next()) {
             list.edit();
-            list.fieldByName(QStringLiteral("WEIGHT")).setAsString(QStringLiteral("%1 g").arg(5 + n % 7));
-            list.fieldByName(QStringLiteral("EDGE")).setAsString(n % 2 ? QStringLiteral("Bench edge") : QStringLiteral("Reeded"));
+            list.fieldByName(QStringLiteral("WEIGHT")).setAsString(QStringLiteral("%1.%2 g").arg(5 + n % 7).arg(run));
+            list.fieldByName(QStringLiteral("EDGE")).setAsString(n % 2 ? QStringLiteral("Bench edge ") + run : QStringLiteral("Reeded"));
             list.post();
             ++n;
         }
