@@ -3,6 +3,7 @@
 #include "editing/FormZentaroCollectionAddPurchase.h"
 #include "editing/FormZentaroCollectionAddQuantity.h"
 #include "editing/FormZentaroCollectionAddSale.h"
+#include "editing/FormZentaroCollectionMultiEditTable.h"
 #include "framework/ZentaroRowDialogs.h"
 
 void installRowDialogWindows()
@@ -19,4 +20,6 @@ void installRowDialogWindows()
             }
             return false;
         });
+    // The grid editor for many items is installed with them.
+    installMultiEditTableWindow();
 }
