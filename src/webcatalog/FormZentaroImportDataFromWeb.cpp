@@ -1,5 +1,8 @@
 #include "webcatalog/FormZentaroImportDataFromWeb.h"
 
+#include "webcatalog/FormZentaroImportDataFromWebImportFields.h"
+#include "webcatalog/FormZentaroMapCatalogCodes.h"
+
 #include "data/DataModuleZentaroTemp.h"
 #include "framework/DataModuleHalvard.h"
 #include "framework/HvxFunctions.h"
@@ -263,7 +266,7 @@ TfrmZentaroImportDataFromWeb::TfrmZentaroImportDataFromWeb(QWidget* parent)
     setObjectName(QStringLiteral("frmZentaroImportDataFromWeb"));
     setModal(true);
     resize(1100, 720);
-    FImportFields.fill(true);
+    SetAllImportFields();
     createActions();
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
@@ -353,14 +356,16 @@ void TfrmZentaroImportDataFromWeb::createActions()
     connect(acnSaveClose, &QAction::triggered, this, &TfrmZentaroImportDataFromWeb::SaveAndClose);
     connect(acnCancel, &QAction::triggered, this, &QDialog::reject);
     connect(acnImportFields, &QAction::triggered, this, [this] {
-        if (const TImportFieldsDialog& d = ZentaroImportFieldsDialog()) {
-            d(this, FImportFields);
+        TfrmZentaroImportDataFromWebImportFields dialog(this);
+        dialog.frmZentaroImportDataFromWeb = this;
+        if (dialog.exec() == QDialog::Accepted) {
+            dialog.ApplyFieldList(*this);
             UpdateIgnoredFields();
         }
     });
     connect(acnAdditionalCatalogCodes, &QAction::triggered, this, [this] {
-        if (const TMapCatalogCodesDialog& d = ZentaroMapCatalogCodesDialog())
-            d(this);
+        TfrmZentaroMapCatalogCodes dialog(this);
+        dialog.exec();
     });
     connect(acnViewDetailsPicture, &QAction::triggered, this, [this] { SetView(vwDetailsPicture); });
     connect(acnViewCardDetails, &QAction::triggered, this, [this] { SetView(vwCardDetails); });
@@ -716,23 +721,14 @@ void TfrmZentaroImportDataFromWeb::SetScrollbarMode()
 
 void TfrmZentaroImportDataFromWeb::SelectAllImportFields()
 {
-    FImportFields.fill(true);
+    SetAllImportFields();
     UpdateIgnoredFields();
 }
 
 void TfrmZentaroImportDataFromWeb::UpdateIgnoredFields()
 {
-    QStringList ignored;
-    MemDataSet* fields = DMZentaroTemp ? DMZentaroTemp->cdsImportCoinFields : nullptr;
-    for (size_t i = 0; i < FImportFields.size(); ++i) {
-        if (FImportFields[i])
-            continue;
-        QString caption = QString::number(int(i) + 1);
-        if (fields && fields->active() && int(i) < fields->recordCount())
-            caption = fields->valueAt(int(i), 0).toString();
-        ignored << caption;
-    }
-    labIgnoredFields->setText(ignored.isEmpty() ? QString() : QCoreApplication::translate("TfrmZentaroImportDataFromWeb", "Ignored Fields: ") + ignored.join(QStringLiteral(", ")));
+    const QString ignored = IgnoredImportFieldsText(*this);
+    labIgnoredFields->setText(ignored.isEmpty() ? QString() : QCoreApplication::translate("TfrmZentaroImportDataFromWeb", "Ignored Fields: ") + ignored);
     labIgnoredFields->setVisible(!ignored.isEmpty());
 }
 
@@ -1354,8 +1350,6 @@ void TfrmZentaroImportDataFromWeb::retranslateUi()
 
 void TfrmZentaroImportDataFromWeb::updateCommands()
 {
-    acnImportFields->setEnabled(bool(ZentaroImportFieldsDialog()));
-    acnAdditionalCatalogCodes->setEnabled(bool(ZentaroMapCatalogCodesDialog()));
     acnCheckSelected->setEnabled(true);
 }
 

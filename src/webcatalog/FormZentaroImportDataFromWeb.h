@@ -17,7 +17,7 @@
 // empty at each opening.
 
 #include "webcatalog/ZentaroImportReview.h"
-#include "webcatalog/ZentaroImportReviewHooks.h"
+#include "webcatalog/ZentaroImportFields.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -42,7 +42,7 @@ class ThumbnailLoader;
 class TImportReviewCellDelegate;
 struct TImportReviewPictureSource;
 
-class TfrmZentaroImportDataFromWeb : public QDialog
+class TfrmZentaroImportDataFromWeb : public QDialog, public TZentaroImportFieldFlags
 {
     Q_OBJECT
 
@@ -67,7 +67,6 @@ public:
     int FInsertedRecordCount = 0;
     bool FInCollectionFound = false;
     // Out: the field choice, in the order of cdsImportCoinFields (all on at each opening).
-    TImportFieldFlags FImportFields{};
 
     // ---- components (object names are these names)
     Ribbon* rbMain = nullptr;
@@ -162,6 +161,7 @@ private:
     void ResetFilterControls();
     void ResetSearchBox();
     void UpdateFilterIndicator();
+    // ShowIgnoredFields: the line of the fields the import leaves out.
     void UpdateIgnoredFields();
     void FormClose();
     void setControlsEnabled(bool AOn);

@@ -249,7 +249,7 @@ TEST_F(ImportReviewFormTest, OpensOnTheBufferSortedByYearNewestFirst)
     EXPECT_TRUE(form->acnImageSmall->isChecked());
     EXPECT_TRUE(form->FInCollectionFound);
     EXPECT_TRUE(form->inCollectionShown());
-    EXPECT_TRUE(std::all_of(form->FImportFields.begin(), form->FImportFields.end(), [](bool b) { return b; }));
+    EXPECT_TRUE(IgnoredImportFieldsText(*form).isEmpty());
 }
 
 TEST_F(ImportReviewFormTest, StatusColumnFollowsInCollectionAndShowOnlyNew)
