@@ -1,6 +1,8 @@
 #include "editing/ZentaroPictureViewerWindows.h"
 
+#include "editing/FormZentaroAddPictureFromDevice.h"
 #include "editing/FormZentaroDlgPictureDouble.h"
+#include "editing/ZentaroPictureCapture.h"
 #include "framework/ZentaroPictureViewers.h"
 
 #include <QByteArray>
@@ -14,4 +16,6 @@ void installPictureViewerWindows()
                                      QWidget* AOwner, const QString& AItemNumber) {
         ShowPictureDouble(AFront, ABack, ATitle, AOwner, AItemNumber);
     });
+    // The editor's "Add Image from Device".
+    SetZentaroCaptureRunner(&TfrmZentaroAddPictureFromDevice::Run);
 }
