@@ -1,5 +1,6 @@
 // Times one brightness step of "Add Image from Device" on a 24-megapixel original (6000 x 4000):
-// the adjustment of the unadjusted picture alone (ui::adjustBrightness), and the whole step as
+// the adjustment of the unadjusted picture alone, into a new picture (ui::adjustBrightness) and
+// into the same buffer again (ui::adjustBrightnessInto), and the whole step as
 // the user sees it (slider moved, the 2 ms debounce, both views worked, the original view
 // repainted), each as the best and the median of several steps.
 //
@@ -72,7 +73,16 @@ int main(int argc, char** argv)
         if (adjusted.size() != original.size())
             return 1;
     }
-    report("adjustBrightness, 6000 x 4000", alone);
+    report("adjustBrightness, 6000 x 4000, a new picture each step", alone);
+
+    std::vector<double> reused;
+    QImage target;
+    for (int i = 0; i < steps; ++i) {
+        clock.start();
+        ui::adjustBrightnessInto(original, i % 2 ? -20 : 30, target);
+        reused.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    report("adjustBrightnessInto, 6000 x 4000, the same buffer", reused);
 
     // The dialog with the photo as its original and a 2000 x 1500 part in the front output.
     QTemporaryDir folder;

@@ -26,6 +26,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -382,13 +383,17 @@ void TfrmZentaroAddPictureFromDevice::ApplyBrightness()
     FBrightnessApplied = value;
     // Both views are worked from their unadjusted pictures: the brightness stands at the value
     // instead of adding up. The selection of the original stays where it is.
-    if (!FOriginalBase.isNull()) {
-        const QRect selection = ieOriginalImage->selection();
-        ieOriginalImage->setImage(ui::adjustBrightness(FOriginalBase, value));
-        ieOriginalImage->setSelection(selection);
+    // The views' own pictures are worked in place, as a new buffer for a large picture costs more
+    // than the step itself.
+    const std::pair<ui::PictureView*, const QImage*> views[] = {{ieOriginalImage, &FOriginalBase},
+                                                               {ieOutputFrontImage, &FFrontBase}};
+    for (const auto& [view, base] : views) {
+        if (base->isNull())
+            continue;
+        QImage shown = view->releaseImage();
+        ui::adjustBrightnessInto(*base, value, shown);
+        view->replaceImage(shown);
     }
-    if (!FFrontBase.isNull())
-        ieOutputFrontImage->setImage(ui::adjustBrightness(FFrontBase, value));
 }
 
 void TfrmZentaroAddPictureFromDevice::RefreshSizePanels()

@@ -9,5 +9,8 @@ namespace ui {
 
 // The picture with `offset` (-255..255) added; offset 0 gives the picture itself.
 QImage adjustBrightness(const QImage& picture, int offset);
+// The same into `target`, reusing its memory when it has the picture's size and format and is
+// not shared: a fresh buffer of a large picture costs more than the adjustment itself.
+void adjustBrightnessInto(const QImage& picture, int offset, QImage& target);
 
 } // namespace ui

@@ -48,6 +48,25 @@ void PictureView::clear()
     setImage(QImage());
 }
 
+QImage PictureView::releaseImage()
+{
+    QImage image;
+    image.swap(m_image);
+    return image;
+}
+
+void PictureView::replaceImage(const QImage& image)
+{
+    if (image.isNull() || !image.rect().contains(m_selection)) {
+        setImage(image);
+        return;
+    }
+    m_image = image;
+    updateScrollBars();
+    viewport()->update();
+    Q_EMIT imageChanged();
+}
+
 void PictureView::setFitted(bool fitted)
 {
     if (!fitted && m_fitted)

@@ -24,6 +24,12 @@ public:
     bool isEmpty() const { return m_image.isNull(); }
     // Clears the picture and the selection.
     void clear();
+    // Hands the picture out and holds none until replaceImage(), so that the caller may change
+    // it in place; nothing else changes and nothing is repainted.
+    QImage releaseImage();
+    // Another picture in place of the current one: selection, zoom and scroll position stay (a
+    // picture that does not hold the selection counts as setImage()).
+    void replaceImage(const QImage& image);
 
     // Fitted: the whole picture shows, scaled down (never up) to the view.
     void setFitted(bool fitted);
