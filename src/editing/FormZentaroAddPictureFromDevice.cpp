@@ -103,6 +103,8 @@ TfrmZentaroAddPictureFromDevice::TfrmZentaroAddPictureFromDevice(QWidget* AParen
         FillDevices();
     else
         MessageService().showMessage(TMsgDlgType::mtInformation, tr("SANE is not installed."), TMsgDlgBtn::mbOK);
+    acnAddPictureDevice->setEnabled(!FDevices.isEmpty());
+    btnScan->setEnabled(!FDevices.isEmpty());
 
     // The picture of the last capture of this run.
     if (DMZentaro && !DMZentaro->msPicFromDevice.isEmpty()) {
@@ -218,6 +220,9 @@ void TfrmZentaroAddPictureFromDevice::FillDevices()
     dbeDevices->setCurrentIndex(FDevices.isEmpty() ? -1 : 0);
     FSession.reset();
     FSessionIndex = -1;
+    // Without a device scanning has nothing to do; files still work.
+    acnAddPictureDevice->setEnabled(!FDevices.isEmpty());
+    btnScan->setEnabled(!FDevices.isEmpty());
 }
 
 capture::ScannerSession* TfrmZentaroAddPictureFromDevice::ScannerSession()

@@ -104,6 +104,8 @@ TEST_F(PictureCaptureTest, ListsTheVirtualScannerAndScansIntoTheOriginalView)
     ASSERT_GE(dialog.dbeDevices->count(), 1);
     EXPECT_EQ(dialog.dbeDevices->itemText(0), QStringLiteral("Noname frontend-tester"));
     EXPECT_EQ(dialog.dbeDevices->currentIndex(), 0);
+    EXPECT_TRUE(dialog.acnAddPictureDevice->isEnabled());
+    EXPECT_TRUE(dialog.btnScan->isEnabled());
     EXPECT_TRUE(FMessages.shown().isEmpty());
     EXPECT_TRUE(dialog.ieOriginalImage->isEmpty());
 
