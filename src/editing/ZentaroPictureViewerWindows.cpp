@@ -1,7 +1,9 @@
 #include "editing/ZentaroPictureViewerWindows.h"
 
+#include "editing/FormZentaroAddPictureFromDevice.h"
 #include "editing/FormZentaroDlgPicture.h"
 #include "editing/FormZentaroDlgPictureDouble.h"
+#include "editing/ZentaroPictureCapture.h"
 #include "framework/ZentaroPictureViewers.h"
 
 #include <QByteArray>
@@ -15,4 +17,6 @@ void installPictureViewerWindows()
                                      QWidget* AOwner, const QString& AItemNumber) {
         ShowPictureDouble(AFront, ABack, ATitle, AOwner, AItemNumber);
     });
+    // The editor's "Add Image from Device".
+    SetZentaroCaptureRunner(&TfrmZentaroAddPictureFromDevice::Run);
 }
