@@ -330,6 +330,8 @@ void TfrmZentaroAddPictureFromDevice::acnAddPictureFileExecute()
     ieOriginalImage->setFitted(true);
     ieOutputFrontImage->setFitted(true);
     SetOriginal(image, jpeg.data());
+    // The file comes in fitted to the view, which then keeps that scale when it is resized.
+    ieOriginalImage->setFitted(false);
 }
 
 void TfrmZentaroAddPictureFromDevice::SetOriginal(const QImage& AImage, const QByteArray& AJpeg)
