@@ -645,6 +645,7 @@ void TfrmZentaroCollectionAddSingle::createActions()
     connect(acnSaleEdit, &QAction::triggered, this, [this] { acnPurchaseEditExecute(false); });
     connect(acnSaleDelete, &QAction::triggered, this, [this] { acnPurchaseDeleteExecute(false); });
     connect(acnSaleDefault, &QAction::triggered, this, [this] { StoreRestoreGridLayouts(2, 3); });
+    connectRecordCommands();
 
     const std::pair<QToolButton*, QAction*> buttons[] = {
         {ui->btnKeywordsAdd, acnKeywordsAdd},         {ui->btnKeywordsRemove, acnKeywordsRemove},
@@ -668,6 +669,7 @@ void TfrmZentaroCollectionAddSingle::EnableCommands()
     for (QAction* a : {acnSaveNewClone, acnDelete, acnCancel, acnFirst, acnPrior, acnNext, acnLast, acnImageAdd,
                        acnImageRemove, acnImageAddDevice, acnImagesSwitch})
         a->setEnabled(false);
+    EnableRecordCommands();
     for (QAction* a : {acnQuantitesAdd, acnQuantitesEdit, acnPurchaseAdd, acnPurchaseEdit, acnSaleAdd, acnSaleEdit})
         a->setEnabled(ZentaroRowDialogInstalled());
     acnKeywordsAdd->setEnabled(ZentaroKeywordPickerInstalled());
@@ -1049,6 +1051,8 @@ void TfrmZentaroCollectionAddSingle::FormShow()
     SetLabelHints(this);
     SetControlHints(this);
     RunCommand([this] { LoadDetailDataSets(); });
+    if (FClone)
+        CloneRecord(FSourceID);
     // After the load: the purchase and sale grids have their columns only once their sets
     // are open.
     StoreRestoreGridLayouts(1, 0);
