@@ -811,7 +811,9 @@ void TfrmZentaroCollectionAddSingle::createGrids()
     pictures->setMargin(3);
     pictures->setKeyFunction([this](const QModelIndex& AIndex) -> QString {
         const int id = dsImages->columnOfField(kID);
-        return id < 0 ? QString() : QStringLiteral("image:") + AIndex.sibling(AIndex.row(), id).data(Qt::EditRole).toString();
+        // A row not stored yet (a copied picture) has no ID: it is not kept under a shared key.
+        const QString key = id < 0 ? QString() : AIndex.sibling(AIndex.row(), id).data(Qt::EditRole).toString();
+        return key.isEmpty() ? QString() : QStringLiteral("image:") + key;
     });
     auto cardRows = [this, pictures] {
         const int column = dsImages->columnOfField(QStringLiteral("IMAGE"));
