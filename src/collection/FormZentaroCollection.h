@@ -685,7 +685,8 @@ public:
     void acnDeleteExecute();
     // "Add Coins Manually" (AEdit false) and "Edit Coins" (AEdit true): the list's row in insert
     // or edit state, edited by the item editor; afterwards the page follows what was saved.
-    void OpenItemEditor(bool AEdit);
+    // AClone: a new row that the editor fills with a copy of the item focused before.
+    void OpenItemEditor(bool AEdit, bool AClone = false);
     // "Switch Images": the focused item's front and back pictures change places with their
     // catalog flags, addresses and ids, saved at once; a failed save leaves the list and the
     // database as they were. The picture boxes follow.

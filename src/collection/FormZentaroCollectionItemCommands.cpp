@@ -1,6 +1,6 @@
-// The collection page's commands for single items: "Delete Coins" here; adding and editing an
-// item hand the list's row to the item editor; cloning and the catalog search stay disabled
-// until their windows come.
+// The collection page's commands for single items: "Delete Coins" here; adding, cloning and
+// editing an item hand the list's row to the item editor; the catalog search stays disabled
+// until its window comes.
 
 #include "collection/FormZentaroCollection.h"
 
@@ -46,13 +46,13 @@ void TfrmZentaroCollection::createItemActions()
     action(acnDelete, "acnDelete", QStringLiteral("\u2716"), red);
     action(acnImagesSwitch, "acnImagesSwitch", QStringLiteral("\u21C6"), blue);
     connect(acnImagesSwitch, &QAction::triggered, this, [this] { acnImagesSwitchExecute(); });
-    // The web import and the clone of an item are not built yet; until they exist these
-    // commands are shown but cannot be run. The editor opens when the program installed it.
-    for (QAction* a : {acnAddWebSearch, acnAddSingleClone})
-        a->setEnabled(false);
-    for (QAction* a : {acnAddSingle, acnEditSingle})
+    // The web import is not built yet; until it exists its command is shown but cannot be run.
+    // The editor opens when the program installed it.
+    acnAddWebSearch->setEnabled(false);
+    for (QAction* a : {acnAddSingle, acnAddSingleClone, acnEditSingle})
         a->setEnabled(ZentaroItemEditorInstalled());
     connect(acnAddSingle, &QAction::triggered, this, [this] { OpenItemEditor(false); });
+    connect(acnAddSingleClone, &QAction::triggered, this, [this] { OpenItemEditor(false, true); });
     connect(acnEditSingle, &QAction::triggered, this, [this] { OpenItemEditor(true); });
     connect(acnDelete, &QAction::triggered, this, [this] { acnDeleteExecute(); });
 
@@ -195,7 +195,7 @@ void TfrmZentaroCollection::acnDeleteExecute()
     SetNumberOfRecordsCaption(true);
 }
 
-void TfrmZentaroCollection::OpenItemEditor(bool AEdit)
+void TfrmZentaroCollection::OpenItemEditor(bool AEdit, bool AClone)
 {
     if (!ZentaroItemEditorInstalled())
         return;
@@ -204,17 +204,20 @@ void TfrmZentaroCollection::OpenItemEditor(bool AEdit)
         return;
     if (FDetailsEdit || FMainGridEdit)
         ApplyMainDataSet();
-    if (AEdit && list.isEmpty())
+    if ((AEdit || AClone) && list.isEmpty())
         return;
     if (TZentaroPageHost* host = ZentaroPageHost())
         host->HideCatalogSearchBox();
+    // The copy's source is the item focused before the new row is inserted.
+    const QString sourceId = AClone ? list.fieldByName(QStringLiteral("ID")).asString() : QString();
     if (!RunCommand([&] { AEdit ? list.edit() : list.insert(); }))
         return;
 
     TZentaroItemEditorHandOver handOver;
     handOver.tabCollectionList = &list;
     handOver.FiViewBy = GetViewByIndex();
-    handOver.FClone = false;
+    handOver.FClone = AClone;
+    handOver.FSourceID = sourceId;
     handOver.FQuantitesChangeStatuses = chkQuantitesChangeStatuses && chkQuantitesChangeStatuses->isChecked();
     handOver.CalculateDataSetMainSums = [this](const QString& ADataSetName, bool ARefresh) {
         CalculateDataSetMainSums(ADataSetName, ARefresh);

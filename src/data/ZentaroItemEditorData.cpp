@@ -29,6 +29,38 @@ QString InsertStatusLinkSQL()
     return QStringLiteral("INSERT INTO CON_COL_STA_LINK (UNIQUE_GUID, COL_ID, STA_ID, SYNC) VALUES (?, ?, ?, 1)");
 }
 
+QString DeleteQuantityRowsSQL()
+{
+    return QStringLiteral("DELETE FROM CON_COLLECTION_QUANTITES WHERE COL_ID = ?");
+}
+
+QString CloneSourceSQL()
+{
+    return QStringLiteral(
+        "SELECT COL.*, COALESCE(COL.NAME, '') || '  (' || COALESCE(CAST(COL.FIRST_ISSUED_YEAR AS VARCHAR(4)), '') || ' - ' "
+        "|| COALESCE(CAST(COL.LAST_ISSUED_YEAR AS VARCHAR(4)), '') || ')' AS NAME_YEAR, "
+        "RIGHT('0000000' || COL.ID, 7) AS INDEX_AUTO_SHOW, CAST(0 AS INT) AS NEW_SORT "
+        "FROM CON_COLLECTION COL WHERE COL.ID = ?");
+}
+
+bool CloneSkipsColumn(const QString& AColumn)
+{
+    static const QStringList skipped = {
+        QStringLiteral("ID"),
+        QStringLiteral("UNIQUE_GUID"),
+        QStringLiteral("INDEX_AUTO_SHOW"),
+        QStringLiteral("UNIQUE_NUMBER"),
+        QStringLiteral("COLNECT_IMAGE_FRONT_EXISTS"),
+        QStringLiteral("COLNECT_IMAGE_FRONT_URL"),
+        QStringLiteral("COLNECT_IMAGE_BACK_EXISTS"),
+        QStringLiteral("COLNECT_IMAGE_BACK_URL"),
+        QStringLiteral("RECORD_ADDED"),
+        QStringLiteral("RECORD_LAST_EDIT"),
+        QStringLiteral("SYNC"),
+    };
+    return skipped.contains(AColumn, Qt::CaseInsensitive);
+}
+
 // ---- the shown quantity lines
 
 namespace {

@@ -25,6 +25,17 @@ QString StatusListSQL();
 // STA_ID; SYNC 1).
 QString DeleteStatusLinksSQL();
 QString InsertStatusLinkSQL();
+// The item's quantity rows go (COL_ID).
+QString DeleteQuantityRowsSQL();
+
+// ---- a copy of a stored item
+// The source of a copy: every column of the item table, NAME_YEAR (the name, two blanks and
+// "(first - last)"), INDEX_AUTO_SHOW (the ID zero-padded to 7 digits) and NEW_SORT 0. (ID)
+QString CloneSourceSQL();
+// The columns a copy does not take from its source (the new row keeps what its insert gave
+// it): its own keys, the outside-service number and picture marks, the record dates and the
+// synchronisation mark.
+bool CloneSkipsColumn(const QString& AColumn);
 
 // ---- the shown quantity lines
 

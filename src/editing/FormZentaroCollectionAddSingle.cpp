@@ -648,6 +648,7 @@ void TfrmZentaroCollectionAddSingle::createActions()
     connect(acnSaleEdit, &QAction::triggered, this, [this] { acnPurchaseEditExecute(false); });
     connect(acnSaleDelete, &QAction::triggered, this, [this] { acnPurchaseDeleteExecute(false); });
     connect(acnSaleDefault, &QAction::triggered, this, [this] { StoreRestoreGridLayouts(2, 3); });
+    connectRecordCommands();
 
     const std::pair<QToolButton*, QAction*> buttons[] = {
         {ui->btnKeywordsAdd, acnKeywordsAdd},         {ui->btnKeywordsRemove, acnKeywordsRemove},
@@ -666,11 +667,8 @@ void TfrmZentaroCollectionAddSingle::createActions()
 
 void TfrmZentaroCollectionAddSingle::EnableCommands()
 {
-    // Navigation, delete and clone belong to routines not built yet; until then they are shown
-    // but cannot be run.
-    for (QAction* a : {acnSaveNewClone, acnDelete, acnCancel, acnFirst, acnPrior, acnNext, acnLast})
-        a->setEnabled(false);
     EnablePictureCommands();
+    EnableRecordCommands();
     for (QAction* a : {acnQuantitesAdd, acnQuantitesEdit, acnPurchaseAdd, acnPurchaseEdit, acnSaleAdd, acnSaleEdit})
         a->setEnabled(ZentaroRowDialogInstalled());
     acnKeywordsAdd->setEnabled(ZentaroKeywordPickerInstalled());
@@ -812,7 +810,9 @@ void TfrmZentaroCollectionAddSingle::createGrids()
     pictures->setMargin(3);
     pictures->setKeyFunction([this](const QModelIndex& AIndex) -> QString {
         const int id = dsImages->columnOfField(kID);
-        return id < 0 ? QString() : QStringLiteral("image:") + AIndex.sibling(AIndex.row(), id).data(Qt::EditRole).toString();
+        // A row not stored yet (a copied picture) has no ID: it is not kept under a shared key.
+        const QString key = id < 0 ? QString() : AIndex.sibling(AIndex.row(), id).data(Qt::EditRole).toString();
+        return key.isEmpty() ? QString() : QStringLiteral("image:") + key;
     });
     auto cardRows = [this, pictures] {
         const int column = dsImages->columnOfField(QStringLiteral("IMAGE"));
@@ -1053,6 +1053,8 @@ void TfrmZentaroCollectionAddSingle::FormShow()
     SetLabelHints(this);
     SetControlHints(this);
     RunCommand([this] { LoadDetailDataSets(); });
+    if (FClone)
+        CloneRecord(FSourceID);
     // After the load: the purchase and sale grids have their columns only once their sets
     // are open.
     StoreRestoreGridLayouts(1, 0);

@@ -91,12 +91,21 @@ public:
     void UpdateSaleSum();
     void ShowColnectNumberWarning();
     void OpenWebLink(int ALink);
+    // Fills the page's row (inserting one when the list is not inserting) with a copy of the
+    // stored item ASourceID, with copies of its keyword links and additional pictures.
+    void CloneRecord(const QString& ASourceID);
 
     // ---- commands
     void acnSaveExecute();
     void acnSaveCloseExecute();
     void acnSaveNewExecute();
     void acnCancelCloseExecute();
+    // Clone, record navigation, cancel and delete (FormZentaroCollectionAddSingleRecords.cpp).
+    void acnSaveNewCloneExecute();
+    enum class TRecordMove { First, Prior, Next, Last };
+    void MoveRecord(TRecordMove AMove);
+    void acnCancelExecute();
+    void acnDeleteExecute();
     void acnKeywordsAddExecute();
     void acnKeywordsRemoveExecute();
     void acnKeywordsEditExecute();
@@ -239,6 +248,11 @@ private:
     // Whether the window may close now (FormClose).
     bool FormCloseQuery();
     void createActions();
+    void connectRecordCommands();
+    void EnableRecordCommands();
+    // Puts the list's current row into edit state (a new row on an empty list), loads its
+    // child sets and shows its texts.
+    void HoldCurrentRow();
     void createRibbon();
     void createGrids();
     void bindEditors();

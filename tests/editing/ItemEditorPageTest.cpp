@@ -1,6 +1,6 @@
 // The item editor opened by the collection page: "Add Coins Manually" hands the page's new row
 // to the editor, "Save and Close" writes it with a purchase, and the page then shows the coin
-// with its sums; "Edit Coins" opens the focused item.
+// with its sums; "Edit Coins" opens the focused item; "Clone Existing Coin" copies it.
 
 #include "../collection/CollectionTestSupport.h"
 #include "../support/ScriptedMessageService.h"
@@ -77,7 +77,7 @@ TEST_F(ItemEditorPageTest, AddCoinsManuallySavesTheNewCoinAndThePageShowsItWithI
 {
     ScriptedMessageService messages;
     ASSERT_TRUE(page->acnAddSingle->isEnabled());
-    EXPECT_FALSE(page->acnAddSingleClone->isEnabled());
+    EXPECT_TRUE(page->acnAddSingleClone->isEnabled());
     qint64 id = 0;
     whenShown([&] {
         id = editor->dsCollectionList()->fieldByName(QStringLiteral("ID")).asLargeInt();
@@ -120,6 +120,33 @@ TEST_F(ItemEditorPageTest, EditCoinsOpensTheFocusedItemAndCancelLeavesItAsItWas)
     EXPECT_EQ(list.fieldByName(QStringLiteral("NAME")).asString(), QStringLiteral("Beta O'Brien"));
     EXPECT_EQ(valueIn(path, QStringLiteral("SELECT NAME FROM CON_COLLECTION WHERE ID = 2")).toString(), QStringLiteral("Beta O'Brien"));
     EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+TEST_F(ItemEditorPageTest, CloneExistingCoinCopiesTheFocusedItemIntoANewOne)
+{
+    ScriptedMessageService messages;
+    Query& list = *page->tabCollectionList;
+    ASSERT_TRUE(list.locate(QStringLiteral("ID"), 2));
+    qint64 id = 0;
+    QString shownName;
+    int links = -1;
+    whenShown([&] {
+        id = editor->dsCollectionList()->fieldByName(QStringLiteral("ID")).asLargeInt();
+        shownName = editor->dbeName->text();
+        links = editor->tabKeywordsAlready->recordCount();
+        editor->acnSaveCloseExecute();
+    });
+    page->acnAddSingleClone->trigger();
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(shownName, QStringLiteral("Beta O'Brien"));
+    EXPECT_EQ(links, 1);
+    ASSERT_GT(id, 4);
+    EXPECT_EQ(valueIn(path, QStringLiteral("SELECT NAME FROM CON_COLLECTION WHERE ID = ?"), {id}).toString(),
+              QStringLiteral("Beta O'Brien"));
+    EXPECT_EQ(valueIn(path, QStringLiteral("SELECT KEY_ID FROM CON_COL_KEY_LINK WHERE COL_ID = ?"), {id}).toLongLong(), 9202);
+    EXPECT_EQ(valueIn(path, QStringLiteral("SELECT COUNT(*) FROM CON_COLLECTION_SALES WHERE COL_ID = ?"), {id}).toInt(), 0);
+    EXPECT_FALSE(list.isEditing());
+    EXPECT_TRUE(list.locate(QStringLiteral("ID"), id));
 }
 
 } // namespace

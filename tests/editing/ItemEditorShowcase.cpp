@@ -1,6 +1,6 @@
 // Not a check: opens the item editor from the collection page's "Edit Coins" (or "Add Coins
-// Manually" with ZENTARO_ADD=1) on the sample collection, in German unless ZENTARO_ENGLISH=1,
-// with the tab ZENTARO_TAB (0 "Additional" .. 5 "Images") in front, for a look under a real
+// Manually" with ZENTARO_ADD=1, "Clone Existing Coin" with ZENTARO_CLONE=1) on the sample
+// collection, in German unless ZENTARO_ENGLISH=1, with the tab ZENTARO_TAB (0 "Additional" .. 5 "Images") in front, for a look under a real
 // display. The sample gets a quantity template of five conditions, a holding, a purchase and a
 // sale and two additional pictures on its first item.
 //
@@ -96,7 +96,9 @@ TEST_F(ItemEditorShowcase, DISABLED_ShowsTheEditor)
     page->tabCollectionList->first();
     const int tab = qEnvironmentVariableIntValue("ZENTARO_TAB");
     QTimer::singleShot(500, editor.get(), [&editor, tab] { editor->pcMain->setCurrentIndex(tab); });
-    QAction* command = qEnvironmentVariableIntValue("ZENTARO_ADD") == 1 ? page->acnAddSingle : page->acnEditSingle;
+    QAction* command = qEnvironmentVariableIntValue("ZENTARO_ADD") == 1     ? page->acnAddSingle
+                       : qEnvironmentVariableIntValue("ZENTARO_CLONE") == 1 ? page->acnAddSingleClone
+                                                                            : page->acnEditSingle;
     ASSERT_TRUE(command->isEnabled());
     command->trigger();
     SetZentaroItemEditor({});
