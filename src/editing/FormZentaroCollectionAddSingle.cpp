@@ -11,6 +11,7 @@
 #include "data/ZentaroItemRules.h"
 #include "data/ZentaroSave.h"
 #include "editing/ZentaroItemEditorViewers.h"
+#include "editing/ZentaroLookupColumnDelegate.h"
 #include "framework/HvxFunctions.h"
 #include "framework/HvxFunctionsUi.h"
 #include "framework/HvxInteraction.h"
@@ -157,95 +158,6 @@ QIcon symbolIcon(const QString& ASymbol, const QColor& AColour)
     painter.drawText(pixmap.rect(), Qt::AlignCenter, ASymbol);
     return QIcon(pixmap);
 }
-
-// A column holding the ID of a list row (condition, person): shows the row's NAME and edits
-// with a choice of names.
-class TLookupColumnDelegate : public FieldEditorDelegate
-{
-public:
-    TLookupColumnDelegate(std::function<Query*()> AList, QObject* AParent)
-        : FieldEditorDelegate(AParent), m_list(std::move(AList))
-    {
-    }
-
-    QString displayText(const QVariant& AValue, const QLocale&) const override
-    {
-        Query* list = m_list();
-        if (!list || !list->active() || AValue.isNull() || AValue.toString().isEmpty())
-            return QString();
-        return list->lookup(kID, AValue, QStringLiteral("NAME")).toString();
-    }
-
-    // AEllipsis: the editor also gets a button "..." that runs it (the list's editor); the
-    // drop-down arrow only drops the list.
-    void setEllipsis(std::function<void()> AEllipsis) { m_ellipsis = std::move(AEllipsis); }
-
-    QWidget* createEditor(QWidget* AParent, const QStyleOptionViewItem&, const QModelIndex&) const override
-    {
-        auto* editor = new QWidget(AParent);
-        editor->setAutoFillBackground(true);
-        auto* layout = new QHBoxLayout(editor);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-        auto* combo = new QComboBox(editor);
-        combo->setObjectName(QStringLiteral("cbLookup"));
-        layout->addWidget(combo, 1);
-        fill(combo);
-        if (m_ellipsis) {
-            auto* button = new QToolButton(editor);
-            button->setObjectName(QStringLiteral("btnEllipsis"));
-            button->setText(QStringLiteral("..."));
-            layout->addWidget(button);
-            const std::function<void()> ellipsis = m_ellipsis;
-            QObject::connect(button, &QToolButton::clicked, combo, [this, ellipsis, combo] {
-                const QVariant chosen = combo->currentData();
-                ellipsis();
-                // The list may have changed: offer it again, keeping the choice.
-                fill(combo);
-                combo->setCurrentIndex(qMax(0, combo->findData(chosen)));
-            });
-        }
-        editor->setFocusProxy(combo);
-        return editor;
-    }
-
-    void setEditorData(QWidget* AEditor, const QModelIndex& AIndex) const override
-    {
-        if (auto* combo = AEditor->findChild<QComboBox*>(QStringLiteral("cbLookup")))
-            combo->setCurrentIndex(qMax(0, combo->findData(AIndex.data(Qt::EditRole))));
-    }
-
-protected:
-    // A name, not a number: left-aligned.
-    void initStyleOption(QStyleOptionViewItem* AOption, const QModelIndex& AIndex) const override
-    {
-        FieldEditorDelegate::initStyleOption(AOption, AIndex);
-        AOption->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-    }
-
-public:
-
-    void setModelData(QWidget* AEditor, QAbstractItemModel* AModel, const QModelIndex& AIndex) const override
-    {
-        if (auto* combo = AEditor->findChild<QComboBox*>(QStringLiteral("cbLookup")))
-            AModel->setData(AIndex, combo->currentData());
-    }
-
-private:
-    void fill(QComboBox* ACombo) const
-    {
-        ACombo->clear();
-        ACombo->addItem(QString(), QVariant());
-        if (Query* list = m_list()) {
-            const int id = list->fieldIndex(kID), name = list->fieldIndex(QStringLiteral("NAME"));
-            for (int row = 0; list->active() && id >= 0 && name >= 0 && row < list->recordCount(); ++row)
-                ACombo->addItem(list->valueAt(row, name).toString(), list->valueAt(row, id));
-        }
-    }
-
-    std::function<Query*()> m_list;
-    std::function<void()> m_ellipsis;
-};
 
 // A free-text column of the quantity grid with the values in use offered in an editable list;
 // the cell shows the stored text, empty for null.

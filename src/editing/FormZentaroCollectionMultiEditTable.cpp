@@ -9,6 +9,7 @@
 #include "data/ZentaroItemPictures.h"
 #include "data/ZentaroItemRules.h"
 #include "data/ZentaroSave.h"
+#include "editing/ZentaroLookupColumnDelegate.h"
 #include "framework/HvxFunctions.h"
 #include "framework/HvxFunctionsUi.h"
 #include "framework/HvxInteraction.h"
@@ -198,86 +199,6 @@ public:
 
 private:
     std::function<QStringList()> m_values;
-};
-
-// The country column: holds the country's ID, shows its name, edits with a choice of names and
-// a "..." button that opens the country list.
-class TCountryDelegate : public FieldEditorDelegate
-{
-public:
-    TCountryDelegate(std::function<void()> AEllipsis, QObject* AParent)
-        : FieldEditorDelegate(AParent), m_ellipsis(std::move(AEllipsis))
-    {
-    }
-    QString displayText(const QVariant& AValue, const QLocale&) const override
-    {
-        Query* list = DMZentaroList ? DMZentaroList->tabCountry : nullptr;
-        if (!list || !list->active() || AValue.isNull() || AValue.toString().isEmpty())
-            return QString();
-        return list->lookup(kID, AValue, QStringLiteral("NAME")).toString();
-    }
-    QWidget* createEditor(QWidget* AParent, const QStyleOptionViewItem&, const QModelIndex&) const override
-    {
-        auto* editor = new QWidget(AParent);
-        editor->setAutoFillBackground(true);
-        auto* layout = new QHBoxLayout(editor);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-        auto* combo = new QComboBox(editor);
-        combo->setObjectName(QStringLiteral("cbCountry"));
-        layout->addWidget(combo, 1);
-        fill(combo);
-        if (m_ellipsis) {
-            auto* button = new QToolButton(editor);
-            button->setObjectName(QStringLiteral("btnEllipsis"));
-            button->setText(QStringLiteral("..."));
-            layout->addWidget(button);
-            const std::function<void()> ellipsis = m_ellipsis;
-            QObject::connect(button, &QToolButton::clicked, combo, [this, ellipsis, combo] {
-                const QVariant chosen = combo->currentData();
-                ellipsis();
-                fill(combo);
-                combo->setCurrentIndex(qMax(0, combo->findData(chosen)));
-            });
-        }
-        editor->setFocusProxy(combo);
-        return editor;
-    }
-    void setEditorData(QWidget* AEditor, const QModelIndex& AIndex) const override
-    {
-        if (auto* combo = AEditor->findChild<QComboBox*>(QStringLiteral("cbCountry")))
-            combo->setCurrentIndex(qMax(0, combo->findData(AIndex.data(Qt::EditRole))));
-    }
-    void setModelData(QWidget* AEditor, QAbstractItemModel* AModel, const QModelIndex& AIndex) const override
-    {
-        auto* combo = AEditor->findChild<QComboBox*>(QStringLiteral("cbCountry"));
-        if (!combo || sameValue(combo->currentData(), AIndex.data(Qt::EditRole)))
-            return;
-        AModel->setData(AIndex, combo->currentData());
-    }
-
-protected:
-    // A name, not a number: left-aligned.
-    void initStyleOption(QStyleOptionViewItem* AOption, const QModelIndex& AIndex) const override
-    {
-        FieldEditorDelegate::initStyleOption(AOption, AIndex);
-        AOption->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-    }
-
-private:
-    static void fill(QComboBox* ACombo)
-    {
-        ACombo->clear();
-        ACombo->addItem(QString(), QVariant());
-        Query* list = DMZentaroList ? DMZentaroList->tabCountry : nullptr;
-        if (!list || !list->active())
-            return;
-        const int id = list->fieldIndex(kID), name = list->fieldIndex(QStringLiteral("NAME"));
-        for (int row = 0; id >= 0 && name >= 0 && row < list->recordCount(); ++row)
-            ACombo->addItem(list->valueAt(row, name).toString(), list->valueAt(row, id));
-    }
-
-    std::function<void()> m_ellipsis;
 };
 
 // A read-only cell (the grid never opens an editor on it).
@@ -670,14 +591,14 @@ void TfrmZentaroCollectionMultiEditTable::bindGrid()
     auto* text = new FieldEditorDelegate(grid);
     grid->tableView()->setItemDelegate(text);
     auto* link = new TLinkDelegate(grid);
-    auto* country = new TCountryDelegate(
-        ZentaroListWindowInstalled(TZentaroListWindow::Country)
-            ? std::function<void()>([this] {
-                  OpenZentaroListWindow(TZentaroListWindow::Country, this);
-                  RunCommand([] { DMZentaroList->SetDataSetCountry(true); });
-              })
-            : std::function<void()>(),
-        grid);
+    // The country column holds the country's ID and offers the countries by name, with "..."
+    // for the country list.
+    auto* country = new TLookupColumnDelegate([] { return DMZentaroList ? DMZentaroList->tabCountry : nullptr; }, grid);
+    if (ZentaroListWindowInstalled(TZentaroListWindow::Country))
+        country->setEllipsis([this] {
+            OpenZentaroListWindow(TZentaroListWindow::Country, this);
+            RunCommand([] { DMZentaroList->SetDataSetCountry(true); });
+        });
     for (const TColumn& c : kColumns) {
         const QString key = QString::fromLatin1(c.field);
         switch (c.kind) {
