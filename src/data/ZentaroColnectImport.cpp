@@ -102,9 +102,79 @@ std::optional<QString> ColnectRequest(const QString& APath, const QString& AQuer
     }
 }
 
+QString ColnectMemberName(const QString& AName)
+{
+    QString name = TrimText(AName);
+    for (QChar& c : name)
+        if (c == QLatin1Char(' '))
+            c = QLatin1Char('-');
+    return name;
+}
+
+TColnectListCount ReadColnectCountryList(const QString& AReply)
+{
+    TColnectListCount out;
+    const QString reply = TrimText(AReply);
+    if (reply.contains(QLatin1String("Error"))) {
+        out.error = true;
+        return out;
+    }
+    if (reply.contains(QLatin1String("Private Page"))) {
+        out.privatePage = true;
+        return out;
+    }
+    if (reply == QLatin1String("[]"))
+        return out;
+    QStringList rows, values;
+    ParseQAPIReply(reply, rows);
+    for (const QString& row : rows) {
+        ParseQAPIJsonRow(row, values);
+        if (values.size() > 2 && IsIntegerText(TrimText(values.at(2))))
+            out.count += TrimText(values.at(2)).toInt();
+    }
+    return out;
+}
+
+std::optional<QString> ColnectCoinListRequest(const QString& AUserName, const QString& ACountryKey, int AListNumber)
+{
+    const QString query = QStringLiteral("?&p1=") + QAPIQueryValue(AUserName) + QStringLiteral("&p2=")
+                          + QAPIQueryValue(ACountryKey) + QStringLiteral("&p3=") + QString::number(AListNumber);
+    const std::optional<QString> reply = ColnectRequest(QString::fromLatin1(kPathQAPIUsersCoinList), query,
+                                                        TQAPIReplyForm::Base64);
+    if (!reply)
+        return std::nullopt;
+    return TrimText(Base64DecodeText(*reply));
+}
+
+void TZentaroColnectImport::ImportColnectList(const QString& ACountryListReply, int AListNumber)
+{
+    QStringList countries, values, coins;
+    ParseQAPIReply(ACountryListReply, countries);
+    for (const QString& country : std::as_const(countries)) {
+        ParseQAPIJsonRow(country, values);
+        const QString key = values.isEmpty() ? QString() : TrimText(values.at(0));
+        if (key.isEmpty())
+            continue;
+        const std::optional<QString> reply = requestCoinList(key, AListNumber);
+        if (!reply) {
+            FForcedStopCommitted = true;
+            return;
+        }
+        ParseQAPIReply(*reply, coins);
+        ImportColnectRecords(coins, AListNumber);
+        if (FForcedStopCommitted)
+            return;
+        if (pendingCount() > kBatchItems) {
+            FiRecApplyCount = FiRecInsertCount;
+            ApplyImportBatch();
+        }
+    }
+}
+
 TZentaroColnectImport::TZentaroColnectImport(Connection& AConnection, const QString& AFormName)
     : m_conn(AConnection), m_form(AFormName)
 {
+    requestCoinList = [this](const QString& key, int list) { return ColnectCoinListRequest(userName, key, list); };
     requestRecords = [](const QString& numbers, bool additional) {
         return ColnectRequest(QString::fromLatin1(kPathQAPIReturnRecords), BuildQAPIRecordParams(numbers, additional),
                               TQAPIReplyForm::List);

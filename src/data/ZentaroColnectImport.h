@@ -84,6 +84,16 @@ public:
     // a failure is shown to the user, rolled back and undone in the run's own state.
     bool ApplyImportBatch();
 
+    // The countries of one list: for every row of the kept country-list reply (decoded) with a
+    // country key, the coin list of that country (requestCoinList) goes through
+    // ImportColnectRecords, and more than 100 pending items are stored. Returns early with
+    // FForcedStopCommitted set, as ImportColnectRecords does.
+    void ImportColnectList(const QString& ACountryListReply, int AListNumber);
+    // The coin list of one country of one list, decoded: the JSON rows' text, or nothing when
+    // the user gave the request up. Default: ColnectCoinListRequest with userName.
+    std::function<std::optional<QString>(const QString& ACountryKey, int AListNumber)> requestCoinList;
+    QString userName;
+
     // Items waiting for the next batch.
     int pendingCount() const;
     // Records handled so far in this run (the position of the all-lists bar).
@@ -125,6 +135,25 @@ private:
     int m_batchEdits = 0;
     int m_recordsDone = 0;
 };
+
+// The member name as it is sent and shown: trimmed, every blank replaced by "-".
+QString ColnectMemberName(const QString& AName);
+
+// One list's country-list reply (decoded and trimmed) read: "Error" anywhere is a failed reply;
+// "Private Page" a private list with no items; "[]" no items; otherwise the sum of value 2 of
+// every row whose value 2 is a whole number.
+struct TColnectListCount
+{
+    bool error = false;
+    bool privatePage = false;
+    int count = 0;
+};
+TColnectListCount ReadColnectCountryList(const QString& AReply);
+
+// "/QAPI/QAPICoinUsersCoinList.php" for a member, a country key and a list, with the fallback of
+// ColnectRequest; the reply Base64-decoded and trimmed, or nothing when the user chose Cancel.
+inline constexpr const char* kPathQAPIUsersCoinList = "/QAPI/QAPICoinUsersCoinList.php";
+std::optional<QString> ColnectCoinListRequest(const QString& AUserName, const QString& ACountryKey, int AListNumber);
 
 // A catalog request of the import with its fallback: the catalog GET (status and form checked),
 // then the same address through the second client (form checked); when both fail, "Server

@@ -325,4 +325,55 @@ TEST_F(ColnectImportTest, AGivenUpRequestEndsTheRunAsCancelled)
     EXPECT_EQ(r.FiRecInsertCount, 1);
 }
 
+TEST(ColnectImportLists, CountryListRepliesGiveTheirCounts)
+{
+    struct Case
+    {
+        const char* name;
+        QString reply;
+        bool error, privatePage;
+        int count;
+    };
+    const Case cases[] = {
+        {"rows summed", QStringLiteral(R"([["40","Austria","12"],["41","Belgium","3"]])"), false, false, 15},
+        {"non-numeric count adds nothing", QStringLiteral(R"([["40","Austria","x"],["41","Belgium","2"],["42","C"]])"), false, false, 2},
+        {"empty list", QStringLiteral("[]"), false, false, 0},
+        {"private", QStringLiteral("Private Page"), false, true, 0},
+        {"error", QStringLiteral("Error: no such list"), true, false, 0},
+    };
+    for (const Case& c : cases) {
+        const TColnectListCount r = ReadColnectCountryList(c.reply);
+        EXPECT_EQ(r.error, c.error) << c.name;
+        EXPECT_EQ(r.privatePage, c.privatePage) << c.name;
+        EXPECT_EQ(r.count, c.count) << c.name;
+    }
+    EXPECT_EQ(ColnectMemberName(QStringLiteral("  john smith ")), QStringLiteral("john-smith"));
+}
+
+TEST_F(ColnectImportTest, EachCountryOfAListGivesOneCoinListRequest)
+{
+    server->setRecords(coins(1, 10), 50);
+    server->setReply(QString::fromLatin1(kPathQAPIUsersCoinList),
+                     FakeQAPIJsonList({{QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                                        QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("f"), QStringLiteral("g")},
+                                       {QStringLiteral("2"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                                        QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("f"), QStringLiteral("g")}}));
+    TZentaroColnectImport& r = start();
+    r.userName = QStringLiteral("a&b");
+    r.ImportColnectList(QStringLiteral(R"([["40","Austria","2"],[" ","none","1"],["a b","Other","2"]])"),
+                        int(TColnectList::Swap));
+    QList<QMap<QString, QString>> sent;
+    for (const auto& q : server->requests())
+        if (q.path == QLatin1String(kPathQAPIUsersCoinList))
+            sent << FakeCatalogServer::queryKeys(q.query);
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[0].value(QStringLiteral("p1")), QStringLiteral("a&b"));
+    EXPECT_EQ(sent[0].value(QStringLiteral("p2")), QStringLiteral("40"));
+    EXPECT_EQ(sent[0].value(QStringLiteral("p3")), QStringLiteral("2"));
+    EXPECT_EQ(sent[1].value(QStringLiteral("p2")), QStringLiteral("a b"));
+    EXPECT_EQ(r.FiRecInsertCount, 2);   // the second country lists the same coins
+    ASSERT_TRUE(r.ApplyImportBatch());
+    EXPECT_EQ(statusesOf(1), QList<int>{3});
+}
+
 } // namespace
