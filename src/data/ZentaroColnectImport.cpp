@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QElapsedTimer>
 
 namespace {
 
@@ -468,6 +469,8 @@ qint64 TZentaroColnectImport::insertItem(const QStringList& f)
 bool TZentaroColnectImport::ApplyImportBatch()
 {
     const int batchInserts = pendingCount();
+    QElapsedTimer timer;
+    timer.start();
     try {
         TZentaroSave save(m_form, {m_collection.get(), m_keywords.get(), m_images.get()});
         save.setConnection(&m_conn);
@@ -504,5 +507,7 @@ bool TZentaroColnectImport::ApplyImportBatch()
     m_batchStatusIds.clear();
     m_batchEdits = 0;
     OpenImportDataSets();
+    if (batchStored)
+        batchStored(batchInserts, timer.elapsed());
     return true;
 }

@@ -69,6 +69,8 @@ public:
     std::function<bool()> confirmStop;
     // Each handled record (both bars advance by one).
     std::function<void()> recordDone;
+    // After every stored batch: its items and how long the store took (milliseconds).
+    std::function<void(int AItems, qint64 AMs)> batchStored;
     // Pending events (so that the wizard's Cancel is noticed); every third record.
     std::function<void()> processEvents;
 
