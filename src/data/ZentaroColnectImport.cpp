@@ -9,6 +9,10 @@
 #include "framework/HvxSettings.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Query.h"
+#include "platform/net/HttpGet.h"
+
+#include <QFileInfo>
+#include <QUrl>
 
 #include <QCoreApplication>
 #include <QDate>
@@ -79,6 +83,21 @@ std::unique_ptr<Query> importDataSet(const char* name, Connection& conn, const Q
     return q;
 }
 
+// The GET of the second client (libcurl, as HttpGetTextWinInet sends it), with the status checked:
+// an error page is no reply, whichever client brought it.
+QString SecondClientGet(const QString& AUrl)
+{
+    const QUrl target(AUrl);
+    const QByteArray agent = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8();
+    const int timeout = Settings->HttpTimeout > 0 ? Settings->HttpTimeout : 30000;
+    bool initFailed = false;
+    const net::HttpResponse r = net::curlHttpGet(target, timeout, agent, true, &initFailed);
+    if (initFailed || !r.replied)
+        throw EHttpError(QCoreApplication::translate("HvxFunctions", "Cannot open URL %1").arg(AUrl));
+    CheckQAPIReplyStatus(r.status);
+    return QString::fromUtf8(r.body);
+}
+
 } // namespace
 
 std::optional<QString> ColnectRequest(const QString& APath, const QString& AQuery, TQAPIReplyForm AForm)
@@ -91,7 +110,7 @@ std::optional<QString> ColnectRequest(const QString& APath, const QString& AQuer
         } catch (const EHttpError&) {
         }
         try {
-            return CheckQAPIReplyForm(HttpGetTextWinInet(CatalogServerUrl(APath + AQuery)), AForm);
+            return CheckQAPIReplyForm(SecondClientGet(CatalogServerUrl(APath + AQuery)), AForm);
         } catch (const ECatalogServerNotSet&) {
             throw;
         } catch (const EHttpError&) {

@@ -376,4 +376,20 @@ TEST_F(ColnectImportTest, EachCountryOfAListGivesOneCoinListRequest)
     EXPECT_EQ(statusesOf(1), QList<int>{3});
 }
 
+// An error status of the catalog GET tries the second client, which meets the same status: the
+// Cancel/Retry question, and Cancel ends the run, never an empty list.
+TEST_F(ColnectImportTest, AServerErrorTriesBothClientsThenAsks)
+{
+    server->setRecords(coins(1, 5), 50);
+    server->setCatalogFault(FakeCatalogServer::CatalogFault::ServerError, QString::fromLatin1(kPathQAPIReturnRecords));
+    TZentaroColnectImport& r = start();
+    messages.queueAnswer(TMsgDlgBtn::mbRetry);
+    messages.queueAnswer(TMsgDlgBtn::mbCancel);
+    r.ImportColnectRecords(coinRows(1, 5), 0);
+    EXPECT_EQ(recordRequests().size(), 4);   // two clients, twice
+    EXPECT_EQ(messages.texts(), QStringList(2, QStringLiteral("Server unavailable. Please check your internet connection.")));
+    EXPECT_TRUE(r.FForcedStopCommitted);
+    EXPECT_EQ(r.FiRecInsertCount, 0);
+}
+
 } // namespace
