@@ -236,12 +236,13 @@ public:
         if (!m_o.fields.chosen(ufKeywords) || isBlank(m_f[18]) || !links)
             return;
         const QVariant itemId = m_item.fieldByName(QStringLiteral("ID")).value();
+        const qint64 id = itemId.toLongLong();
         const QStringList numbers = TrimText(textField(m_f[18])).split(QLatin1Char('|'));
         for (const QString& raw : numbers) {
             const QString number = TrimText(raw);
             bool linked = false;
             for (links->first(); !links->eof(); links->next()) {
-                if (links->fieldByName(QStringLiteral("COL_ID")).value() == itemId
+                if (links->fieldByName(QStringLiteral("COL_ID")).asLargeInt() == id
                     && TrimText(links->fieldByName(QStringLiteral("KEY_UNIQUE_NUMBER")).asString()) == number) {
                     linked = true;
                     break;
@@ -299,9 +300,10 @@ public:
             return;
         const QString address = DecodeQAPIIdentifierField(m_f[34]);
         const QVariant itemId = m_item.fieldByName(QStringLiteral("ID")).value();
+        const qint64 id = itemId.toLongLong();
         bool found = false;
         for (images->first(); !images->eof(); images->next()) {
-            if (images->fieldByName(QStringLiteral("COL_ID")).value() == itemId
+            if (images->fieldByName(QStringLiteral("COL_ID")).asLargeInt() == id
                 && images->fieldByName(QStringLiteral("COLNECT_ADD")).asInteger() == 1) {
                 found = true;
                 break;
@@ -332,7 +334,7 @@ public:
         const auto added = images->bookmark();
         QList<QPair<int, DataSet::Bookmark>> others;
         for (images->first(); !images->eof(); images->next()) {
-            if (images->fieldByName(QStringLiteral("COL_ID")).value() == itemId
+            if (images->fieldByName(QStringLiteral("COL_ID")).asLargeInt() == id
                 && images->fieldByName(QStringLiteral("POS")).asInteger() > 0)
                 others.append({images->fieldByName(QStringLiteral("POS")).asInteger(), images->bookmark()});
         }
