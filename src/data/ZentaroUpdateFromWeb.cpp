@@ -93,6 +93,9 @@ public:
     // Writes AValue into the column when it differs from what the column holds (trimmed text).
     bool writeText(const char* column, const QString& value, const char* label)
     {
+        // A value that decodes to nothing (a malformed escape) never empties a column.
+        if (value.isEmpty())
+            return false;
         Field& f = m_item.fieldByName(QLatin1String(column));
         const QString old = f.asString();
         if (TrimText(old) == value)
@@ -114,6 +117,8 @@ public:
         if (!ruleRuns(dialogField, recordField, column))
             return;
         const QString value = TrimText(TrimAndCut(textField(m_f[recordField]), 200));
+        if (value.isEmpty())
+            return;
         Field& f = m_item.fieldByName(QLatin1String(column));
         const QString old = f.asString();
         if (upperAscii(TrimText(old)) == upperAscii(value))

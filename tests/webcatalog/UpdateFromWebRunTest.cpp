@@ -75,6 +75,11 @@ TEST_F(UpdateFromWebRunTest, BatchesOfTenStoreItemsLinksAndTheLogRow)
     TZentaroUpdateRun run(*dm->FDConnection2, QStringLiteral("frmZentaroUpdateDataFromWeb"));
     const QStringList numbers = run.ReadUniqueNumbers(UpdateSearchWhere(TUpdateRecordsChoice::All, {}, {}));
     ASSERT_EQ(numbers.size(), 23);   // the item without a number is not searched
+    // 2,000 selected items: several IN groups in one condition.
+    QStringList selected;
+    for (int i = 1; i <= 2000; ++i)
+        selected << QString::number(i);
+    EXPECT_EQ(run.ReadUniqueNumbers(UpdateSearchWhere(TUpdateRecordsChoice::Selected, {}, selected)), numbers);
     const QString header = QStringLiteral("Update Parameters\r\n\r\n");
     ASSERT_TRUE(run.UpdateRecords(numbers, options(), header, 30, head, {}, {}));
 
