@@ -3,6 +3,7 @@
 #include "framework/ZentaroWindowOpeners.h"
 #include "webcatalog/FormZentaroColnectSendData.h"
 #include "webcatalog/FormZentaroDlgOnlineAuctions.h"
+#include "webcatalog/FormZentaroUpdateDataFromWeb.h"
 
 void installOnlineWindows()
 {
@@ -26,5 +27,18 @@ void installOnlineWindows()
         window.FstItemsIDs = AHandOver.FstItemsIDs;
         window.exec();
         return TZentaroWindowResult();
+    });
+    SetZentaroWindowOpener(TZentaroWindow::UpdateDataFromWeb, [](QWidget* AParent, const TZentaroWindowHandOver& AHandOver) {
+        TfrmZentaroUpdateDataFromWeb wizard(AParent);
+        wizard.FiAllItems = AHandOver.FiAllItems;
+        wizard.FiMainFormItems = AHandOver.FiMainFormItems;
+        wizard.FiSelectedItems = AHandOver.FiSelectedItems;
+        wizard.FsMainFormFilter = AHandOver.FsMainFormFilter;
+        for (qint64 id : AHandOver.FstRecSelectedIDs)
+            wizard.FstRecSelectedIDs.append(QString::number(id));
+        wizard.exec();
+        TZentaroWindowResult result;
+        result.FiRecUpdatedCount = wizard.FiRecUpdatedCount;
+        return result;
     });
 }

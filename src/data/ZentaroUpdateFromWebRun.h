@@ -1,0 +1,74 @@
+#pragma once
+
+// The run of "Update Records" on the collection database: the catalog numbers of the chosen
+// items, and the update of the changed ones in batches of 10 (one record request per batch, the
+// batch's items, keyword links and additional pictures opened by their IDs, the field rules,
+// and the batch stored in one transaction together with the run's change-log row).
+//
+//   TZentaroUpdateRun run(*DMZentaro->FDConnection2, objectName());
+//   const QStringList numbers = run.ReadUniqueNumbers(UpdateSearchWhere(...));
+//   ... SearchRecordsForUpdate(numbers, days, head, control, found) ...
+//   run.UpdateRecords(found, options, header, days, head, control);
+//   run.FiRecUpdatedCount   // items updated by the stored batches
+
+#include "data/ZentaroUpdateFromWeb.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+class Connection;
+class Query;
+
+// The system countries and keywords by their catalog number and the sort name's omitted words,
+// as the field rules match them.
+TCatalogLookups ReadUpdateLookups(Connection& AConnection);
+
+class TZentaroUpdateRun
+{
+public:
+    TZentaroUpdateRun(Connection& AConnection, const QString& AFormName);
+    ~TZentaroUpdateRun();
+
+    // The catalog number of every item the WHERE text (UpdateSearchWhere) chooses, one per item,
+    // in number order.
+    QStringList ReadUniqueNumbers(const QString& AWhere);
+
+    // Updates the items of the numbers; returns false when stopped (stored batches stay).
+    // AShowError shows the message of a batch that failed to store; the run goes on after it.
+    bool UpdateRecords(const QStringList& ANumbers, const TUpdateRunOptions& AOptions, const QString& AHeader,
+                       int ADays, const TQAPIHead& AHead, const TUpdateRunControl& AControl,
+                       const std::function<void(const QString&)>& AShowError);
+
+    // Opens the batch's datasets for the comma list of its catalog numbers.
+    void OpenUpdateDataSets(const QString& ANumbers);
+    // Stores the batch (items, links, pictures, log row) in one transaction; raises EError.
+    void ApplyImportBatch();
+
+    // Items updated by the stored batches of the run.
+    int FiRecUpdatedCount = 0;
+    // The change log as stored (header and the blocks of the stored batches).
+    QString LogText() const { return m_storedLog; }
+    QVariant FsUpdateLogID;
+
+    std::unique_ptr<Query> tabCollectionList, tabKeywordCoinLink, tabImages, tabUpdateLog;
+
+private:
+    void readNumberMap();
+    void applyRecord(const QStringList& AFields, const TUpdateRunOptions& AOptions);
+    void insertLogRow();
+    void writeLogRow();
+
+    Connection& m_conn;
+    QString m_formName;
+    QHash<QString, QList<qint64>> m_idsOfNumber;   // the collection's items by catalog number
+    bool m_mapRead = false;
+    QString m_log, m_storedLog;                    // the log text as it grows / as stored
+    int m_count = 0;                               // FiRecUpdatedCount including the pending batch
+    bool m_logStored = false;                      // the log row exists in the database
+    bool m_batchChanged = false;
+};
