@@ -4,6 +4,7 @@
 #include "framework/HvxSettings.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/MemDataSet.h"
 #include "platform/data/Query.h"
 
 #include <QCoreApplication>
@@ -322,4 +323,101 @@ void TQAPISearchThread::UpdateRemainingTime()
     FPublished.remainingTimeCaption =
         FormatRemainingTime(QAPIRemainingSeconds(FPublished.coinCount, FDownloaded, FElapsedSeconds));
     FStart = FClock.elapsed();
+}
+
+TQAPISearchRun::TQAPISearchRun(MemDataSet& ABuffer, QObject* parent)
+    : QObject(parent), FBuffer(ABuffer), tmrQAPIForceStop(new QTimer(this))
+{
+    tmrQAPIForceStop->setObjectName(QStringLiteral("tmrQAPIForceStop"));
+    tmrQAPIForceStop->setSingleShot(true);
+    connect(tmrQAPIForceStop, &QTimer::timeout, this, &TQAPISearchRun::ForceStop);
+}
+
+TQAPISearchRun::~TQAPISearchRun()
+{
+    FWorker.reset();   // the destructor stops at once and joins
+}
+
+void TQAPISearchRun::Start(TQAPISearchInputs AInputs, bool AResume)
+{
+    tmrQAPIForceStop->stop();
+    const TQAPISearchProgress previous = Progress();
+    FWorker.reset();
+    FForced = false;
+    if (AResume) {
+        AInputs.resume = true;
+        AInputs.firstPage = previous.packetNoProgress;
+        AInputs.detailsCount = FDetailsCount;
+    } else {
+        AInputs.resume = false;
+        AInputs.firstPage = 0;
+        AInputs.detailsCount = 0;
+        FDetailsCount = 0;
+        FBuffer.emptyDataSet();
+    }
+    FLast = TQAPISearchProgress();
+    FWorker = std::make_unique<TQAPISearchThread>(AInputs);
+    if (AResume)
+        FWorker->setCoinCount(previous.coinCount);
+    FWorker->start();
+}
+
+bool TQAPISearchRun::Poll()
+{
+    if (!FWorker)
+        return false;
+    if (!FForced) {
+        // FFinished is read before the rows: a worker that has finished has published them all.
+        const bool over = FWorker->FFinished;
+        FDetailsCount += AppendCatalogRows(FBuffer, FWorker->takeFinishedRows());
+        if (over)
+            tmrQAPIForceStop->stop();
+        return over;
+    }
+    return true;
+}
+
+void TQAPISearchRun::Stop()
+{
+    if (!FWorker)
+        return;
+    FWorker->FStop = true;
+    if (!tmrQAPIForceStop->isActive())
+        tmrQAPIForceStop->start(ForceStopDelayMs);
+}
+
+void TQAPISearchRun::ForceStop()
+{
+    tmrQAPIForceStop->stop();
+    if (!FWorker || FWorker->FFinished)
+        return;
+    // The rows finished before the stop still count; nothing after it enters.
+    FWorker->ForceStop();
+    FDetailsCount += AppendCatalogRows(FBuffer, FWorker->takeFinishedRows());
+    FForced = true;
+}
+
+bool TQAPISearchRun::Finished() const
+{
+    return FWorker && (FForced || FWorker->FFinished);
+}
+
+bool TQAPISearchRun::Failed() const
+{
+    return FWorker && !FForced && FWorker->FFinished && FWorker->FError;
+}
+
+TQAPISearchProgress TQAPISearchRun::Progress() const
+{
+    if (!FWorker)
+        return FLast;
+    TQAPISearchProgress p = FWorker->progress();
+    p.detailsCount = FDetailsCount;
+    return p;
+}
+
+void TQAPISearchRun::Release()
+{
+    FLast = Progress();
+    FWorker.reset();
 }

@@ -28,6 +28,9 @@
 #include <QThread>
 
 #include <atomic>
+#include <memory>
+
+class QTimer;
 
 // What a run works on, copied before it starts.
 struct TQAPISearchInputs
@@ -66,6 +69,7 @@ int QAPIRemainingSeconds(int ACoinCount, int ADownloaded, float AElapsedSeconds)
 QString FormatRemainingTime(int ASeconds);
 
 class DataSet;
+class MemDataSet;
 class Connection;
 
 // The lookups a run matches its records against, read on the user-interface thread: the item
@@ -130,4 +134,49 @@ private:
     qint64 FStart = 0;
     float FElapsedSeconds = 0;
     int FDownloaded = 0;
+};
+
+// One catalog search as the main window drives it: the worker of the current run, the moves of
+// its finished rows into the web-search buffer on each poll, Stop with its countdown to the stop
+// at once, and the resume, which continues at the first page the interrupted run did not
+// complete and keeps the rows already in the buffer. Lives on the user-interface thread.
+class TQAPISearchRun : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TQAPISearchRun(MemDataSet& ABuffer, QObject* parent = nullptr);
+    ~TQAPISearchRun() override;   // stops and joins the worker
+
+    // Starts a run. A fresh one empties the buffer first; a resume continues after the pages the
+    // previous run completed, with its record count. The worker of the previous run is stopped
+    // and joined first, and a countdown of an earlier Stop ends.
+    void Start(TQAPISearchInputs AInputs, bool AResume);
+    // Moves the rows finished since the last poll into the buffer (one view refresh) and
+    // returns true when the run is over. Nothing of a worker stopped at once enters later.
+    bool Poll();
+    // Stop: the worker ends after its current page; when it has not ended after the countdown
+    // (ForceStopDelayMs), it is stopped at once and the run counts as finished without failure.
+    void Stop();
+    // The end of the countdown: stops at once.
+    void ForceStop();
+
+    bool Running() const { return FWorker && !Finished(); }
+    bool Finished() const;
+    bool Failed() const;   // the run ended by a failure (never after a stop at once)
+    int DetailsCount() const { return FDetailsCount; }   // records in the buffer from this search
+    TQAPISearchProgress Progress() const;
+    TQAPISearchThread* Worker() const { return FWorker.get(); }
+    // Frees the worker of a finished run (joined first).
+    void Release();
+
+    int ForceStopDelayMs = 5000;
+
+private:
+    MemDataSet& FBuffer;
+    std::unique_ptr<TQAPISearchThread> FWorker;
+    QTimer* tmrQAPIForceStop = nullptr;
+    bool FForced = false;
+    int FDetailsCount = 0;
+    TQAPISearchProgress FLast;   // progress of the released or replaced worker
 };

@@ -289,3 +289,94 @@ TEST_F(CatalogSearchThreadTest, PolledRowsEnterTheBufferInOrder)
         EXPECT_EQ(buffer.fieldByName("IMAGE_FRONT_SMALL").value().toByteArray(), rows[n - 1].IMAGE_FRONT_SMALL);
     }
 }
+
+TEST_F(CatalogSearchThreadTest, RunMovesRowsStopsAndResumes)
+{
+    TDMZentaroTemp temp;
+    temp.CreateImportCoinData();
+    TQAPISearchRun run(*temp.cdsImportCoinData);
+    run.ForceStopDelayMs = 300;
+    const auto pollRun = [&run](int timeoutMs = 15000) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < timeoutMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            if (run.Poll())
+                return true;
+        }
+        return false;
+    };
+    const auto waitFor = [](const std::function<bool()>& until) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 15000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            if (until())
+                return true;
+        }
+        return false;
+    };
+
+    // A failure on page 3 of 5, then the resume: every record once.
+    setRecords(500, 100);
+    bool failing = true;
+    int stallPage = 0;
+    overridePage([&failing, &stallPage](int page, FakeHttpServer::Reply& reply) {
+        if (page == 3 && failing)
+            reply.status = 500;
+        if (page == stallPage)
+            reply.delayMs = 60000;
+        return true;
+    });
+    run.Start(inputs(), false);
+    ASSERT_TRUE(pollRun());
+    EXPECT_TRUE(run.Failed());
+    EXPECT_EQ(run.DetailsCount(), 200);
+    EXPECT_EQ(temp.cdsImportCoinData->recordCount(), 200);
+    EXPECT_EQ(run.Progress().packetNoProgress, 2);
+
+    failing = false;
+    run.Start(inputs(), true);
+    ASSERT_TRUE(pollRun());
+    EXPECT_FALSE(run.Failed());
+    EXPECT_EQ(run.Worker()->requestedPages(), (QList<int>{3, 4, 5}));
+    EXPECT_EQ(run.DetailsCount(), 500);
+    EXPECT_EQ(temp.cdsImportCoinData->recordCount(), 500);
+
+    // A fresh search empties the buffer; Stop while page 2 stalls ends the run after the
+    // countdown, without failure, with the first page's rows.
+    stallPage = 2;
+    run.Start(inputs(), false);
+    EXPECT_EQ(temp.cdsImportCoinData->recordCount(), 0);
+    ASSERT_TRUE(waitFor([&run] { return run.Worker()->requestedPages().size() == 2; }));
+    run.Stop();
+    ASSERT_TRUE(pollRun(5000));
+    EXPECT_FALSE(run.Failed());
+    EXPECT_EQ(run.DetailsCount(), 100);
+    EXPECT_EQ(temp.cdsImportCoinData->recordCount(), 100);
+
+    // Stop, then a failure within the countdown, then the resume: the first countdown does not
+    // stop the resumed run.
+    stallPage = 0;
+    failing = true;
+    overridePage([&failing](int page, FakeHttpServer::Reply& reply) {
+        if (page == 2 && failing) {
+            reply.delayMs = 200;
+            reply.status = 500;
+        }
+        if (page == 3)
+            reply.delayMs = 400;   // the resumed run outlasts the first countdown
+        return true;
+    });
+    run.Start(inputs(), false);
+    ASSERT_TRUE(waitFor([&run] { return run.Worker()->requestedPages().size() == 2; }));
+    run.Stop();
+    ASSERT_TRUE(pollRun(5000));
+    ASSERT_TRUE(run.Failed());
+    failing = false;
+    run.Start(inputs(), true);
+    ASSERT_TRUE(pollRun());
+    EXPECT_FALSE(run.Failed());
+    EXPECT_EQ(run.DetailsCount(), 500);
+    EXPECT_EQ(temp.cdsImportCoinData->recordCount(), 500);
+}
