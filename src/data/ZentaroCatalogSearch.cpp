@@ -217,14 +217,16 @@ QString TQAPISearchThread::Get(const QString& AUrl, TQAPIReplyForm AForm)
     idle.stop();
     stopCheck.stop();
 
+    if (aborted || stopAtOnce()) {
+        delete reply;
+        throw EQAPISearchAborted();
+    }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply->error();
-    const QByteArray body = reply->readAll();
+    const QByteArray body = timedOut ? QByteArray() : reply->readAll();
     const QString errorString = reply->errorString();
     delete reply;
 
-    if (aborted || stopAtOnce())
-        throw EQAPISearchAborted();
     if (timedOut)
         throw EHttpError(QStringLiteral("Timeout: no answer from %1 within %2 ms")
                              .arg(QUrl(AUrl).host())
