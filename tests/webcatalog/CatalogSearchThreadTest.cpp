@@ -5,6 +5,7 @@
 #include "data/DataModuleZentaroTemp.h"
 #include "data/ZentaroCatalogSearch.h"
 #include "platform/data/DataSet.h"
+#include "platform/text/Translation.h"
 #include "fakes/FakeCatalogServer.h"
 #include "framework/HvxCatalogServer.h"
 #include "framework/HvxSettings.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QSet>
 
@@ -379,4 +381,18 @@ TEST_F(CatalogSearchThreadTest, RunMovesRowsStopsAndResumes)
     EXPECT_FALSE(run.Failed());
     EXPECT_EQ(run.DetailsCount(), 500);
     EXPECT_EQ(temp.cdsImportCoinData->recordCount(), 500);
+}
+
+TEST_F(CatalogSearchThreadTest, TextsHaveGermanAndTheUnitWordsStay)
+{
+    text::LanguageDispatcher dispatcher;
+    ASSERT_TRUE(dispatcher.loadAllFromFile(
+        QDir(QStringLiteral(ZENTARO_TEST_SOURCE_DIR)).absoluteFilePath("../../translations/zentaro.sil")));
+    for (const char* text : {"Updating Lookup Data...", "Remaining Time: Calculating...", "Remaining Time: About",
+                             "records found"})
+        EXPECT_TRUE(dispatcher.file().contains(10, "TQAPISearchThread", QString::fromLatin1(text))) << text;
+    dispatcher.setActiveLanguage(10);
+    EXPECT_EQ(FormatRemainingTime(3721), "Verbleibende Zeit: etwa 1 Hour, 2 Minutes and 1 Second");
+    dispatcher.setActiveLanguage(1);
+    EXPECT_EQ(FormatRemainingTime(3721), "Remaining Time: About 1 Hour, 2 Minutes and 1 Second");
 }
