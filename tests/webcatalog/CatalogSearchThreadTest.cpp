@@ -396,3 +396,17 @@ TEST_F(CatalogSearchThreadTest, TextsHaveGermanAndTheUnitWordsStay)
     dispatcher.setActiveLanguage(1);
     EXPECT_EQ(FormatRemainingTime(3721), "Remaining Time: About 1 Hour, 2 Minutes and 1 Second");
 }
+
+TEST_F(CatalogSearchThreadTest, ShortRowsAreSkippedWithoutEstimateOrFailure)
+{
+    QList<FakeCatalogRecord> records;
+    for (int n = 1; n <= 3; ++n)
+        records << FakeCatalogRecord::coin(n).shortRow(20);
+    server->setRecords(records, 50);
+    start(inputs());
+    ASSERT_TRUE(poll());
+    EXPECT_FALSE(worker->FError);
+    EXPECT_TRUE(rows.isEmpty());
+    EXPECT_EQ(worker->requestedPages(), QList<int>{1});
+    EXPECT_EQ(worker->progress().remainingTimeCaption, "Remaining Time: Calculating...");
+}
