@@ -1,133 +1,33 @@
 #include "webcatalog/FormZentaroImportDataFromWebImportFields.h"
 
-#include "data/DataModuleZentaroTemp.h"
-#include "framework/HvxFunctions.h"
-#include "framework/HvxFunctionsUi.h"
-#include "platform/data/DataSetModel.h"
-#include "platform/data/MemDataSet.h"
-
-#include <QEvent>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QPushButton>
-#include <QTableView>
-#include <QVBoxLayout>
-
 TfrmZentaroImportDataFromWebImportFields::TfrmZentaroImportDataFromWebImportFields(QWidget* parent)
-    : QDialog(parent)
+    : TZentaroFieldChoiceDialog(parent, QStringLiteral("frmZentaroImportDataFromWebImportFields"))
 {
-    setObjectName(QStringLiteral("frmZentaroImportDataFromWebImportFields"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    cdsFieldList = new MemDataSet(this);
-    cdsFieldList->setObjectName(QStringLiteral("cdsFieldList"));
-    cdsFieldList->addFieldDef(QStringLiteral("Selected"), DataType::Boolean);
-    cdsFieldList->addFieldDef(QStringLiteral("ParameterName"), DataType::String, 50);
-    cdsFieldList->addFieldDef(QStringLiteral("SortOrder"), DataType::Integer);
-    cdsFieldList->addFieldDef(QStringLiteral("Position"), DataType::Integer);
-    cdsFieldList->addFieldDef(QStringLiteral("ParameterFieldIndex"), DataType::String, 2);
-    cdsFieldList->createDataSet();
-    cdsFieldList->setIndexFieldNames(QStringLiteral("ParameterName"));
-    dsFieldList = new DataSetModel(cdsFieldList, this);
-    dsFieldList->setColumns({QStringLiteral("Selected"), QStringLiteral("ParameterName")});
-    dsFieldList->setAutoPost(true);
-
-    dbgFieldList = new QTableView(this);
-    dbgFieldList->setObjectName(QStringLiteral("dbgFieldList"));
-    dbgFieldList->setModel(dsFieldList);
-    dbgFieldList->horizontalHeader()->hide();
-    dbgFieldList->verticalHeader()->hide();
-    dbgFieldList->horizontalHeader()->setMinimumSectionSize(8);
-    dbgFieldList->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
-    dbgFieldList->setColumnWidth(0, dbgFieldList->fontMetrics().height() + 12);
-    dbgFieldList->horizontalHeader()->setStretchLastSection(true);
-    dbgFieldList->verticalHeader()->setDefaultSectionSize(dbgFieldList->fontMetrics().height() + 6);
-    dbgFieldList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbgFieldList->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbgFieldList->setShowGrid(false);
-    dbgFieldList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ui::applyScrollbarMode(dbgFieldList, GetScrollbarMode());
-
-    btnOK = new QPushButton(this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(dbgFieldList, 1);
-    layout->addLayout(buttons);
-    resize(320, 520);
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     retranslate();
 }
 
-TfrmZentaroImportDataFromWebImportFields::~TfrmZentaroImportDataFromWebImportFields() = default;
-
-void TfrmZentaroImportDataFromWebImportFields::retranslate()
+QString TfrmZentaroImportDataFromWebImportFields::Title() const
 {
-    setWindowTitle(tr("Select Fields for Import"));
-    btnOK->setText(tr("OK"));
-    btnCancel->setText(tr("Cancel"));
+    return tr("Select Fields for Import");
 }
 
-void TfrmZentaroImportDataFromWebImportFields::changeEvent(QEvent* event)
+bool TfrmZentaroImportDataFromWebImportFields::FieldOffered(const QString& AIndex) const
 {
-    if (event->type() == QEvent::LanguageChange)
-        retranslate();
-    QDialog::changeEvent(event);
+    return AIndex != QLatin1String(kImportFieldMainImageIndex);
 }
 
-void TfrmZentaroImportDataFromWebImportFields::showEvent(QShowEvent* event)
+bool TfrmZentaroImportDataFromWebImportFields::FieldSelected(const QString& AIndex) const
 {
-    FillFieldList();
-    QDialog::showEvent(event);
-    SetControlHints(this);
-    dbgFieldList->setFocus();
-    if (dsFieldList->rowCount() > 0)
-        dbgFieldList->setCurrentIndex(dsFieldList->index(0, 0));
-}
-
-void TfrmZentaroImportDataFromWebImportFields::FillFieldList()
-{
-    DataSet::ControlsDisabled frozen(*cdsFieldList);
-    cdsFieldList->emptyDataSet();
-    if (!DMZentaroTemp || !DMZentaroTemp->cdsImportCoinFields->active())
-        return;
-    MemDataSet& fields = *DMZentaroTemp->cdsImportCoinFields;
-    const int name = fields.fieldIndex(QStringLiteral("ParameterName"));
-    const int index = fields.fieldIndex(QStringLiteral("ParameterFieldIndex"));
-    int position = 0;
-    for (int row = 0; row < fields.recordCount(); ++row) {
-        const QString fieldIndex = fields.valueAt(row, index).toString();
-        if (fieldIndex == QLatin1String(kImportFieldMainImageIndex))
-            continue;
-        bool selected = true;
-        if (frmZentaroImportDataFromWeb) {
-            if (const bool* flag = ImportFieldFlag(*frmZentaroImportDataFromWeb, fieldIndex))
-                selected = *flag;
-        }
-        cdsFieldList->append();
-        cdsFieldList->fieldByName(QStringLiteral("Selected")).setAsBoolean(selected);
-        cdsFieldList->fieldByName(QStringLiteral("ParameterName")).setAsString(fields.valueAt(row, name).toString());
-        cdsFieldList->fieldByName(QStringLiteral("Position")).setAsInteger(++position);
-        cdsFieldList->fieldByName(QStringLiteral("ParameterFieldIndex")).setAsString(fieldIndex);
-        cdsFieldList->post();
-    }
-    cdsFieldList->first();
+    if (frmZentaroImportDataFromWeb)
+        if (const bool* flag = ImportFieldFlag(*frmZentaroImportDataFromWeb, AIndex))
+            return *flag;
+    return true;
 }
 
 void TfrmZentaroImportDataFromWebImportFields::ApplyFieldList(TZentaroImportFieldFlags& AFlags) const
 {
-    cdsFieldList->checkBrowseMode();
-    const int selected = cdsFieldList->fieldIndex(QStringLiteral("Selected"));
-    const int index = cdsFieldList->fieldIndex(QStringLiteral("ParameterFieldIndex"));
-    for (int row = 0; row < cdsFieldList->recordCount(); ++row) {
-        // An empty mark counts as unchecked.
-        if (bool* flag = ImportFieldFlag(AFlags, cdsFieldList->valueAt(row, index).toString()))
-            *flag = cdsFieldList->valueAt(row, selected).toBool();
-    }
+    ReadFieldList([&AFlags](const QString& AIndex, bool ASelected) {
+        if (bool* flag = ImportFieldFlag(AFlags, AIndex))
+            *flag = ASelected;
+    });
 }

@@ -11,44 +11,25 @@
 //       ShowIgnoredFields();                             // IgnoredImportFieldsText(*this)
 //   }
 
+#include "webcatalog/ZentaroFieldChoiceDialog.h"
 #include "webcatalog/ZentaroImportFields.h"
 
-#include <QDialog>
-#include <QStringList>
-
-class DataSetModel;
-class MemDataSet;
-class QPushButton;
-class QTableView;
-
-class TfrmZentaroImportDataFromWebImportFields : public QDialog
+class TfrmZentaroImportDataFromWebImportFields : public TZentaroFieldChoiceDialog
 {
     Q_OBJECT
 
 public:
     explicit TfrmZentaroImportDataFromWebImportFields(QWidget* parent = nullptr);
-    ~TfrmZentaroImportDataFromWebImportFields() override;
 
     // The review form whose flags are shown; set before showing.
     TZentaroImportFieldFlags* frmZentaroImportDataFromWeb = nullptr;
 
-    // Selected, ParameterName, SortOrder, Position, ParameterFieldIndex.
-    MemDataSet* cdsFieldList = nullptr;
-    DataSetModel* dsFieldList = nullptr;
-    QTableView* dbgFieldList = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnCancel = nullptr;
-
-    // Fills the list from cdsImportCoinFields and the flags (done when the dialog is shown).
-    void FillFieldList();
     // Sets each flag from the list: what the review does on OK.
     void ApplyFieldList(TZentaroImportFieldFlags& AFlags) const;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
-
-private:
-    void retranslate();
-    QStringList FstFieldNames;
+    // Every field but the main pictures.
+    bool FieldOffered(const QString& AIndex) const override;
+    bool FieldSelected(const QString& AIndex) const override;
+    QString Title() const override;
 };

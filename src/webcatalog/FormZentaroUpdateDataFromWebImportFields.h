@@ -10,42 +10,24 @@
 //       dialog.ApplyFieldList(choice);
 
 #include "data/ZentaroUpdateFromWeb.h"
+#include "webcatalog/ZentaroFieldChoiceDialog.h"
 
-#include <QDialog>
-#include <QStringList>
-
-class DataSetModel;
-class MemDataSet;
-class QPushButton;
-class QTableView;
-
-class TfrmZentaroUpdateDataFromWebImportFields : public QDialog
+class TfrmZentaroUpdateDataFromWebImportFields : public TZentaroFieldChoiceDialog
 {
     Q_OBJECT
 
 public:
     explicit TfrmZentaroUpdateDataFromWebImportFields(QWidget* parent = nullptr);
-    ~TfrmZentaroUpdateDataFromWebImportFields() override;
 
     // The field choice whose flags are shown; set before showing.
     const TUpdateFieldChoice* frmZentaroUpdateDataFromWeb = nullptr;
 
-    // Selected, ParameterName, SortOrder, Position, ParameterFieldIndex.
-    MemDataSet* cdsFieldList = nullptr;
-    DataSetModel* dsFieldList = nullptr;
-    QTableView* dbgFieldList = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnCancel = nullptr;
-
-    // Fills the list from cdsImportCoinFields and the flags (done when the dialog is shown).
-    void FillFieldList();
     // Sets each flag from the list: what the wizard does on OK.
     void ApplyFieldList(TUpdateFieldChoice& AChoice) const;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
-
-private:
-    void retranslate();
+    // The 23 updatable fields.
+    bool FieldOffered(const QString& AIndex) const override;
+    bool FieldSelected(const QString& AIndex) const override;
+    QString Title() const override;
 };
