@@ -1,7 +1,7 @@
 // Creates a collection database with the program's own creation code and fills it with
 // generated items, for benchmarks and checks. Prints the time of each step.
 //
-//   zentaro_fill <database.fdb> [--items N] [--seed] [--samples] [--pictures] [--browser | --real] [--picture-share P] [--resource DIR]
+//   zentaro_fill <database.fdb> [--items N] [--seed] [--samples] [--pictures] [--browser | --real] [--picture-share P] [--numbered N] [--resource DIR]
 //
 //   --items N      generated items (default 0): each with two quantity rows, a purchase, a
 //                  sale for every fifth item, one to three keyword links and one or two status
@@ -20,6 +20,8 @@
 //                  0.45 keyword links; no pictures
 //   --picture-share P  with --browser --pictures: only P percent of the items get the pictures
 //                  (the first P of every hundred; default 100)
+//   --numbered N   give N of the items, spread evenly by ID, the distinct catalog numbers
+//                  1..N (UNIQUE_NUMBER); the other items keep what their mix gave them
 //   --resource DIR where DatabaseInfo.dat and SampleData.dat lie (default: Resource beside
 //                  this program, else the source tree's Resource folder)
 //
@@ -463,6 +465,23 @@ void fillReal(fb::Attachment& att, int items)
 
 } // namespace
 
+// Gives ACount items, spread evenly over the collection by ID, the catalog numbers 1..ACount.
+int numberItems(fb::Attachment& att, int ACount)
+{
+    const QVector<int> all = ids(att, QStringLiteral("SELECT ID FROM CON_COLLECTION ORDER BY ID"));
+    const int n = qMin<int>(ACount, all.size());
+    if (n <= 0)
+        return 0;
+    auto tx = att.startTransaction(fb::TxMode::ReadWrite);
+    fb::Statement number(att, QStringLiteral("UPDATE CON_COLLECTION SET UNIQUE_NUMBER = ? WHERE ID = ?"), tx.get());
+    for (int i = 0; i < n; ++i) {
+        number.bindAll({i + 1, all[int(qint64(i) * all.size() / n)]});
+        number.execute(*tx);
+    }
+    tx->commit();
+    return n;
+}
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -484,8 +503,11 @@ int main(int argc, char** argv)
     const QCommandLineOption pictureShareOption(QStringLiteral("picture-share"),
                                                 QStringLiteral("Percent of the items with pictures (--browser)."),
                                                 QStringLiteral("P"), QStringLiteral("100"));
+    const QCommandLineOption numberedOption(QStringLiteral("numbered"),
+                                            QStringLiteral("Items given the distinct catalog numbers 1..N."),
+                                            QStringLiteral("N"), QStringLiteral("0"));
     parser.addOptions({itemsOption, seedOption, samplesOption, picturesOption, browserOption, resourceOption,
-                       pictureShareOption, realOption});
+                       pictureShareOption, realOption, numberedOption});
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
         parser.showHelp(2);
@@ -525,6 +547,11 @@ int main(int argc, char** argv)
             else
                 fill(*att, items, parser.isSet(picturesOption));
             report("generated items", timer, QStringLiteral("%1 items").arg(items));
+        }
+        if (parser.value(numberedOption).toInt() > 0) {
+            timer.restart();
+            const int n = numberItems(*att, parser.value(numberedOption).toInt());
+            report("catalog numbers", timer, QStringLiteral("%1 items").arg(n));
         }
         const qint64 count = att->queryValue(QStringLiteral("SELECT REC_COUNT FROM CON_STATISTICS WHERE ID = 1")).toLongLong();
         att->detach();
