@@ -125,6 +125,10 @@ int main(int argc, char** argv)
     QString firstItemSql, firstLinkSql, firstImageSql;
     {
         TZentaroUpdateRun probe(conn, form);
+        // The save takes the run's log table too: here it holds no row.
+        probe.tabUpdateLog->setConnection(&conn);
+        probe.tabUpdateLog->setSQL(QStringLiteral("SELECT * FROM CON_UPDATE_RECORDS_LOG WHERE ID = -1"));
+        probe.tabUpdateLog->open();
         for (int b = 0; b < probeBatches && b * 10 < numbers.size(); ++b) {
             const QString batch = numbers.mid(b * 10, 10).join(QLatin1Char(','));
             timer.restart();
