@@ -165,7 +165,8 @@ int main(int argc, char** argv)
                                                      + QStringLiteral(";\n"));
         std::printf("item statement: %s\nplans:\n%s", qPrintable(firstItemSql), qPrintable(plan.trimmed() + u'\n'));
         const bool natural = plan.contains(QRegularExpression(QStringLiteral("COL NATURAL|CON_COLLECTION NATURAL")));
-        std::printf("NATURAL scan of CON_COLLECTION: %s\n", natural ? "YES" : "no");
+        std::printf("NATURAL scan of CON_COLLECTION: %s\n",
+                    !plan.contains(QLatin1String("PLAN")) ? "unknown (no plan)" : natural ? "YES" : "no");
         double best = 1e30, startBest = 1e30;
         for (int i = 0; i < 3; ++i) {
             double s = 0;
