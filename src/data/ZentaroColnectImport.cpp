@@ -98,7 +98,49 @@ QString SecondClientGet(const QString& AUrl)
     return QString::fromUtf8(r.body);
 }
 
+// The reply of the member check by one client.
+enum class MemberReply { Found, NotFound, Failed };
+MemberReply readMemberReply(const net::HttpResponse& r)
+{
+    if (!r.replied)
+        return MemberReply::Failed;
+    const QString body = QString::fromUtf8(r.body);
+    if (body.contains(QLatin1String("Collector Not Found")) || body.contains(QLatin1String("404 Page not found")))
+        return MemberReply::NotFound;
+    if (r.status < 200 || r.status > 299)
+        return MemberReply::Failed;
+    return MemberReply::Found;
+}
+
 } // namespace
+
+TColnectMember ColnectMemberCheck(const QString& AUserName)
+{
+    // The blank after "p1=" is part of the query the server expects.
+    const QUrl target(CatalogServerUrl(QString::fromLatin1(kPathGetColnectUserInfo) + QStringLiteral("?&p1=%20")
+                                       + QAPIQueryValue(AUserName)));
+    const int timeout = Settings->HttpTimeout > 0 ? Settings->HttpTimeout : 30000;
+    const QByteArray agent = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8();
+    for (;;) {
+        MemberReply reply = readMemberReply(net::qtHttpGet(target, timeout));
+        if (reply == MemberReply::Failed)
+            reply = readMemberReply(net::curlHttpGet(target, timeout, agent, true));
+        if (reply == MemberReply::Found)
+            return TColnectMember::Found;
+        if (reply == MemberReply::NotFound)
+            return TColnectMember::NotFound;
+        if (MessageDlg(tr("Server unavailable. Please check your internet connection."), TMsgDlgType::mtWarning,
+                       TMsgDlgBtn::mbCancel | TMsgDlgBtn::mbRetry)
+            != TMsgDlgBtn::mbRetry)
+            return TColnectMember::GivenUp;
+    }
+}
+
+QString ColnectListName(int AListNumber)
+{
+    static const char* const names[] = {"collection", "wish_list", "swap_list", "sell_list"};
+    return AListNumber >= 0 && AListNumber < 4 ? QString::fromLatin1(names[AListNumber]) : QString();
+}
 
 std::optional<QString> ColnectRequest(const QString& APath, const QString& AQuery, TQAPIReplyForm AForm)
 {

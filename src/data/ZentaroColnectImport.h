@@ -141,6 +141,18 @@ private:
 // The member name as it is sent and shown: trimmed, every blank replaced by "-".
 QString ColnectMemberName(const QString& AName);
 
+// "/QAPI/GetColnectUserInfo.php": whether the catalog server knows the member. The reply (of
+// either client) read: "Collector Not Found" or "404 Page not found" in its body, whatever the
+// status, is an unknown member; any other success status a known one; any other error status or
+// no reply a failed request (the second client, then Cancel/Retry: Cancel gives GivenUp).
+inline constexpr const char* kPathGetColnectUserInfo = "/QAPI/GetColnectUserInfo.php";
+enum class TColnectMember { Found, NotFound, GivenUp };
+TColnectMember ColnectMemberCheck(const QString& AUserName);
+
+// The four lists' names as the server takes them ("collection", "wish_list", "swap_list",
+// "sell_list").
+QString ColnectListName(int AListNumber);
+
 // One list's country-list reply (decoded and trimmed) read: "Error" anywhere is a failed reply;
 // "Private Page" a private list with no items; "[]" no items; otherwise the sum of value 2 of
 // every row whose value 2 is a whole number.

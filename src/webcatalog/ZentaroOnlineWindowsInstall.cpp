@@ -3,6 +3,7 @@
 #include "framework/ZentaroWindowOpeners.h"
 #include "webcatalog/FormZentaroColnectSendData.h"
 #include "webcatalog/FormZentaroDlgOnlineAuctions.h"
+#include "webcatalog/FormZentaroImportFromColnectAccount.h"
 #include "webcatalog/FormZentaroUpdateDataFromWeb.h"
 
 void installOnlineWindows()
@@ -39,6 +40,14 @@ void installOnlineWindows()
         wizard.exec();
         TZentaroWindowResult result;
         result.FiRecUpdatedCount = wizard.FiRecUpdatedCount;
+        return result;
+    });
+    SetZentaroWindowOpener(TZentaroWindow::ImportFromColnectAccount, [](QWidget* AParent, const TZentaroWindowHandOver&) {
+        TfrmZentaroImportFromColnectAccount wizard(AParent);
+        wizard.exec();
+        TZentaroWindowResult result;
+        result.FiRecApplyCount = wizard.FiRecApplyCount;
+        result.FiRecEditCount = wizard.FiRecEditCount;
         return result;
     });
 }
