@@ -1,7 +1,8 @@
 // The "Import from Colnect" wizard opened directly on a temporary collection against the fake
 // catalog server: the member check (found, unknown, failed requests, the relay down), the list
-// counts of page 0, the choice of page 1, a run to the end storing its items, and Cancel during
-// the run, answered No or Yes.
+// counts of page 0, the choice of page 1, a run to the end storing its items, a batch refused on
+// the way, and Cancel during the run, answered No or Yes. Every text the wizard asks for in any
+// of these has its German.
 
 #include "data/DataModuleZentaro.h"
 #include "data/DataModuleZentaroList.h"
@@ -10,8 +11,13 @@
 #include "fakes/FakeCatalogServer.h"
 #include "framework/HvxCatalogServer.h"
 #include "framework/HvxSettings.h"
+#include "framework/ZentaroWindowOpeners.h"
+#include "platform/text/Translation.h"
+#include "support/LanguageTextsRecorder.h"
+#include "webcatalog/ZentaroOnlineWindowsInstall.h"
 #include "webcatalog/FormZentaroImportFromColnectAccount.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +25,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +69,7 @@ protected:
     void SetUp() override
     {
         DataModuleTest::SetUp();
+        QCoreApplication::installTranslator(&recorder);
         path = newDatabase();
         execIn(path, QStringLiteral("INSERT INTO CON_COUNTRY (ID, UNIQUE_GUID, NAME, UNIQUE_NUMBER, SYS, SYNC) "
                                     "VALUES (900, '{C-900}', 'Austria', 40, 1, 0)"));
@@ -83,6 +91,12 @@ protected:
     {
         server.reset();
         lists.reset();
+        QCoreApplication::removeTranslator(&recorder);
+        text::LanguageFile file;
+        ASSERT_TRUE(file.load(ShippedLanguageFile()));
+        EXPECT_GT(recorder.asked.size(), 0);
+        for (const auto& [context, source] : std::as_const(recorder.asked))
+            EXPECT_TRUE(file.contains(10, context, source)) << context.toStdString() << ": " << source.toStdString();
         DataModuleTest::TearDown();
     }
 
@@ -129,6 +143,7 @@ protected:
         coinLists.insert(QStringLiteral("2/40"), coinList(1, 10));
     }
 
+    LanguageTextsRecorder recorder{"TfrmZentaroImportFromColnectAccount"};
     QString path;
     std::unique_ptr<TDMZentaroList> lists;
     std::unique_ptr<FakeCatalogServer> server;
@@ -175,6 +190,8 @@ TEST_F(ColnectImportWizardTest, MemberCheckOutcomes)
         EXPECT_EQ(wizard.PC1->currentIndex(), c.page);
         EXPECT_EQ(server->requestCount(kUserInfo), c.userInfoRequests);
         EXPECT_EQ(server->requestCount(kCountryList), c.page == 1 ? 4 : 0);
+        for (const auto& keys : sent(kCountryList))
+            EXPECT_EQ(keys.value(QStringLiteral("p5")), QStringLiteral("john-smith"));
         EXPECT_EQ(server->requestCount(QString::fromLatin1(kPathLookupList)), c.page == 1 ? 1 : 0);   // the forced refresh
         EXPECT_TRUE(wizard.btnNext->isEnabled());
         EXPECT_FALSE(wizard.labProgress->isVisible());
@@ -342,6 +359,44 @@ TEST_F(ColnectImportWizardTest, RunToTheEndStoresEveryItem)
     EXPECT_FALSE(wizard.btnBack->isVisible());
     wizard.btnCancel->click();
     EXPECT_EQ(wizard.result(), QDialog::Rejected);
+}
+
+// The engine refuses the second of three batches (a trigger fails on coin 150): the error is
+// shown, the run goes on, and the result page counts only what was stored.
+TEST_F(ColnectImportWizardTest, ARefusedBatchIsLeftOutOfTheResult)
+{
+    memberWith250();
+    execIn(path, QStringLiteral("CREATE TRIGGER T_FAIL_150 FOR CON_COLLECTION BEFORE INSERT AS "
+                                "BEGIN IF (NEW.UNIQUE_NUMBER = 150) THEN NEW.ID = 1 / 0; END"));
+    TfrmZentaroImportFromColnectAccount wizard;
+    wizard.show();
+    checkMember(wizard, QStringLiteral("collector"));
+    ASSERT_EQ(wizard.PC1->currentIndex(), 1);
+    wizard.chkSwap->setChecked(false);
+    messages.clear();
+    wizard.btnNext->click();
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown().first().type, TMsgDlgType::mtError);
+    EXPECT_EQ(items(), 101 + 48);
+    EXPECT_EQ(wizard.labPage41->text(), QStringLiteral("Import successfully finished"));
+    EXPECT_EQ(wizard.labPage42->text(), QStringLiteral("149 records inserted"));
+    EXPECT_EQ(wizard.FiRecApplyCount, 149);
+}
+
+TEST_F(ColnectImportWizardTest, TheCollectionPageCommandOpensTheWizard)
+{
+    installOnlineWindows();
+    ASSERT_TRUE(ZentaroWindowInstalled(TZentaroWindow::ImportFromColnectAccount));
+    bool shown = false;
+    QTimer::singleShot(0, [&shown] {
+        if (auto* wizard = qobject_cast<TfrmZentaroImportFromColnectAccount*>(QApplication::activeModalWidget())) {
+            shown = wizard->PC1->currentIndex() == 0;
+            wizard->btnCancel->click();
+        }
+    });
+    const TZentaroWindowResult result = OpenZentaroWindow(TZentaroWindow::ImportFromColnectAccount, nullptr);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(result.FiRecApplyCount, 0);
 }
 
 TEST_F(ColnectImportWizardTest, CancelDuringTheRunAsksWhetherToStop)
