@@ -185,6 +185,7 @@ TfrmZentaroImportFromColnectAccount::TfrmZentaroImportFromColnectAccount(QWidget
 
     InitColnectImport();
     retranslate();
+    updateButtons();
 }
 
 TfrmZentaroImportFromColnectAccount::~TfrmZentaroImportFromColnectAccount() = default;
@@ -334,14 +335,20 @@ void TfrmZentaroImportFromColnectAccount::endStep()
     ProgressBar1->setVisible(false);
     if (FForcedStopCommitted)
         PC1->setCurrentIndex(3);
-    btnBack->setEnabled(true);
-    btnNext->setEnabled(true);
+    FbDownloading = false;
+    updateButtons();
+}
+
+void TfrmZentaroImportFromColnectAccount::updateButtons()
+{
+    const int page = PC1->currentIndex();
+    const bool last = page == 3;
+    btnBack->setEnabled(!FbDownloading && page == 1);
+    btnNext->setEnabled(!FbDownloading && page <= 1);
     btnCancel->setEnabled(true);
-    const bool last = PC1->currentIndex() == 3;
     btnBack->setVisible(!last);
     btnNext->setVisible(!last);
     btnCancel->setText(last ? tr("Close") : tr("Cancel"));
-    FbDownloading = false;
 }
 
 void TfrmZentaroImportFromColnectAccount::CheckColnectUser()
@@ -532,6 +539,7 @@ void TfrmZentaroImportFromColnectAccount::btnBackClick()
     const int page = PC1->currentIndex();
     if (page > 0 && page < 3)
         PC1->setCurrentIndex(page - 1);
+    updateButtons();
 }
 
 void TfrmZentaroImportFromColnectAccount::btnCancelClick()

@@ -103,6 +103,8 @@ private:
     void showListCount(int AListNumber);
     bool ServerAvailable();
     void endStep();
+    // "< Back" only where there is a page to go back to, "Next >" only before the run.
+    void updateButtons();
     void finishRun(bool ACancelled);
     void copyCounts();
 

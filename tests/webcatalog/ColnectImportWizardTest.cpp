@@ -194,6 +194,7 @@ TEST_F(ColnectImportWizardTest, MemberCheckOutcomes)
             EXPECT_EQ(keys.value(QStringLiteral("p5")), QStringLiteral("john-smith"));
         EXPECT_EQ(server->requestCount(QString::fromLatin1(kPathLookupList)), c.page == 1 ? 1 : 0);   // the forced refresh
         EXPECT_TRUE(wizard.btnNext->isEnabled());
+        EXPECT_EQ(wizard.btnBack->isEnabled(), c.page == 1);
         EXPECT_FALSE(wizard.labProgress->isVisible());
     }
     // The blank after "p1=" goes out encoded, the name with "-" for its blanks.
