@@ -279,6 +279,10 @@ void TfrmZentaroImportFromColnectAccount::keyPressEvent(QKeyEvent* event)
 void TfrmZentaroImportFromColnectAccount::closeEvent(QCloseEvent* event)
 {
     // The window manager's close acts as "Cancel": a stop request while a step runs.
+    if (m_closing) {
+        QDialog::closeEvent(event);
+        return;
+    }
     event->ignore();
     btnCancelClick();
 }
@@ -320,6 +324,9 @@ void TfrmZentaroImportFromColnectAccount::btnNextClick()
         else
             ImportColnectData();
     } catch (const std::exception& e) {
+        // A run that fails on the way ends as a cancelled one: the result page says what was stored.
+        if (PC1->currentIndex() == 2)
+            finishRun(true);
         endStep();
         ShowError(ExceptionMessage(e));
         return;
@@ -555,6 +562,7 @@ void TfrmZentaroImportFromColnectAccount::btnCancelClick()
         DMZentaro->FDConnection2->close();
         DMZentaro->FDConnection2->open();
     }
+    m_closing = true;
     reject();
 }
 

@@ -117,5 +117,6 @@ private:
     bool FbDownloading = false;
     bool FForcedStop = false;
     bool FForcedStopCommitted = false;
+    bool m_closing = false;   // Cancel or Close is closing the wizard
     std::unique_ptr<TZentaroColnectImport> m_run;
 };

@@ -360,6 +360,7 @@ TEST_F(ColnectImportWizardTest, RunToTheEndStoresEveryItem)
     EXPECT_FALSE(wizard.btnBack->isVisible());
     wizard.btnCancel->click();
     EXPECT_EQ(wizard.result(), QDialog::Rejected);
+    EXPECT_FALSE(wizard.isVisible());
 }
 
 // The engine refuses the second of three batches (a trigger fails on coin 150): the error is
