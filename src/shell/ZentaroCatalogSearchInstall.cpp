@@ -7,11 +7,13 @@
 #include "framework/HvxInteraction.h"
 #include "framework/HvxQAPI.h"
 #include "framework/HvxSettings.h"
+#include "framework/ZentaroWindowOpeners.h"
 #include "platform/data/Connection.h"
 #include "platform/data/MemDataSet.h"
 #include "shell/FormZentaroMain.h"
 #include "shell/ZentaroMainProgressStrip.h"
 #include "webcatalog/FormZentaroDlgDownload.h"
+#include "webcatalog/FormZentaroImportDataFromWebParams.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -40,6 +42,45 @@ void defaultInputs(TQAPISearchInputs& AInputs)
         AInputs.lookups = TakeCatalogLookups(*DMZentaro->FDConnection1);
 }
 
+// "Add Coins Automatically" past the page's guards: the kept results of the last search, or
+// the parameters dialog and a new search with its download window.
+TZentaroWindowResult addWebSearch(QWidget* AParent, const TZentaroWindowHandOver&)
+{
+    TZentaroWindowResult result;
+    TfrmZentaroMain* main = AParent ? qobject_cast<TfrmZentaroMain*>(AParent->window()) : nullptr;
+    if (!main)
+        main = frmZentaroMain;
+    if (!main)
+        return result;
+    if (main->CatalogSearchRunning()) {
+        main->ShowCatalogSearch();
+        return result;
+    }
+    TZentaroMainCatalogSearch::Of(*main);   // makes the buffer's module when there is none
+    MemDataSet& buffer = *DMZentaroTemp->cdsImportCoinData;
+    if (!buffer.active())
+        buffer.createDataSet();
+    if (Settings->KeepQAPISearchResults && buffer.recordCount() > 0) {
+        if (TfrmZentaroMain::CatalogSearch.OpenQAPISearchResults)
+            TfrmZentaroMain::CatalogSearch.OpenQAPISearchResults(*main);
+        return result;
+    }
+    {
+        TfrmZentaroImportDataFromWebParams params(AParent ? AParent : main);
+        if (TfrmZentaroMain::ExecModal(params) != QDialog::Accepted)
+            return result;
+        main->FQAPICountry = params.FParCountry;
+        main->FQAPIKeywords = params.FParKeywords;
+        main->FQAPIIssuedYears = params.FParIssuedYears;
+        main->FQAPIAdditionalImages = params.FParAdditionalImages;
+        main->FQAPICoinCount = params.FCoinCount;
+    }
+    main->FfrmZentaroDlgDownload = TZentaroMainCatalogSearch::Of(*main).CreateDownloadDialog();
+    main->FfrmZentaroDlgDownload->show();
+    TZentaroMainCatalogSearch::Of(*main).StartQAPISearch(false);
+    return result;
+}
+
 } // namespace
 
 std::function<void(TQAPISearchInputs&)>& TZentaroMainCatalogSearch::InputsHook()
@@ -56,12 +97,14 @@ void InstallCatalogSearch()
     TfrmZentaroMain::CatalogSearch.StartQAPISearch = [](TfrmZentaroMain& AMain, bool AResume) {
         TZentaroMainCatalogSearch::Of(AMain).StartQAPISearch(AResume);
     };
+    SetZentaroWindowOpener(TZentaroWindow::ImportDataFromWeb, addWebSearch);
 }
 
 void UninstallCatalogSearch()
 {
     TfrmZentaroMain::CatalogSearch.CreateDownloadDialog = nullptr;
     TfrmZentaroMain::CatalogSearch.StartQAPISearch = nullptr;
+    SetZentaroWindowOpener(TZentaroWindow::ImportDataFromWeb, nullptr);
 }
 
 TZentaroMainCatalogSearch& TZentaroMainCatalogSearch::Of(TfrmZentaroMain& AMain)
@@ -193,6 +236,8 @@ void TZentaroMainCatalogSearch::tmrQAPISearchTimer()
         m_main.tmrQAPIForceStop->stop();
         const bool failed = m_run->Failed();
         if (dlg && dlg->isVisible()) {
+            // The window shows where the run ended before the question is asked.
+            dlg->ShowProgress(m_run->Progress());
             if (failed
                 && AskConfirmation(tr("Connection to the server has been interrupted.") + QLatin1Char(' ') + tr("Resume")
                                    + QLatin1Char('?'))

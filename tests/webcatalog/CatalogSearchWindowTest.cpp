@@ -9,18 +9,23 @@
 #include "framework/HvxQAPI.h"
 #include "framework/HvxSettings.h"
 #include "framework/ZentaroOpenUrl.h"
+#include "framework/ZentaroWindowOpeners.h"
 #include "platform/data/MemDataSet.h"
+#include "platform/text/Translation.h"
 #include "shell/FormZentaroMain.h"
 #include "shell/ZentaroCatalogSearchInstall.h"
 #include "shell/ZentaroMainProgressStrip.h"
 #include "support/ScriptedMessageService.h"
 #include "webcatalog/FormZentaroDlgDownload.h"
+#include "webcatalog/FormZentaroImportDataFromWebParams.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
@@ -400,4 +405,78 @@ TEST_F(CatalogSearchWindowTest, StripColoursAnimationAndTheColnectLogo)
     QTest::mouseClick(window.imgColnect, Qt::LeftButton);
     OpenUrl = savedOpen;
     EXPECT_EQ(opened, QList<QUrl>{QUrl("https://colnect.example")});
+}
+
+TEST_F(CatalogSearchWindowTest, AddCoinsAutomaticallyAsksForTheParametersOrReopensTheKeptResults)
+{
+    setRecords(30, 20);
+    const auto savedExec = TfrmZentaroMain::ExecModal;
+    QStringList shown;
+    int answer = QDialog::Accepted;
+    TfrmZentaroMain::ExecModal = [&shown, &answer](QDialog& d) {
+        shown << d.metaObject()->className();
+        if (auto* params = qobject_cast<TfrmZentaroImportDataFromWebParams*>(&d)) {
+            params->FParCountry = QStringLiteral("40");
+            params->FParKeywords = QStringLiteral("7");
+            params->FParIssuedYears = QStringLiteral("1959,1960");
+            params->FParAdditionalImages = false;
+            params->FCoinCount = 30;
+        }
+        return answer;
+    };
+    const auto restore = qScopeGuard([savedExec] { TfrmZentaroMain::ExecModal = savedExec; });
+    ASSERT_TRUE(ZentaroWindowInstalled(TZentaroWindow::ImportDataFromWeb));
+
+    // Cancelled parameters: nothing starts.
+    answer = QDialog::Rejected;
+    OpenZentaroWindow(TZentaroWindow::ImportDataFromWeb, w.get());
+    EXPECT_EQ(shown, QStringList{"TfrmZentaroImportDataFromWebParams"});
+    EXPECT_TRUE(w->FfrmZentaroDlgDownload.isNull());
+    EXPECT_FALSE(w->Downloading(false));
+
+    // OK: the parameters go to the main window and the search runs in its window.
+    answer = QDialog::Accepted;
+    overridePage([](int, FakeHttpServer::Reply& reply) { reply.delayMs = 300; });
+    OpenZentaroWindow(TZentaroWindow::ImportDataFromWeb, w.get());
+    EXPECT_EQ(w->FQAPICountry, "40");
+    EXPECT_EQ(w->FQAPIKeywords, "7");
+    EXPECT_EQ(w->FQAPIIssuedYears, "1959,1960");
+    EXPECT_FALSE(w->FQAPIAdditionalImages);
+    EXPECT_EQ(w->FQAPICoinCount, 30);
+    ASSERT_TRUE(dlg());
+    EXPECT_TRUE(dlg()->isVisible());
+    // While it runs the command only brings the hidden window back.
+    QTest::mouseClick(dlg()->btnHide, Qt::LeftButton);
+    OpenZentaroWindow(TZentaroWindow::ImportDataFromWeb, w.get());
+    EXPECT_EQ(shown.size(), 2);
+    EXPECT_TRUE(dlg()->isVisible());
+    EXPECT_TRUE(w->panQAPIProgress->isHidden());
+    ASSERT_TRUE(waitReview());
+    EXPECT_EQ(reviewRows, 30);
+    const QString query = server->requests().last().query;
+    EXPECT_TRUE(query.contains(QStringLiteral("p12=7"))) << query.toStdString();
+
+    // Kept results reopen the review without a new search.
+    Settings->KeepQAPISearchResults = true;
+    OpenZentaroWindow(TZentaroWindow::ImportDataFromWeb, w.get());
+    EXPECT_EQ(reviews, 2);
+    EXPECT_EQ(shown.size(), 2);
+    // Without them the parameters come again.
+    Settings->KeepQAPISearchResults = false;
+    answer = QDialog::Rejected;
+    OpenZentaroWindow(TZentaroWindow::ImportDataFromWeb, w.get());
+    EXPECT_EQ(shown.size(), 3);
+}
+
+TEST_F(CatalogSearchWindowTest, TextsHaveGerman)
+{
+    text::LanguageDispatcher dispatcher;
+    ASSERT_TRUE(dispatcher.loadAllFromFile(
+        QDir(QStringLiteral(ZENTARO_TEST_SOURCE_DIR)).absoluteFilePath("../../translations/zentaro.sil")));
+    for (const char* t : {"Downloading Information", "Please wait while coin data is being downloaded...",
+                          "Stop Downloading", "Hide"})
+        EXPECT_TRUE(dispatcher.file().contains(10, "TfrmZentaroDlgDownload", QString::fromLatin1(t))) << t;
+    for (const char* t : {"Connection to the server has been interrupted.", "Resume", "Open Search Result",
+                          "Downloaded", "records", "Download Finished", "Records Downloaded", "Show Progress"})
+        EXPECT_TRUE(dispatcher.file().contains(10, "TZentaroMainCatalogSearch", QString::fromLatin1(t))) << t;
 }
