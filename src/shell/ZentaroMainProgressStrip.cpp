@@ -44,6 +44,9 @@ TZentaroMainProgressStrip::TZentaroMainProgressStrip(QWidget* parent)
 {
     ui->setupUi(this);
     ui->btnResume->hide();
+    // The buttons keep their size when the bar is hidden; the text takes the room.
+    for (QPushButton* b : {ui->btnQAPISearchShow, ui->btnResume})
+        b->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     auto* gizmo = new TGradientPanel(this);
     gizmo->setObjectName(QStringLiteral("panGizmoQAPIProgress"));
     gizmo->lower();

@@ -1,8 +1,10 @@
 #pragma once
 
 // The strip below the module pages that shows a running catalog search: "Downloading:", the
-// progress bar, up to twelve preview pictures of the coins found, the remaining time, "Show
-// Progress" and, for an interrupted search, "Resume". Hidden while no search runs. A double
+// progress bar, the remaining time, "Show Progress" and, for an interrupted search, "Resume", on
+// a background of two colours (panGizmoQAPIProgress) that tells running, finished and
+// interrupted apart. The twelve hidden pictures imgProgress1 .. imgProgress12 hold the frames of
+// the download window's animation. Hidden while no search runs. A double
 // click on the strip or on its two labels asks for the progress too. Its layout is
 // ZentaroMainProgressStrip.ui; the main window places it (panQAPIProgress) and answers its
 // requests.
