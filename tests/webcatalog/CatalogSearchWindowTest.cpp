@@ -480,3 +480,23 @@ TEST_F(CatalogSearchWindowTest, TextsHaveGerman)
                           "Downloaded", "records", "Download Finished", "Records Downloaded", "Show Progress"})
         EXPECT_TRUE(dispatcher.file().contains(10, "TZentaroMainCatalogSearch", QString::fromLatin1(t))) << t;
 }
+
+TEST_F(CatalogSearchWindowTest, AWorkerReleasedThroughTheMainWindowIsNotFreedTwice)
+{
+    setRecords(40, 20);
+    // The review lets the finished worker go when the results are not kept.
+    TfrmZentaroMain::CatalogSearch.OpenQAPISearchResults = [this](TfrmZentaroMain& AMain) {
+        ++reviews;
+        delete AMain.FQAPISearchThread.data();
+    };
+    startSearch();
+    ASSERT_TRUE(waitReview());
+    EXPECT_TRUE(w->FQAPISearchThread.isNull());
+    EXPECT_EQ(buffer().recordCount(), 40);
+    // The next search and the close work on.
+    startSearch();
+    EXPECT_FALSE(w->FQAPISearchThread.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return reviews == 2; }, 15000));
+    EXPECT_EQ(buffer().recordCount(), 40);
+    w.reset();
+}
