@@ -11,6 +11,9 @@
 #include "fakes/FakeCatalogServer.h"
 #include "framework/HvxCatalogServer.h"
 #include "framework/HvxFunctions.h"
+#include "framework/HvxSettings.h"
+#include "shell/FormZentaroMain.h"
+#include "shell/ZentaroCatalogSearchInstall.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -115,5 +118,22 @@ int main(int argc, char** argv)
     close.start();
     run.Release();
     std::printf("free a worker waiting for a stalled page: %lld ms\n", close.elapsed());
+
+    // The program closed while its search waits for a stalled page: the main window, its
+    // download window and its worker go without waiting for the server.
+    InstallCatalogSearch();
+    Settings->StartHomeModule = true;
+    auto* main = new TfrmZentaroMain;
+    main->FQAPICountry = QStringLiteral("40");
+    main->FfrmZentaroDlgDownload = TfrmZentaroMain::CatalogSearch.CreateDownloadDialog(*main);
+    main->FfrmZentaroDlgDownload->show();
+    TfrmZentaroMain::CatalogSearch.StartQAPISearch(*main, false);
+    wait.restart();
+    while (wait.elapsed() < 1000)
+        app.processEvents(QEventLoop::AllEvents, 20);
+    close.restart();
+    delete main;
+    std::printf("close the main window while its search waits for a stalled page: %lld ms\n", close.elapsed());
+    UninstallCatalogSearch();
     return 0;
 }

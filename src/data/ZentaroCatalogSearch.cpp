@@ -359,6 +359,13 @@ void TQAPISearchRun::Start(TQAPISearchInputs AInputs, bool AResume)
     }
     FLast = TQAPISearchProgress();
     FWorker = std::make_unique<TQAPISearchThread>(AInputs);
+    // A worker freed by another owner (the main window's closing, the review's release through
+    // FQAPISearchThread) is let go here, never freed twice.
+    TQAPISearchThread* worker = FWorker.get();
+    connect(worker, &QObject::destroyed, this, [this, worker] {
+        if (FWorker.get() == worker)
+            (void)FWorker.release();
+    });
     if (AResume)
         FWorker->setCoinCount(previous.coinCount);
     FWorker->start();

@@ -31,8 +31,9 @@ enum class TZentaroWindow {
     SynchroManage,             // "Manage Cloud Databases"
     OnlineAuctions,            // "Online Auctions" (the focused item's auction search)
     ColnectSubmit,             // "Submit to Colnect"
+    ImportDataFromWeb,         // "Add Coins Automatically" (search parameters, then the search)
 };
-inline constexpr int ZentaroWindowCount = 9;
+inline constexpr int ZentaroWindowCount = 10;
 
 // What the page hands to the window before showing it (the windows that take no state ignore
 // it).

@@ -740,6 +740,27 @@ void TfrmZentaroMain::DatabaseAfterBackup()
         RefreshActiveForm();
 }
 
+bool TfrmZentaroMain::CatalogSearchRunning() const
+{
+    return !FfrmZentaroDlgDownload.isNull() || !panQAPIProgress->isHidden();
+}
+
+void TfrmZentaroMain::ShowCatalogSearch()
+{
+    if (FfrmZentaroDlgDownload && FfrmZentaroDlgDownload->isVisible()) {
+        FfrmZentaroDlgDownload->raise();
+        FfrmZentaroDlgDownload->activateWindow();
+        return;
+    }
+    btnQAPISearchShowClick();
+}
+
+void TfrmZentaroMain::HideCatalogSearchBox()
+{
+    if (FfrmZentaroDlgDownload && FfrmZentaroDlgDownload->isVisible())
+        FfrmZentaroDlgDownload->hide();
+}
+
 bool TfrmZentaroMain::Downloading(bool AShowMessage)
 {
     const bool running = !FfrmZentaroDlgDownload.isNull() || !panQAPIProgress->isHidden();

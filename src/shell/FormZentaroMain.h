@@ -250,6 +250,11 @@ public:
     QWidget* ProgressStrip() const override { return panQAPIProgress; }
     void SetStatusPanelText(int APanel, const QString& AText) override;
     bool ShowModalActive() const override { return FShowModalActive; }
+    // The running catalog search: its download window exists or the strip shows.
+    bool CatalogSearchRunning() const override;
+    // "Show Progress" when the download window is missing or hidden; else it comes to the front.
+    void ShowCatalogSearch() override;
+    void HideCatalogSearchBox() override;
     void RunPageWindow(const std::function<void()>& AWindow, bool ADatabaseManage = false) override;
     bool NavigationPaneCollapsed() const override;
     void SetNavigationPaneCollapsed(bool ACollapsed) override;
