@@ -1,0 +1,54 @@
+# Files each compiled on their own in a unity build (ZENTARO_UNITY_BUILD): each defines a
+# local name (anonymous namespace, static) that another file of its batch defines too. A
+# "redefinition" error in a Unity/unity_N_cxx.cxx names the file to add here.
+set(ZENTARO_UNITY_APART
+  src/cloudsync/ZentaroManageClouds.cpp
+  src/collection/FormZentaroCollectionLayout.cpp
+  src/collection/FormZentaroCollectionOnline.cpp
+  src/collection/FormZentaroCollectionPurchaseCommands.cpp
+  src/collection/FormZentaroCollectionQuantities.cpp
+  src/collection/FormZentaroCollectionRowEvents.cpp
+  src/data/ZentaroBackup.cpp
+  src/data/ZentaroCatalogSearch.cpp
+  src/data/ZentaroColnectImport.cpp
+  src/data/ZentaroColnectSubmit.cpp
+  src/data/ZentaroDataBaseCreate.cpp
+  src/data/ZentaroDataBaseUpgrade.cpp
+  src/data/ZentaroDefaultValues.cpp
+  src/data/ZentaroDropdownFields.cpp
+  src/data/ZentaroExportHTML.cpp
+  src/data/ZentaroExportText.cpp
+  src/data/ZentaroMultiEdit.cpp
+  src/data/ZentaroSave.cpp
+  src/data/ZentaroSortKeys.cpp
+  src/data/ZentaroSynchroImport.cpp
+  src/data/ZentaroSynchroMerge.cpp
+  src/data/ZentaroTextImport.cpp
+  src/databasewindows/FormZentaroDatabaseManage.cpp
+  src/editing/FormZentaroCollectionAddSinglePictures.cpp
+  src/editing/FormZentaroCollectionAddSingleRecords.cpp
+  src/editing/FormZentaroCollectionAddSingleSave.cpp
+  src/editing/FormZentaroCollectionMultiEditQuantity.cpp
+  src/editing/FormZentaroCollectionMultiEditTable.cpp
+  src/framework/ZentaroItemEditorLinks.cpp
+  src/framework/ZentaroSaveUserSettings.cpp
+  src/lists/FormZentaroListStatus.cpp
+  src/lists/ZentaroListEditor.cpp
+  src/platform/net/HttpSend.cpp
+  src/reports/FormZentaroExportDataToTXT.cpp
+  src/reports/FormZentaroImportDataFromTXT.cpp
+  src/reports/FormZentaroStatisticsLayout.cpp
+  tests/collection/CollectionExportCommandsTest.cpp
+  tests/data/DataModuleZentaroTempTest.cpp
+  tests/data/SynchroMergeTest.cpp
+  tests/data/ZentaroDataBaseSchemaTest.cpp
+  tests/framework/HvxQAPITest.cpp
+  tests/lists/DefaultValuesTest.cpp
+  tests/lists/ListEditorsLanguageTest.cpp
+  tests/logic/ListPositionsTest.cpp
+  tests/shell/SettingsDialogPagesTest.cpp
+  tests/shell/SettingsDialogTest.cpp
+  tests/shell/StartDialogsTest.cpp
+  tests/shell/UpdateCheckTest.cpp
+  tests/webcatalog/SearchParamsTest.cpp
+)
