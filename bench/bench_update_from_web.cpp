@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -252,12 +253,15 @@ int main(int argc, char** argv)
     };
     TZentaroUpdateRun run(*dm.FDConnection2, form);
     int errors = 0;
+    const std::clock_t cpuStart = std::clock();
     timer.restart();
     const bool ok = run.UpdateRecords(numbers, options, QStringLiteral("Update Parameters\r\n\r\n"), 30, head, control,
                                       [&](const QString&) { ++errors; });
     const double total = ms(timer);
-    std::printf("whole run: %lld items in %lld batches, %.1f s, updated %d, failed batches %d, %s\n",
-                qlonglong(numbers.size()), qlonglong((numbers.size() + 9) / 10), total / 1000, run.FiRecUpdatedCount,
+    const double cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    std::printf("whole run: %lld items in %lld batches, %.1f s (CPU time of this process %.1f s), updated %d, "
+                "failed batches %d, %s\n",
+                qlonglong(numbers.size()), qlonglong((numbers.size() + 9) / 10), total / 1000, cpu, run.FiRecUpdatedCount,
                 errors, ok ? "finished" : "stopped");
     const QString stored =
         Query::fetch(dm.FDConnection2->attachment(), QStringLiteral("SELECT LOG FROM CON_UPDATE_RECORDS_LOG WHERE ID = ?"),

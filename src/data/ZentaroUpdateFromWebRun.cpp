@@ -158,6 +158,7 @@ void TZentaroUpdateRun::storeLogRow()
     save.run();
     m_logBehind = false;
     m_sinceLogWrite.start();
+    m_writtenLogSize = m_storedLogSize;
 }
 
 void TZentaroUpdateRun::applyRecord(const QStringList& AFields, const TUpdateRunOptions& AOptions)
@@ -201,6 +202,7 @@ bool TZentaroUpdateRun::UpdateRecords(const QStringList& ANumbers, const TUpdate
     m_log = AHeader;
     m_storedLogSize = m_log.size();
     m_logStored = m_logBehind = false;
+    m_writtenLogSize = 0;
     m_sinceLogWrite.invalidate();
     FsUpdateLogID = QVariant();
     prepare(*tabUpdateLog, m_conn, "CON_UPDATE_RECORDS_LOG", "CON_UPDATE_RECORDS_LOG_ID_GEN", true);
@@ -266,7 +268,9 @@ bool TZentaroUpdateRun::runBatches(const QStringList& ANumbers, const TUpdateRun
         if (!m_batchChanged)
             continue;
         // The first stored batch creates the log row; later ones carry it now and then.
-        const bool withLog = !m_logStored || !m_sinceLogWrite.isValid() || m_sinceLogWrite.elapsed() >= LogWriteIntervalMs;
+        const bool withLog = !m_logStored
+                             || ((!m_sinceLogWrite.isValid() || m_sinceLogWrite.elapsed() >= LogWriteIntervalMs)
+                                 && m_log.size() - m_writtenLogSize >= m_writtenLogSize / 4);
         if (withLog)
             writeLogRow();
         try {
@@ -275,8 +279,10 @@ bool TZentaroUpdateRun::runBatches(const QStringList& ANumbers, const TUpdateRun
             m_storedLogSize = m_log.size();
             FiRecUpdatedCount = m_count;
             m_logBehind = !withLog;
-            if (withLog)
+            if (withLog) {
                 m_sinceLogWrite.start();
+                m_writtenLogSize = m_storedLogSize;
+            }
         } catch (const EError& e) {
             // The failed batch's changes are gone, its items with them: the count and the log
             // go back to the stored batches, and a log row never stored is made pending again.

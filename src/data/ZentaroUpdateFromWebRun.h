@@ -6,9 +6,10 @@
 // and the batch stored in one transaction, with the run's change-log row).
 //
 // The change log grows in memory. Its row is stored with the first stored batch, then with a
-// stored batch at most every LogWriteIntervalMs, and in full when the run ends (finished,
-// stopped, a request given up, or an error raised): rewriting a log of megabytes with every
-// batch would cost more than the batches themselves.
+// stored batch once LogWriteIntervalMs have passed and the text has grown by a quarter since
+// the row was last written, and in full when the run ends (finished, stopped, a request given
+// up, or an error raised): rewriting a log of megabytes with every batch costs more than the
+// batches themselves, and this way the text written in all is a few times its final size.
 //
 //   TZentaroUpdateRun run(*DMZentaro->FDConnection2, objectName());
 //   const QStringList numbers = run.ReadUniqueNumbers(UpdateSearchWhere(...));
@@ -84,6 +85,7 @@ private:
     int m_count = 0;                               // FiRecUpdatedCount including the pending batch
     bool m_logStored = false;                      // the log row exists in the database
     bool m_logBehind = false;                      // a stored batch went without the log row
+    qsizetype m_writtenLogSize = 0;                // the text's size when the row was last written
     QElapsedTimer m_sinceLogWrite;
     bool m_batchChanged = false;
 };
