@@ -135,12 +135,30 @@ void TZentaroUpdateRun::insertLogRow()
 
 void TZentaroUpdateRun::writeLogRow()
 {
+    writeLogRow(m_count, m_log);
+}
+
+void TZentaroUpdateRun::writeLogRow(int ACount, const QString& AText)
+{
     if (!tabUpdateLog->locate(QStringLiteral("ID"), FsUpdateLogID))
         insertLogRow();
     tabUpdateLog->edit();
-    tabUpdateLog->fieldByName(QStringLiteral("RECORDS_UPDATED_COUNT")).setAsInteger(m_count);
-    tabUpdateLog->fieldByName(QStringLiteral("LOG")).setAsString(m_log);
+    tabUpdateLog->fieldByName(QStringLiteral("RECORDS_UPDATED_COUNT")).setAsInteger(ACount);
+    tabUpdateLog->fieldByName(QStringLiteral("LOG")).setAsString(AText);
     tabUpdateLog->post();
+}
+
+void TZentaroUpdateRun::storeLogRow()
+{
+    if (!m_logStored || !m_logBehind)
+        return;
+    writeLogRow(FiRecUpdatedCount, m_log.left(m_storedLogSize));
+    TZentaroSave save(m_formName, {tabUpdateLog.get()});
+    save.setConnection(&m_conn);
+    save.run();
+    m_logBehind = false;
+    m_sinceLogWrite.start();
+    m_writtenLogSize = m_storedLogSize;
 }
 
 void TZentaroUpdateRun::applyRecord(const QStringList& AFields, const TUpdateRunOptions& AOptions)
@@ -169,7 +187,6 @@ void TZentaroUpdateRun::applyRecord(const QStringList& AFields, const TUpdateRun
             ++m_count;
             m_batchChanged = true;
             m_log += UpdateLogItemBlock(items.fieldByName(QStringLiteral("UNIQUE_NUMBER")).asString(), oldName, lines);
-            writeLogRow();
         } else {
             items.cancel();
         }
@@ -182,14 +199,41 @@ bool TZentaroUpdateRun::UpdateRecords(const QStringList& ANumbers, const TUpdate
                                       const std::function<void(const QString&)>& AShowError)
 {
     FiRecUpdatedCount = m_count = 0;
-    m_log = m_storedLog = AHeader;
-    m_logStored = false;
+    m_log = AHeader;
+    m_storedLogSize = m_log.size();
+    m_logStored = m_logBehind = false;
+    m_writtenLogSize = 0;
+    m_sinceLogWrite.invalidate();
     FsUpdateLogID = QVariant();
     prepare(*tabUpdateLog, m_conn, "CON_UPDATE_RECORDS_LOG", "CON_UPDATE_RECORDS_LOG_ID_GEN", true);
     tabUpdateLog->setSQL(QStringLiteral("SELECT   * FROM   CON_UPDATE_RECORDS_LOG WHERE   ID = -1 "));
     tabUpdateLog->open();
     insertLogRow();
 
+    bool finished = false;
+    try {
+        finished = runBatches(ANumbers, AOptions, ADays, AHead, AControl, AShowError);
+    } catch (...) {
+        // The stored batches keep their log; the error that ended the run is the one reported.
+        try {
+            storeLogRow();
+        } catch (const std::exception&) {
+        }
+        throw;
+    }
+    try {
+        storeLogRow();
+    } catch (const EError& e) {
+        if (AShowError)
+            AShowError(e.message());
+    }
+    return finished;
+}
+
+bool TZentaroUpdateRun::runBatches(const QStringList& ANumbers, const TUpdateRunOptions& AOptions, int ADays,
+                                   const TQAPIHead& AHead, const TUpdateRunControl& AControl,
+                                   const std::function<void(const QString&)>& AShowError)
+{
     QString reply;
     if (!UpdateRequest(kPathQAPIUpdateLog, BuildUpdateLogParams(AHead, ADays, int(ANumbers.size())), TQAPIReplyForm::Text,
                        AControl, reply))
@@ -223,16 +267,27 @@ bool TZentaroUpdateRun::UpdateRecords(const QStringList& ANumbers, const TUpdate
         }
         if (!m_batchChanged)
             continue;
+        // The first stored batch creates the log row; later ones carry it now and then.
+        const bool withLog = !m_logStored
+                             || ((!m_sinceLogWrite.isValid() || m_sinceLogWrite.elapsed() >= LogWriteIntervalMs)
+                                 && m_log.size() - m_writtenLogSize >= m_writtenLogSize / 4);
+        if (withLog)
+            writeLogRow();
         try {
             ApplyImportBatch();
             m_logStored = true;
-            m_storedLog = m_log;
+            m_storedLogSize = m_log.size();
             FiRecUpdatedCount = m_count;
+            m_logBehind = !withLog;
+            if (withLog) {
+                m_sinceLogWrite.start();
+                m_writtenLogSize = m_storedLogSize;
+            }
         } catch (const EError& e) {
             // The failed batch's changes are gone, its items with them: the count and the log
             // go back to the stored batches, and a log row never stored is made pending again.
             m_count = FiRecUpdatedCount;
-            m_log = m_storedLog;
+            m_log.truncate(m_storedLogSize);
             if (!m_logStored)
                 insertLogRow();
             if (AShowError)

@@ -3,7 +3,13 @@
 // The run of "Update Records" on the collection database: the catalog numbers of the chosen
 // items, and the update of the changed ones in batches of 10 (one record request per batch, the
 // batch's items, keyword links and additional pictures opened by their IDs, the field rules,
-// and the batch stored in one transaction together with the run's change-log row).
+// and the batch stored in one transaction, with the run's change-log row).
+//
+// The change log grows in memory. Its row is stored with the first stored batch, then with a
+// stored batch once LogWriteIntervalMs have passed and the text has grown by a quarter since
+// the row was last written, and in full when the run ends (finished, stopped, a request given
+// up, or an error raised): rewriting a log of megabytes with every batch costs more than the
+// batches themselves, and this way the text written in all is a few times its final size.
 //
 //   TZentaroUpdateRun run(*DMZentaro->FDConnection2, objectName());
 //   const QStringList numbers = run.ReadUniqueNumbers(UpdateSearchWhere(...));
@@ -13,6 +19,7 @@
 
 #include "data/ZentaroUpdateFromWeb.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -51,24 +58,34 @@ public:
 
     // Items updated by the stored batches of the run.
     int FiRecUpdatedCount = 0;
-    // The change log as stored (header and the blocks of the stored batches).
-    QString LogText() const { return m_storedLog; }
+    // The change log of the stored batches (header and their items' blocks).
+    QString LogText() const { return m_log.left(m_storedLogSize); }
     QVariant FsUpdateLogID;
+    // The log row goes with a stored batch at most this often (ms); the run's end stores it whole.
+    int LogWriteIntervalMs = 2000;
 
     std::unique_ptr<Query> tabCollectionList, tabKeywordCoinLink, tabImages, tabUpdateLog;
 
 private:
     void readNumberMap();
     void applyRecord(const QStringList& AFields, const TUpdateRunOptions& AOptions);
+    bool runBatches(const QStringList& ANumbers, const TUpdateRunOptions& AOptions, int ADays, const TQAPIHead& AHead,
+                    const TUpdateRunControl& AControl, const std::function<void(const QString&)>& AShowError);
     void insertLogRow();
     void writeLogRow();
+    void writeLogRow(int ACount, const QString& AText);
+    void storeLogRow();
 
     Connection& m_conn;
     QString m_formName;
     QHash<QString, QList<qint64>> m_idsOfNumber;   // the collection's items by catalog number
     bool m_mapRead = false;
-    QString m_log, m_storedLog;                    // the log text as it grows / as stored
+    QString m_log;                                 // the log text as it grows
+    qsizetype m_storedLogSize = 0;                 // its part of the stored batches
     int m_count = 0;                               // FiRecUpdatedCount including the pending batch
     bool m_logStored = false;                      // the log row exists in the database
+    bool m_logBehind = false;                      // a stored batch went without the log row
+    qsizetype m_writtenLogSize = 0;                // the text's size when the row was last written
+    QElapsedTimer m_sinceLogWrite;
     bool m_batchChanged = false;
 };

@@ -169,4 +169,44 @@ TEST_F(UpdateFromWebRunTest, CancelAfterAFailedRequestKeepsTheStoredBatches)
     EXPECT_EQ(valueIn(path, QStringLiteral("SELECT RECORDS_UPDATED_COUNT FROM CON_UPDATE_RECORDS_LOG")).toInt(), 10);
 }
 
+// The log row is rewritten only now and then during a run; whichever way the run ends, the
+// stored row holds every stored batch, and nothing of a batch that was not stored.
+TEST_F(UpdateFromWebRunTest, TheLogRowHoldsEveryStoredBatchAtTheEnd)
+{
+    struct Case
+    {
+        int intervalMs;
+        int stopAtEntry;   // 0: never stopped
+        int stored;
+    };
+    const Case cases[] = {{3600000, 31, 30}, {3600000, 0, 35}, {0, 31, 30}};
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "interval " << c.intervalMs << ", stop at " << c.stopAtEntry);
+        path = newDatabase(QStringLiteral("log%1.fdb").arg(++index));
+        seed(35);
+        FakeCatalogServer server;
+        server.setRecords(records(35), 50);
+        server.setReply(QString::fromLatin1(kPathQAPIUpdateLog), "OK");
+        TUpdateRunControl control;
+        int entries = 0;
+        control.stopConfirmed = [&] { return ++entries == c.stopAtEntry; };
+        TZentaroUpdateRun run(*dm->FDConnection2, QStringLiteral("frmZentaroUpdateDataFromWeb"));
+        run.LogWriteIntervalMs = c.intervalMs;
+        const QString header = QStringLiteral("Update Parameters\r\n\r\n");
+        EXPECT_EQ(run.UpdateRecords(run.ReadUniqueNumbers(UpdateSearchWhere(TUpdateRecordsChoice::All, {}, {})), options(),
+                                    header, 30, head, control, {}),
+                  c.stopAtEntry == 0);
+        EXPECT_EQ(run.FiRecUpdatedCount, c.stored);
+        EXPECT_EQ(valueIn(path, QStringLiteral("SELECT COUNT(*) FROM CON_COLLECTION WHERE MINT = 'Vienna'")).toInt(), c.stored);
+        EXPECT_EQ(valueIn(path, QStringLiteral("SELECT COUNT(*) FROM CON_UPDATE_RECORDS_LOG")).toInt(), 1);
+        EXPECT_EQ(valueIn(path, QStringLiteral("SELECT RECORDS_UPDATED_COUNT FROM CON_UPDATE_RECORDS_LOG")).toInt(), c.stored);
+        const QString log = valueIn(path, QStringLiteral("SELECT LOG FROM CON_UPDATE_RECORDS_LOG")).toString();
+        EXPECT_EQ(log, run.LogText());
+        EXPECT_TRUE(log.startsWith(header + QStringLiteral("1  Old 1\r\n")));
+        EXPECT_TRUE(log.contains(QStringLiteral("\r\n%1  Old %1\r\n").arg(c.stored)));
+        EXPECT_FALSE(log.contains(QStringLiteral("\r\n%1  Old %1\r\n").arg(c.stored + 1)));
+    }
+}
+
 } // namespace
