@@ -8,7 +8,8 @@
 // the collection page as the start page; no tips, no update check), under the offscreen
 // platform, with ZENTARO_START_TRACE=quit: the program writes its start-up marks
 // (framework/ZentaroStartTrace.h) and ends after the first rows. The times are taken here, from
-// the moment the process is started. A first run, then the median, minimum and maximum of the
+// the moment the process is started, for every mark ("app", "database", "made", "window", "rows").
+// A first run, then the median, minimum and maximum of the
 // others. Beside them: the engine's own time to attach to the file and to read its first 1,000
 // items in name order (the statement of the page without its display columns).
 //
