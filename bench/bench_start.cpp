@@ -8,7 +8,8 @@
 // the collection page as the start page; no tips, no update check), under the offscreen
 // platform, with ZENTARO_START_TRACE=quit: the program writes its start-up marks
 // (framework/ZentaroStartTrace.h) and ends after the first rows. The times are taken here, from
-// the moment the process is started. A first run, then the median, minimum and maximum of the
+// the moment the process is started, for every mark ("app", "database", "made", "window", "rows").
+// A first run, then the median, minimum and maximum of the
 // others. Beside them: the engine's own time to attach to the file and to read its first 1,000
 // items in name order (the statement of the page without its display columns).
 //
@@ -22,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -31,10 +33,14 @@
 
 namespace {
 
+// The program's start-up marks in the order they come (framework/ZentaroStartTrace.h).
+const char* const kMarks[] = {"app", "database", "made", "window", "rows"};
+
 struct StartTimes
 {
     double window = -1;  // ms
     double rows = -1;
+    QMap<QByteArray, double> marks;
     int exitCode = -1;
 };
 
@@ -90,6 +96,8 @@ StartTimes runOnce(const QString& program, const QString& database, int startMod
         while ((nl = pending.indexOf('\n')) >= 0) {
             const QByteArray line = pending.left(nl).trimmed();
             pending.remove(0, nl + 1);
+            if (line.startsWith("zentaro-start ") && !times.marks.contains(line.mid(14)))
+                times.marks.insert(line.mid(14), now);
             if (line == "zentaro-start window" && times.window < 0)
                 times.window = now;
             else if (line == "zentaro-start rows" && times.rows < 0)
@@ -180,13 +188,22 @@ int main(int argc, char** argv)
     }
 
     std::vector<double> windows, firstRows;
+    std::vector<StartTimes> all;
     for (int i = 0; i <= runs; ++i) {
         const StartTimes t = runOnce(program, database, startModule);
+        all.push_back(t);
         if (t.window < 0)
             std::fprintf(stderr, "run %d: no window mark (exit code %d)\n", i, t.exitCode);
         windows.push_back(t.window);
         if (startModule == 1)
             firstRows.push_back(t.rows);
+    }
+    // Every mark, so that the way to the window shows where it goes.
+    for (const char* mark : kMarks) {
+        std::vector<double> times;
+        for (const StartTimes& t : all)
+            times.push_back(t.marks.value(mark, -1));
+        printRow(qPrintable(QStringLiteral("  mark \"%1\"").arg(QLatin1String(mark))), times);
     }
     printRow("start to the visible main window", windows);
     if (startModule == 1)

@@ -75,7 +75,9 @@ QVector<SchemaTable> buildTables()
         {"VALUE_CATALOG", F}, {"VALUE_CATALOG_2", F}, {"LOCATION_ALBUM", T(100)},
         {"LOCATION_ALBUM_PAGE", T(50)}, {"LOCATION1", T(100)}, {"NOTE", T(4000)}, {"SYNC", S},
     }, {{"IDX_CON_COLLECTION_QUANTITES01", {"COL_ID"}}, {"IDX_CON_COLLECTION_QUANTITES02", {"SYNC"}},
-        {"IDX_CON_COLLECTION_QUANTITES03", {"UNIQUE_GUID"}}});
+        {"IDX_CON_COLLECTION_QUANTITES03", {"UNIQUE_GUID"}},
+        // Lets the opening's condition check look up (condition id, condition name) pairs.
+        {"IDX_CON_COLLECTION_QUANTITES04", {"CON_ID", "CONDITION"}}});
 
     tables << table(QStringLiteral("CON_COLLECTION_PURCHASES"), {
         {"ID", ID}, {"UNIQUE_GUID", G}, {"COL_ID", ID}, {"PURCHASE_DATE", D}, {"PURCHASE_VALUE", F},

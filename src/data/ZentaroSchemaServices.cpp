@@ -14,24 +14,56 @@ QString tr(const char* text)
     return QCoreApplication::translate("ZentaroDataBaseManagment", text);
 }
 
+const char* const kConditionPairIndex = "IDX_CON_COLLECTION_QUANTITES04";
+
 } // namespace
+
+bool QuantityConditionIdsStale(Connection& AConnection)
+{
+    // Work is a row whose condition name matches a condition it does not point at yet; a name
+    // that no condition carries is left as it is and asks for nothing at the next opening.
+    static const QString plain = QStringLiteral(
+        "SELECT FIRST 1 1 FROM CON_COLLECTION_QUANTITES Q INNER JOIN CON_CONDITIONS C ON C.NAME = Q.CONDITION "
+        "WHERE Q.CON_ID IS DISTINCT FROM C.ID");
+    // The same question in four parts that each look up (condition id, name) pairs in the index
+    // on both columns, so a collection whose rows are all in order costs a few hundred page
+    // reads instead of a pass over every quantity row:
+    //   a row without a condition id, named after a condition;
+    //   a row pointing at one condition, named after another;
+    //   a row pointing at an id between two conditions' ids, named after a condition;
+    //   a row pointing below the lowest or above the highest condition id, named after one.
+    static const QString indexed = QStringLiteral(
+        "SELECT FIRST 1 1 FROM ("
+        "SELECT 1 AS W FROM CON_CONDITIONS C WHERE EXISTS (SELECT 1 FROM CON_COLLECTION_QUANTITES Q "
+        "WHERE Q.CON_ID IS NULL AND Q.CONDITION = C.NAME) "
+        "UNION ALL "
+        "SELECT 1 FROM CON_CONDITIONS D CROSS JOIN CON_CONDITIONS C WHERE C.ID <> D.ID AND EXISTS ("
+        "SELECT 1 FROM CON_COLLECTION_QUANTITES Q WHERE Q.CON_ID = D.ID AND Q.CONDITION = C.NAME) "
+        "UNION ALL "
+        "SELECT 1 FROM (SELECT D.ID AS LO, (SELECT MIN(N.ID) FROM CON_CONDITIONS N WHERE N.ID > D.ID) AS HI "
+        "FROM CON_CONDITIONS D) G WHERE G.HI > G.LO + 1 AND EXISTS (SELECT 1 FROM CON_COLLECTION_QUANTITES Q "
+        "WHERE Q.CON_ID > G.LO AND Q.CON_ID < G.HI "
+        "AND EXISTS (SELECT 1 FROM CON_CONDITIONS C WHERE C.NAME = Q.CONDITION)) "
+        "UNION ALL "
+        "SELECT 1 FROM CON_COLLECTION_QUANTITES Q WHERE (Q.CON_ID < (SELECT MIN(ID) FROM CON_CONDITIONS) "
+        "OR Q.CON_ID > (SELECT MAX(ID) FROM CON_CONDITIONS)) "
+        "AND EXISTS (SELECT 1 FROM CON_CONDITIONS C WHERE C.NAME = Q.CONDITION))");
+    // Without the index (a file whose index could not be made) the parts would each read every
+    // row: the plain join then costs less.
+    const bool useIndex = AConnection.execSQLScalar(QStringLiteral(
+                              "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = ? "
+                              "AND COALESCE(RDB$INDEX_INACTIVE, 0) = 0"),
+                                                    {QString::fromLatin1(kConditionPairIndex)})
+                              .toInt()
+        > 0;
+    return !AConnection.execSQLScalar(useIndex ? indexed : plain).isNull();
+}
 
 void UpdateQuantityConditionIds()
 {
     if (!ZentaroDatabaseOpen())
         return;
-    Query& q = *DMZentaro->tabTemp;
-    q.close();
-    q.setConnection(DMZentaro->FDConnection1);
-    q.setUpdateTable(QString());
-    // Work is a row whose condition name matches a condition it does not point at yet; a name
-    // that no condition carries is left as it is and asks for nothing at the next opening.
-    q.setSQL(QStringLiteral("SELECT FIRST 1 Q.ID FROM CON_COLLECTION_QUANTITES Q "
-                            "INNER JOIN CON_CONDITIONS C ON C.NAME = Q.CONDITION "
-                            "WHERE Q.CON_ID IS DISTINCT FROM C.ID"));
-    q.open();
-    const bool needed = !q.isEmpty();
-    q.close();
+    const bool needed = QuantityConditionIdsStale(*DMZentaro->FDConnection1);
     if (!needed)
         return;
 

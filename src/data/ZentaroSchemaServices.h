@@ -1,5 +1,7 @@
 #pragma once
 
+class Connection;
+
 // Small facts kept right after a database is opened and during synchronisation, on the open
 // database of DMZentaro:
 //   UpdateQuantityConditionIds  quantity rows that carry only a condition name get its ID
@@ -9,6 +11,10 @@
 // Sets CON_ID of quantity rows from the condition of the same name (names compared without
 // regard to case). Does nothing when no quantity row needs it; a failing statement is skipped.
 void UpdateQuantityConditionIds();
+
+// True when a quantity row's condition name matches (without regard to case) a condition whose
+// ID it does not carry: the work UpdateQuantityConditionIds does.
+bool QuantityConditionIdsStale(Connection& AConnection);
 
 // Stamps DATABASE_LAST_RUN (today) and DATABASE_LAST_RUN_VERSION (the program's schema version)
 // when the stored version differs. A refused write is left for the next opening.

@@ -5,6 +5,9 @@
 // standard error as "zentaro-start <name>"; with the value "quit" the program ends as soon as
 // the mark "rows" was written. Without the variable a mark costs one test of a flag.
 //
+//   "app"       the application object exists and the start begins
+//   "database"  the last session's database is open, its connect sequence done
+//   "made"      the main window is made (its pages, ribbon and settings), not yet shown
 //   "window"  the main window is shown for the first time
 //   "rows"    the collection page's list was filled for the first time
 

@@ -19,6 +19,7 @@
 #include "framework/HvxWaitBoxes.h"
 #include "framework/ZentaroPictureViewers.h"
 #include "framework/ZentaroSaveSettings.h"
+#include "framework/ZentaroStartTrace.h"
 #include "lists/ZentaroStatusDialogWindows.h"
 #include "platform/ui/NavigationBar.h"
 #include "reports/FormZentaroMainReport.h"
@@ -182,6 +183,7 @@ void QuitOnTerminationSignals()
 
 int RunZentaro(QApplication& app)
 {
+    StartTraceMark("app");
     Settings->AppGroup = QString::fromLatin1(appfacts::kAppGroup);
 
     // Resources and translation first, then the facts of this build.
@@ -226,6 +228,7 @@ int RunZentaro(QApplication& app)
     } else {
         opened = DMZentaro->SetConnection(QString());
     }
+    StartTraceMark("database");
 
     if (!opened && DMZentaro->FDatabaseName.isEmpty()) {
         TfrmZentaroDlgStartSelectDatabase chooser(nullptr, ProgramStartDatabaseOperations());
@@ -258,6 +261,7 @@ int RunZentaro(QApplication& app)
         splash->show();
         QCoreApplication::processEvents();
         frmZentaroMain = new TfrmZentaroMain();
+        StartTraceMark("made");
         splash.reset();
         frmZentaroMain->show();
         result = app.exec();

@@ -316,6 +316,80 @@ TEST_F(DataModuleTest, QuantityRowsGetTheConditionOfTheirName)
     EXPECT_EQ(valueIn(path, "SELECT CON_ID FROM CON_COLLECTION_QUANTITES WHERE CONDITION = 'fine (f)'"), fineId);
 }
 
+TEST_F(DataModuleTest, TheQuickConditionCheckAnswersAsThePlainJoin)
+{
+    // The plain question: a quantity row named after a condition whose ID it does not carry.
+    const QString plain = QStringLiteral(
+        "SELECT COUNT(*) FROM CON_COLLECTION_QUANTITES Q INNER JOIN CON_CONDITIONS C ON C.NAME = Q.CONDITION "
+        "WHERE Q.CON_ID IS DISTINCT FROM C.ID");
+    // Conditions 1-10 as seeded, and 50 with a gap of ids below it. Rows in order, a row named
+    // after no condition and a row whose ID points at no condition are there in every case.
+    const QStringList base = {
+        "INSERT INTO CON_CONDITIONS (ID, NAME, POS) VALUES (50, 'Proof', 50)",
+        "INSERT INTO CON_COLLECTION_QUANTITES (COL_ID, CON_ID, CONDITION) "
+        "SELECT 1, ID, NAME FROM CON_CONDITIONS",
+        "INSERT INTO CON_COLLECTION_QUANTITES (COL_ID, CON_ID, CONDITION) VALUES (1, NULL, 'Gone away')",
+        "INSERT INTO CON_COLLECTION_QUANTITES (COL_ID, CON_ID, CONDITION) VALUES (1, 30, 'Gone too')",
+        "INSERT INTO CON_COLLECTION_QUANTITES (COL_ID, CON_ID, CONDITION) VALUES (1, 6, NULL)",
+    };
+    const struct
+    {
+        const char* what;
+        QStringList change;
+        bool stale;
+    } cases[] = {
+        {"every row in order", {}, false},
+        {"no ID, a condition's name in other case and with trailing spaces",
+         {"INSERT INTO CON_COLLECTION_QUANTITES (COL_ID, CONDITION) VALUES (1, 'fine (f)  ')"}, true},
+        {"imported with a condition no one has",
+         {"INSERT INTO CON_COLLECTION_QUANTITES (COL_ID, CON_ID, CONDITION) VALUES (1, NULL, 'Uncertain')"}, false},
+        {"pointing at one condition, named after another",
+         {"INSERT INTO CON_COLLECTION_QUANTITES (COL_ID, CON_ID, CONDITION) VALUES (1, 8, 'Fine (F)')"}, true},
+        {"a condition renamed: its rows keep the old name", {"UPDATE CON_CONDITIONS SET NAME = 'Fair (Fr)' WHERE ID = 9"},
+         false},
+        {"a condition renamed to the name of imported rows",
+         {"UPDATE CON_CONDITIONS SET NAME = 'Gone Away' WHERE ID = 10"}, true},
+        {"a condition added with the name of imported rows",
+         {"INSERT INTO CON_CONDITIONS (ID, NAME, POS) VALUES (51, 'Gone away', 51)"}, true},
+        {"an ID between two conditions' IDs, a condition's name",
+         {"INSERT INTO CON_COLLECTION_QUANTITES (COL_ID, CON_ID, CONDITION) VALUES (1, 49, 'Proof')"}, true},
+        {"an ID below the lowest, a condition's name",
+         {"INSERT INTO CON_COLLECTION_QUANTITES (COL_ID, CON_ID, CONDITION) VALUES (1, -4, 'Good (G)')"}, true},
+        {"an ID above the highest, a condition's name",
+         {"INSERT INTO CON_COLLECTION_QUANTITES (COL_ID, CON_ID, CONDITION) VALUES (1, 2147483647, 'Poor')"}, true},
+        {"a condition deleted: its rows point at nothing",
+         {"DELETE FROM CON_CONDITIONS WHERE ID = 5"}, false},
+        {"a file without the index (an older program, a failed index)",
+         {"DROP INDEX IDX_CON_COLLECTION_QUANTITES04",
+          "INSERT INTO CON_COLLECTION_QUANTITES (COL_ID, CON_ID, CONDITION) VALUES (1, 2, 'Mint (FDC)')"}, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = newDatabase(QStringLiteral("conditions%1.fdb").arg(++n));
+        {
+            auto att = attach(path);
+            for (const QString& sql : base + c.change)
+                att->execute(sql);
+        }
+        Connection conn;
+        conn.setParams(TDMZentaro::ConnectParamsFor(path));
+        conn.open();
+        EXPECT_EQ(conn.execSQLScalar(plain).toInt() > 0, c.stale);
+        EXPECT_EQ(QuantityConditionIdsStale(conn), c.stale);
+        conn.close();
+
+        // The opening puts every such row right and asks for nothing at the next one.
+        ScriptedWaitUi boxes;
+        ASSERT_TRUE(dm->SetConnection(path));
+        EXPECT_EQ(boxes.statuses.contains("Updating Database..."), c.stale) << boxes.statuses.join(", ").toStdString();
+        EXPECT_EQ(valueIn(path, plain).toInt(), 0);
+        EXPECT_FALSE(QuantityConditionIdsStale(*dm->FDConnection1));
+        // A row named after no condition keeps what it had.
+        EXPECT_EQ(valueIn(path, "SELECT CON_ID FROM CON_COLLECTION_QUANTITES WHERE CONDITION = 'Gone too'"), QVariant(30));
+    }
+}
+
 // ---- Faster statements give the rows of the plain ones
 
 TEST_F(DataModuleTest, QuickerStatementsReturnTheRowsOfThePlainOnes)
