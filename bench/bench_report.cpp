@@ -6,6 +6,8 @@
 //   bench_report <database.fdb> [--template "Collection List"] [--order " ORDER BY COL.NAME"]
 //                [--direct] [--stop-after MS]
 //   bench_report --sql N      prints query N (0 the main list, 1 to 8 the details), for isql-fb
+//   bench_report --sql N --split   prints the statements the window runs for it instead: the
+//                             keys in their order, then the rows unsorted
 
 #include "data/DataModuleZentaro.h"
 #include "data/ZentaroDataSetOpenThread.h"
@@ -49,6 +51,18 @@ QString querySql(int AIndex, const QString& AOrder)
                        : ReportDetailSQL(TReportDetail(AIndex - 1), QString());
 }
 
+// What the window runs for query N: the keys in the query's order (empty when it needs none),
+// then the rows without an order.
+QStringList splitSql(int AIndex, const QString& AOrder)
+{
+    if (AIndex == 0)
+        return {ReportMainListKeysSQL(QString(), AOrder), ReportMainListRowsSQL(QString(), Settings->DisplayFormatShow)};
+    const auto detail = TReportDetail(AIndex - 1);
+    if (detail == TReportDetail::Sum)
+        return {QString(), ReportDetailSQL(detail, QString())};
+    return {ReportDetailKeysSQL(detail, QString()), ReportDetailRowsSQL(detail, QString())};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -69,8 +83,16 @@ int main(int argc, char** argv)
                                         QStringLiteral("MS"), QStringLiteral("500"));
     const QCommandLineOption queriesOption(QStringLiteral("queries"), QStringLiteral("Time each query alone first."));
     const QCommandLineOption sqlOption(QStringLiteral("sql"), QStringLiteral("Print query N."), QStringLiteral("N"));
-    parser.addOptions({templateOption, orderOption, directOption, stopOption, queriesOption, sqlOption});
+    const QCommandLineOption splitOption(QStringLiteral("split"),
+                                         QStringLiteral("With --sql: the window's statements for it (keys, rows)."));
+    parser.addOptions({templateOption, orderOption, directOption, stopOption, queriesOption, sqlOption, splitOption});
     parser.process(app);
+    if (parser.isSet(sqlOption) && parser.isSet(splitOption)) {
+        for (const QString& sql : splitSql(parser.value(sqlOption).toInt(), parser.value(orderOption)))
+            if (!sql.isEmpty())
+                std::printf("%s;\n", qPrintable(sql));
+        return 0;
+    }
     if (parser.isSet(sqlOption)) {
         std::printf("%s;\n", qPrintable(querySql(parser.value(sqlOption).toInt(), parser.value(orderOption))));
         return 0;
@@ -121,6 +143,10 @@ int main(int argc, char** argv)
         const double open = timer.nsecsElapsed() / 1e6;
         std::printf("\ndatasets open: %.0f ms, %d items, peak %.0f MB\n", open, window.tabCollectionList->recordCount(),
                     peakMegabytes());
+        std::printf("detail rows:");
+        for (const Query* q : window.detailQueries)
+            std::printf(" %d", q->recordCount());
+        std::printf("\n");
         std::fflush(stdout);
 
         const int index = window.lcbReportList->findText(parser.value(templateOption));

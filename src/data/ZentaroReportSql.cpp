@@ -2,28 +2,35 @@
 
 #include "data/ZentaroCollectionFilter.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace {
 
+#define ZR_NAME_YEAR                                                                                        \
+    "COALESCE(COL.NAME, '') || '  (' || COALESCE(CAST(COL.FIRST_ISSUED_YEAR AS VARCHAR(4)), '') || ' - ' " \
+    "|| COALESCE(CAST(COL.LAST_ISSUED_YEAR AS VARCHAR(4)), '') || ')'"
+#define ZR_INDEX_AUTO_SHOW "RIGHT('0000000' || COL.ID, 7)"
+
 const char* const kSelectList =
     "  COL.*, %1 AS DISPLAY_FORMAT_SHOW, "
-    "  COALESCE(COL.NAME, '') || '  (' || COALESCE(CAST(COL.FIRST_ISSUED_YEAR AS VARCHAR(4)), '') || ' - ' "
-    "|| COALESCE(CAST(COL.LAST_ISSUED_YEAR AS VARCHAR(4)), '') || ')' AS NAME_YEAR, "
+    "  " ZR_NAME_YEAR " AS NAME_YEAR, "
     "  COALESCE(CAST(COL.DENOMINATION AS VARCHAR(20)), '') || ' ' || COALESCE(COL.CURRENCY, '') AS DENOMINATION_SHOW, "
     "  COALESCE(CAST(COL.FIRST_ISSUED_YEAR AS VARCHAR(4)), '') || ' - ' "
     "|| COALESCE(CAST(COL.LAST_ISSUED_YEAR AS VARCHAR(4)), '') AS ISSUED_YEAR_SHOW, "
-    "  RIGHT('0000000' || COL.ID, 7) AS INDEX_AUTO_SHOW, "
+    "  " ZR_INDEX_AUTO_SHOW " AS INDEX_AUTO_SHOW, "
     "  STA.STA_ID AS STATUS_ID, STA.STA_NAME AS STATUS, KEW.NAME AS KEYWORDS, "
     "  Q.SUM_QUANTITY_HAVE, Q.SUM_QUANTITY_WISH, Q.SUM_QUANTITY_TRADE, Q.SUM_QUANTITY_SELL, "
     "  Q.SUM_VALUE_SELL, Q.SUM_VALUE_PRICE, Q.SUM_VALUE_ESTIMATE_VALUE, Q.SUM_VALUE_CATALOG, "
     "  Q.SUM_VALUE_CATALOG_2, P.SUM_PURCHASE_SUM, S.SUM_SALE_SUM ";
 
-const char* const kJoins =
+// The derived tables of the main list, in this order.
+const char* const kJoinSTA =
     "  LEFT OUTER JOIN (SELECT LNK.COL_ID, LIST(STA.SYS_INDEX) AS STA_ID, LIST(STA.NAME) AS STA_NAME "
     "  FROM CON_COL_STA_LINK LNK "
     "  INNER JOIN (SELECT ID, SYS_INDEX, NAME FROM CON_STATUS WHERE SYS = 1) STA ON LNK.STA_ID = STA.ID "
-    "  GROUP BY LNK.COL_ID) STA ON STA.COL_ID = COL.ID "
+    "  GROUP BY LNK.COL_ID) STA ON STA.COL_ID = COL.ID ";
+const char* const kJoinQ =
     "  LEFT OUTER JOIN (SELECT COL_ID, SUM(COALESCE(QUANTITY_HAVE, 0)) AS SUM_QUANTITY_HAVE, "
     "  SUM(COALESCE(QUANTITY_WISH, 0)) AS SUM_QUANTITY_WISH, "
     "  SUM(COALESCE(QUANTITY_TRADE, 0)) AS SUM_QUANTITY_TRADE, "
@@ -33,13 +40,22 @@ const char* const kJoins =
     "  SUM(COALESCE(VALUE_ESTIMATE_VALUE, 0) * COALESCE(QUANTITY_HAVE, 0)) AS SUM_VALUE_ESTIMATE_VALUE, "
     "  SUM(COALESCE(VALUE_CATALOG, 0) * COALESCE(QUANTITY_HAVE, 0)) AS SUM_VALUE_CATALOG, "
     "  SUM(COALESCE(VALUE_CATALOG_2, 0) * COALESCE(QUANTITY_HAVE, 0)) AS SUM_VALUE_CATALOG_2 "
-    "  FROM CON_COLLECTION_QUANTITES GROUP BY COL_ID) Q ON Q.COL_ID = COL.ID "
+    "  FROM CON_COLLECTION_QUANTITES GROUP BY COL_ID) Q ON Q.COL_ID = COL.ID ";
+const char* const kJoinP =
     "  LEFT OUTER JOIN (SELECT COL_ID, SUM(COALESCE(P.PURCHASE_SUM, 0)) AS SUM_PURCHASE_SUM "
-    "  FROM CON_COLLECTION_PURCHASES P GROUP BY COL_ID) P ON P.COL_ID = COL.ID "
+    "  FROM CON_COLLECTION_PURCHASES P GROUP BY COL_ID) P ON P.COL_ID = COL.ID ";
+const char* const kJoinS =
     "  LEFT OUTER JOIN (SELECT COL_ID, SUM(COALESCE(S.SALE_SUM, 0)) AS SUM_SALE_SUM "
-    "  FROM CON_COLLECTION_SALES S GROUP BY COL_ID) S ON S.COL_ID = COL.ID "
+    "  FROM CON_COLLECTION_SALES S GROUP BY COL_ID) S ON S.COL_ID = COL.ID ";
+const char* const kJoinKEW =
     "  LEFT OUTER JOIN (SELECT LNK.COL_ID, LIST(KEW.NAME) AS NAME FROM CON_COL_KEY_LINK LNK "
     "  INNER JOIN CON_KEYWORDS KEW ON KEW.ID = LNK.KEY_ID GROUP BY LNK.COL_ID) KEW ON KEW.COL_ID = COL.ID ";
+
+QString mainJoins()
+{
+    return QLatin1String(kJoinSTA) + QLatin1String(kJoinQ) + QLatin1String(kJoinP) + QLatin1String(kJoinS)
+         + QLatin1String(kJoinKEW);
+}
 
 QString quoted(const QString& text)
 {
@@ -58,55 +74,166 @@ QString itemsOf(const QString& alias, const QString& filter)
 QString ReportMainListSQL(const QString& AFilter, const QString& AOrderBy, const QString& ADisplayFormatShow)
 {
     return QStringLiteral("SELECT ") + QString::fromLatin1(kSelectList).arg(quoted(ADisplayFormatShow))
-         + QStringLiteral("FROM   CON_COLLECTION COL ") + QLatin1String(kJoins) + AFilter + QLatin1Char(' ')
+         + QStringLiteral("FROM   CON_COLLECTION COL ") + mainJoins() + AFilter + QLatin1Char(' ')
          + ReportOrderBy(AOrderBy);
 }
 
-QString ReportDetailSQL(TReportDetail ADetail, const QString& AFilter)
+namespace {
+
+// One detail statement in its parts: select list, FROM and WHERE, ORDER BY.
+struct DetailParts
 {
-    const QString quantities = QStringLiteral("SELECT   Q.* FROM   CON_COLLECTION_QUANTITES Q") + itemsOf(QStringLiteral("Q"), AFilter);
-    const QString quantityOrder = QStringLiteral(" ORDER BY Q.COL_ID, Q.CONDITION, Q.CERTIFIED_BY");
+    QString select;
+    QString from;
+    QString order;
+    QString keyColumn;  // the column that names a row, with its alias
+};
+
+// The condition that picks a quantity selection's rows out of all quantity rows; empty for all.
+QString quantityCondition(TReportDetail ADetail)
+{
     const QString anyQuantity = QStringLiteral(
         "(COALESCE(Q.QUANTITY_HAVE, 0) <> 0) OR (COALESCE(Q.QUANTITY_WISH, 0) <> 0) "
         "OR (COALESCE(Q.QUANTITY_TRADE, 0) <> 0) OR (COALESCE(Q.QUANTITY_SELL, 0) <> 0)");
     switch (ADetail) {
     case TReportDetail::Qunatities:
-        return quantities + QStringLiteral(" AND (") + anyQuantity
+        return QStringLiteral("(") + anyQuantity
              + QStringLiteral(" OR (COALESCE(Q.VALUE_SELL, 0) <> 0) OR (COALESCE(Q.VALUE_CATALOG, 0) <> 0) "
                               "OR (COALESCE(Q.VALUE_CATALOG_2, 0) <> 0) OR (COALESCE(Q.VALUE_PRICE, 0) <> 0) "
-                              "OR (COALESCE(Q.VALUE_ESTIMATE_VALUE, 0) <> 0))")
-             + quantityOrder;
-    case TReportDetail::QunatitiesAll:
-        return quantities + quantityOrder;
+                              "OR (COALESCE(Q.VALUE_ESTIMATE_VALUE, 0) <> 0))");
     case TReportDetail::QunatitiesSell:
-        return quantities + QStringLiteral(" AND ((COALESCE(Q.VALUE_SELL, 0) <> 0))") + quantityOrder;
+        return QStringLiteral("((COALESCE(Q.VALUE_SELL, 0) <> 0))");
     case TReportDetail::QunatitiesPersonal:
-        return quantities
-             + QStringLiteral(" AND ((COALESCE(Q.VALUE_PRICE, 0) <> 0) OR (COALESCE(Q.VALUE_ESTIMATE_VALUE, 0) <> 0))")
-             + quantityOrder;
+        return QStringLiteral("((COALESCE(Q.VALUE_PRICE, 0) <> 0) OR (COALESCE(Q.VALUE_ESTIMATE_VALUE, 0) <> 0))");
     case TReportDetail::QunatitiesAlbum:
-        return quantities + QStringLiteral(" AND (") + anyQuantity
-             + QStringLiteral(" OR (COALESCE(Q.LOCATION_ALBUM, '') <> '') OR (COALESCE(Q.LOCATION1, '') <> ''))")
-             + quantityOrder;
+        return QStringLiteral("(") + anyQuantity
+             + QStringLiteral(" OR (COALESCE(Q.LOCATION_ALBUM, '') <> '') OR (COALESCE(Q.LOCATION1, '') <> ''))");
+    default:
+        return {};
+    }
+}
+
+QString allQuantities(const QString& AFilter)
+{
+    return QStringLiteral(" FROM   CON_COLLECTION_QUANTITES Q") + itemsOf(QStringLiteral("Q"), AFilter);
+}
+
+DetailParts detailParts(TReportDetail ADetail, const QString& AFilter)
+{
+    switch (ADetail) {
+    case TReportDetail::Qunatities:
+    case TReportDetail::QunatitiesAll:
+    case TReportDetail::QunatitiesSell:
+    case TReportDetail::QunatitiesPersonal:
+    case TReportDetail::QunatitiesAlbum: {
+        const QString condition = quantityCondition(ADetail);
+        return {QStringLiteral("SELECT   Q.*"),
+                allQuantities(AFilter) + (condition.isEmpty() ? QString() : QStringLiteral(" AND ") + condition),
+                QStringLiteral(" ORDER BY Q.COL_ID, Q.CONDITION, Q.CERTIFIED_BY"), QStringLiteral("Q.ID")};
+    }
     case TReportDetail::Purchases:
-        return QStringLiteral("SELECT PUR.*, PEO.NAME AS PEO_NAME FROM CON_COLLECTION_PURCHASES PUR "
-                              "LEFT OUTER JOIN CON_PEOPLE PEO ON PEO.ID = PUR.PEO_ID")
-             + itemsOf(QStringLiteral("PUR"), AFilter) + QStringLiteral(" ORDER BY PUR.COL_ID, PUR.PURCHASE_DATE");
+        return {QStringLiteral("SELECT PUR.*, PEO.NAME AS PEO_NAME"),
+                QStringLiteral(" FROM CON_COLLECTION_PURCHASES PUR LEFT OUTER JOIN CON_PEOPLE PEO ON PEO.ID = PUR.PEO_ID")
+                    + itemsOf(QStringLiteral("PUR"), AFilter),
+                QStringLiteral(" ORDER BY PUR.COL_ID, PUR.PURCHASE_DATE"), QStringLiteral("PUR.ID")};
     case TReportDetail::Sales:
-        return QStringLiteral("SELECT SAL.*, PEO.NAME AS PEO_NAME FROM CON_COLLECTION_SALES SAL "
-                              "LEFT OUTER JOIN CON_PEOPLE PEO ON PEO.ID = SAL.PEO_ID")
-             + itemsOf(QStringLiteral("SAL"), AFilter) + QStringLiteral(" ORDER BY SAL.COL_ID, SAL.SALE_DATE");
+        return {QStringLiteral("SELECT SAL.*, PEO.NAME AS PEO_NAME"),
+                QStringLiteral(" FROM CON_COLLECTION_SALES SAL LEFT OUTER JOIN CON_PEOPLE PEO ON PEO.ID = SAL.PEO_ID")
+                    + itemsOf(QStringLiteral("SAL"), AFilter),
+                QStringLiteral(" ORDER BY SAL.COL_ID, SAL.SALE_DATE"), QStringLiteral("SAL.ID")};
     case TReportDetail::Sum:
-        return QStringLiteral(
-                   "SELECT S.COL_ID, COALESCE(P.SUM_QUANTITY, 0) - COALESCE(S.SUM_QUANTITY, 0) AS QUANTITY_SUM, "
-                   "COALESCE(S.SUM_SUM, 0) - COALESCE(P.SUM_SUM, 0) AS SUM_SUM "
-                   "FROM (SELECT COL_ID, SUM(SALE_QUANTITY) AS SUM_QUANTITY, SUM(SALE_SUM) AS SUM_SUM "
-                   "FROM CON_COLLECTION_SALES GROUP BY COL_ID) S "
-                   "INNER JOIN (SELECT COL_ID, SUM(PURCHASE_QUANTITY) AS SUM_QUANTITY, SUM(PURCHASE_SUM) AS SUM_SUM "
-                   "FROM CON_COLLECTION_PURCHASES GROUP BY COL_ID) P ON P.COL_ID = S.COL_ID")
-             + itemsOf(QStringLiteral("S"), AFilter) + QStringLiteral(" ORDER BY S.COL_ID");
+        return {QStringLiteral("SELECT S.COL_ID, COALESCE(P.SUM_QUANTITY, 0) - COALESCE(S.SUM_QUANTITY, 0) AS QUANTITY_SUM, "
+                               "COALESCE(S.SUM_SUM, 0) - COALESCE(P.SUM_SUM, 0) AS SUM_SUM"),
+                QStringLiteral(" FROM (SELECT COL_ID, SUM(SALE_QUANTITY) AS SUM_QUANTITY, SUM(SALE_SUM) AS SUM_SUM "
+                               "FROM CON_COLLECTION_SALES GROUP BY COL_ID) S "
+                               "INNER JOIN (SELECT COL_ID, SUM(PURCHASE_QUANTITY) AS SUM_QUANTITY, SUM(PURCHASE_SUM) AS SUM_SUM "
+                               "FROM CON_COLLECTION_PURCHASES GROUP BY COL_ID) P ON P.COL_ID = S.COL_ID")
+                    + itemsOf(QStringLiteral("S"), AFilter),
+                QStringLiteral(" ORDER BY S.COL_ID"), QStringLiteral("S.COL_ID")};
     }
     return {};
+}
+
+// Whether the ORDER BY text names one of the patterns as a whole word.
+bool ordersBy(const QString& AOrderBy, const char* APattern)
+{
+    return QRegularExpression(QStringLiteral("(^|[ ,(])") + QLatin1String(APattern) + QStringLiteral("($|[ ,)])"))
+        .match(AOrderBy)
+        .hasMatch();
+}
+
+} // namespace
+
+QString ReportDetailSQL(TReportDetail ADetail, const QString& AFilter)
+{
+    const DetailParts parts = detailParts(ADetail, AFilter);
+    return parts.select + parts.from + parts.order;
+}
+
+QString ReportMainListRowsSQL(const QString& AFilter, const QString& ADisplayFormatShow)
+{
+    return ReportMainListSQL(AFilter, QString(), ADisplayFormatShow);
+}
+
+QString ReportMainListKeysSQL(const QString& AFilter, const QString& AOrderBy)
+{
+    const QString order = ReportOrderBy(AOrderBy);
+    if (order.isEmpty())
+        return {};
+    // Only what the order names: the item's key and sort columns, the computed columns sorted
+    // by, and the derived tables they come from.
+    QString select = QStringLiteral("SELECT COL.ID");
+    QString joins;
+    if (ordersBy(order, "NAME_YEAR"))
+        select += QStringLiteral(", " ZR_NAME_YEAR " AS NAME_YEAR");
+    if (ordersBy(order, "INDEX_AUTO_SHOW"))
+        select += QStringLiteral(", " ZR_INDEX_AUTO_SHOW " AS INDEX_AUTO_SHOW");
+    if (ordersBy(order, "STATUS_ID") || ordersBy(order, "STATUS")) {
+        select += QStringLiteral(", STA.STA_ID AS STATUS_ID, STA.STA_NAME AS STATUS");
+        joins += QLatin1String(kJoinSTA);
+    }
+    if (ordersBy(order, "Q\\.[A-Z_0-9]+"))
+        joins += QLatin1String(kJoinQ);
+    if (ordersBy(order, "P\\.[A-Z_0-9]+"))
+        joins += QLatin1String(kJoinP);
+    if (ordersBy(order, "S\\.[A-Z_0-9]+"))
+        joins += QLatin1String(kJoinS);
+    return select + QStringLiteral(" FROM   CON_COLLECTION COL ") + joins + AFilter + QLatin1Char(' ') + order;
+}
+
+QString ReportDetailRowsSQL(TReportDetail ADetail, const QString& AFilter)
+{
+    const DetailParts parts = detailParts(ADetail, AFilter);
+    return parts.select + parts.from;
+}
+
+QString ReportDetailKeysSQL(TReportDetail ADetail, const QString& AFilter, bool AOrdered)
+{
+    // The joined names (PEO_NAME) neither filter nor order the rows: the keys leave them out.
+    DetailParts parts = detailParts(ADetail, AFilter);
+    const int join = parts.from.indexOf(QLatin1String(" LEFT OUTER JOIN CON_PEOPLE"));
+    if (join >= 0)
+        parts.from.remove(join, parts.from.indexOf(QLatin1String(" WHERE ")) - join);
+    return QStringLiteral("SELECT ") + parts.keyColumn + parts.from + (AOrdered ? parts.order : QString());
+}
+
+bool ReportIsQuantitySelection(TReportDetail ADetail)
+{
+    return !quantityCondition(ADetail).isEmpty();
+}
+
+QString ReportQuantitySelectionsSQL(const QString& AFilter)
+{
+    QString select = QStringLiteral("SELECT Q.ID");
+    for (int i = 0; i < kReportDetailCount; ++i)
+        if (const QString condition = quantityCondition(TReportDetail(i)); !condition.isEmpty())
+            select += QStringLiteral(", CASE WHEN %1 THEN 1 ELSE 0 END AS IN_%2").arg(condition).arg(i);
+    return select + allQuantities(AFilter);
+}
+
+QString ReportDetailKeyField(TReportDetail ADetail)
+{
+    return ADetail == TReportDetail::Sum ? QStringLiteral("COL_ID") : QStringLiteral("ID");
 }
 
 QString ReportDetailUpdateTable(TReportDetail ADetail)
