@@ -52,7 +52,7 @@ QString querySql(int AIndex, const QString& AOrder)
 }
 
 // What the window runs for query N: the keys in the query's order (empty when it needs none),
-// then the rows without an order.
+// then the rows without an order (empty for a selection of quantity rows).
 QStringList splitSql(int AIndex, const QString& AOrder)
 {
     if (AIndex == 0)
@@ -60,6 +60,10 @@ QStringList splitSql(int AIndex, const QString& AOrder)
     const auto detail = TReportDetail(AIndex - 1);
     if (detail == TReportDetail::Sum)
         return {QString(), ReportDetailSQL(detail, QString())};
+    // The selections of quantity rows share the rows of all quantity rows; one statement tells
+    // which rows each holds.
+    if (ReportIsQuantitySelection(detail))
+        return {ReportQuantitySelectionsSQL(QString()), QString()};
     return {ReportDetailKeysSQL(detail, QString()), ReportDetailRowsSQL(detail, QString())};
 }
 
@@ -116,13 +120,30 @@ int main(int argc, char** argv)
 
         if (parser.isSet(queriesOption)) {
             std::printf("\n%-22s %9s %10s %10s\n", "query alone", "rows", "ms", "peak MB");
+            // With --split: the statements the window runs in their place, keys then rows.
+            QStringList statements;
+            QStringList labels;
             for (int i = 0; i <= kReportDetailCount; ++i) {
+                if (!parser.isSet(splitOption)) {
+                    statements << querySql(i, parser.value(orderOption));
+                    labels << QString::number(i);
+                    continue;
+                }
+                const QStringList split = splitSql(i, parser.value(orderOption));
+                for (int k = 0; k < split.size(); ++k)
+                    if (!split[k].isEmpty() && !statements.contains(split[k])) {
+                        statements << split[k];
+                        labels << QStringLiteral("%1 %2").arg(i).arg(k == 0 ? "keys" : "rows");
+                    }
+            }
+            for (int i = 0; i < statements.size(); ++i) {
                 Query q;
                 q.setConnection(dm.FDConnection1);
-                q.setSQL(querySql(i, parser.value(orderOption)));
+                q.setSQL(statements[i]);
                 timer.restart();
                 OpenDataSetWaiting(q);
-                std::printf("%-22d %9d %10.0f %10.0f\n", i, q.recordCount(), timer.nsecsElapsed() / 1e6, peakMegabytes());
+                std::printf("%-22s %9d %10.0f %10.0f\n", qPrintable(labels[i]), q.recordCount(),
+                            timer.nsecsElapsed() / 1e6, peakMegabytes());
                 std::fflush(stdout);
             }
         }
