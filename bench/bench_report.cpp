@@ -56,7 +56,7 @@ QString querySql(int AIndex, const QString& AOrder)
 QStringList splitSql(int AIndex, const QString& AOrder)
 {
     if (AIndex == 0)
-        return {ReportMainListKeysSQL(QString(), AOrder), ReportMainListRowsSQL(QString(), Settings->DisplayFormatShow)};
+        return {QString(), querySql(AIndex, AOrder)};
     const auto detail = TReportDetail(AIndex - 1);
     if (detail == TReportDetail::Sum)
         return {QString(), ReportDetailSQL(detail, QString())};

@@ -2,35 +2,28 @@
 
 #include "data/ZentaroCollectionFilter.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
 namespace {
 
-#define ZR_NAME_YEAR                                                                                        \
-    "COALESCE(COL.NAME, '') || '  (' || COALESCE(CAST(COL.FIRST_ISSUED_YEAR AS VARCHAR(4)), '') || ' - ' " \
-    "|| COALESCE(CAST(COL.LAST_ISSUED_YEAR AS VARCHAR(4)), '') || ')'"
-#define ZR_INDEX_AUTO_SHOW "RIGHT('0000000' || COL.ID, 7)"
-
 const char* const kSelectList =
     "  COL.*, %1 AS DISPLAY_FORMAT_SHOW, "
-    "  " ZR_NAME_YEAR " AS NAME_YEAR, "
+    "  COALESCE(COL.NAME, '') || '  (' || COALESCE(CAST(COL.FIRST_ISSUED_YEAR AS VARCHAR(4)), '') || ' - ' "
+    "|| COALESCE(CAST(COL.LAST_ISSUED_YEAR AS VARCHAR(4)), '') || ')' AS NAME_YEAR, "
     "  COALESCE(CAST(COL.DENOMINATION AS VARCHAR(20)), '') || ' ' || COALESCE(COL.CURRENCY, '') AS DENOMINATION_SHOW, "
     "  COALESCE(CAST(COL.FIRST_ISSUED_YEAR AS VARCHAR(4)), '') || ' - ' "
     "|| COALESCE(CAST(COL.LAST_ISSUED_YEAR AS VARCHAR(4)), '') AS ISSUED_YEAR_SHOW, "
-    "  " ZR_INDEX_AUTO_SHOW " AS INDEX_AUTO_SHOW, "
+    "  RIGHT('0000000' || COL.ID, 7) AS INDEX_AUTO_SHOW, "
     "  STA.STA_ID AS STATUS_ID, STA.STA_NAME AS STATUS, KEW.NAME AS KEYWORDS, "
     "  Q.SUM_QUANTITY_HAVE, Q.SUM_QUANTITY_WISH, Q.SUM_QUANTITY_TRADE, Q.SUM_QUANTITY_SELL, "
     "  Q.SUM_VALUE_SELL, Q.SUM_VALUE_PRICE, Q.SUM_VALUE_ESTIMATE_VALUE, Q.SUM_VALUE_CATALOG, "
     "  Q.SUM_VALUE_CATALOG_2, P.SUM_PURCHASE_SUM, S.SUM_SALE_SUM ";
 
-// The derived tables of the main list, in this order.
-const char* const kJoinSTA =
+const char* const kJoins =
     "  LEFT OUTER JOIN (SELECT LNK.COL_ID, LIST(STA.SYS_INDEX) AS STA_ID, LIST(STA.NAME) AS STA_NAME "
     "  FROM CON_COL_STA_LINK LNK "
     "  INNER JOIN (SELECT ID, SYS_INDEX, NAME FROM CON_STATUS WHERE SYS = 1) STA ON LNK.STA_ID = STA.ID "
-    "  GROUP BY LNK.COL_ID) STA ON STA.COL_ID = COL.ID ";
-const char* const kJoinQ =
+    "  GROUP BY LNK.COL_ID) STA ON STA.COL_ID = COL.ID "
     "  LEFT OUTER JOIN (SELECT COL_ID, SUM(COALESCE(QUANTITY_HAVE, 0)) AS SUM_QUANTITY_HAVE, "
     "  SUM(COALESCE(QUANTITY_WISH, 0)) AS SUM_QUANTITY_WISH, "
     "  SUM(COALESCE(QUANTITY_TRADE, 0)) AS SUM_QUANTITY_TRADE, "
@@ -40,22 +33,13 @@ const char* const kJoinQ =
     "  SUM(COALESCE(VALUE_ESTIMATE_VALUE, 0) * COALESCE(QUANTITY_HAVE, 0)) AS SUM_VALUE_ESTIMATE_VALUE, "
     "  SUM(COALESCE(VALUE_CATALOG, 0) * COALESCE(QUANTITY_HAVE, 0)) AS SUM_VALUE_CATALOG, "
     "  SUM(COALESCE(VALUE_CATALOG_2, 0) * COALESCE(QUANTITY_HAVE, 0)) AS SUM_VALUE_CATALOG_2 "
-    "  FROM CON_COLLECTION_QUANTITES GROUP BY COL_ID) Q ON Q.COL_ID = COL.ID ";
-const char* const kJoinP =
+    "  FROM CON_COLLECTION_QUANTITES GROUP BY COL_ID) Q ON Q.COL_ID = COL.ID "
     "  LEFT OUTER JOIN (SELECT COL_ID, SUM(COALESCE(P.PURCHASE_SUM, 0)) AS SUM_PURCHASE_SUM "
-    "  FROM CON_COLLECTION_PURCHASES P GROUP BY COL_ID) P ON P.COL_ID = COL.ID ";
-const char* const kJoinS =
+    "  FROM CON_COLLECTION_PURCHASES P GROUP BY COL_ID) P ON P.COL_ID = COL.ID "
     "  LEFT OUTER JOIN (SELECT COL_ID, SUM(COALESCE(S.SALE_SUM, 0)) AS SUM_SALE_SUM "
-    "  FROM CON_COLLECTION_SALES S GROUP BY COL_ID) S ON S.COL_ID = COL.ID ";
-const char* const kJoinKEW =
+    "  FROM CON_COLLECTION_SALES S GROUP BY COL_ID) S ON S.COL_ID = COL.ID "
     "  LEFT OUTER JOIN (SELECT LNK.COL_ID, LIST(KEW.NAME) AS NAME FROM CON_COL_KEY_LINK LNK "
     "  INNER JOIN CON_KEYWORDS KEW ON KEW.ID = LNK.KEY_ID GROUP BY LNK.COL_ID) KEW ON KEW.COL_ID = COL.ID ";
-
-QString mainJoins()
-{
-    return QLatin1String(kJoinSTA) + QLatin1String(kJoinQ) + QLatin1String(kJoinP) + QLatin1String(kJoinS)
-         + QLatin1String(kJoinKEW);
-}
 
 QString quoted(const QString& text)
 {
@@ -74,7 +58,7 @@ QString itemsOf(const QString& alias, const QString& filter)
 QString ReportMainListSQL(const QString& AFilter, const QString& AOrderBy, const QString& ADisplayFormatShow)
 {
     return QStringLiteral("SELECT ") + QString::fromLatin1(kSelectList).arg(quoted(ADisplayFormatShow))
-         + QStringLiteral("FROM   CON_COLLECTION COL ") + mainJoins() + AFilter + QLatin1Char(' ')
+         + QStringLiteral("FROM   CON_COLLECTION COL ") + QLatin1String(kJoins) + AFilter + QLatin1Char(' ')
          + ReportOrderBy(AOrderBy);
 }
 
@@ -154,51 +138,12 @@ DetailParts detailParts(TReportDetail ADetail, const QString& AFilter)
     return {};
 }
 
-// Whether the ORDER BY text names one of the patterns as a whole word.
-bool ordersBy(const QString& AOrderBy, const char* APattern)
-{
-    return QRegularExpression(QStringLiteral("(^|[ ,(])") + QLatin1String(APattern) + QStringLiteral("($|[ ,)])"))
-        .match(AOrderBy)
-        .hasMatch();
-}
-
 } // namespace
 
 QString ReportDetailSQL(TReportDetail ADetail, const QString& AFilter)
 {
     const DetailParts parts = detailParts(ADetail, AFilter);
     return parts.select + parts.from + parts.order;
-}
-
-QString ReportMainListRowsSQL(const QString& AFilter, const QString& ADisplayFormatShow)
-{
-    return ReportMainListSQL(AFilter, QString(), ADisplayFormatShow);
-}
-
-QString ReportMainListKeysSQL(const QString& AFilter, const QString& AOrderBy)
-{
-    const QString order = ReportOrderBy(AOrderBy);
-    if (order.isEmpty())
-        return {};
-    // Only what the order names: the item's key and sort columns, the computed columns sorted
-    // by, and the derived tables they come from.
-    QString select = QStringLiteral("SELECT COL.ID");
-    QString joins;
-    if (ordersBy(order, "NAME_YEAR"))
-        select += QStringLiteral(", " ZR_NAME_YEAR " AS NAME_YEAR");
-    if (ordersBy(order, "INDEX_AUTO_SHOW"))
-        select += QStringLiteral(", " ZR_INDEX_AUTO_SHOW " AS INDEX_AUTO_SHOW");
-    if (ordersBy(order, "STATUS_ID") || ordersBy(order, "STATUS")) {
-        select += QStringLiteral(", STA.STA_ID AS STATUS_ID, STA.STA_NAME AS STATUS");
-        joins += QLatin1String(kJoinSTA);
-    }
-    if (ordersBy(order, "Q\\.[A-Z_0-9]+"))
-        joins += QLatin1String(kJoinQ);
-    if (ordersBy(order, "P\\.[A-Z_0-9]+"))
-        joins += QLatin1String(kJoinP);
-    if (ordersBy(order, "S\\.[A-Z_0-9]+"))
-        joins += QLatin1String(kJoinS);
-    return select + QStringLiteral(" FROM   CON_COLLECTION COL ") + joins + AFilter + QLatin1Char(' ') + order;
 }
 
 QString ReportDetailRowsSQL(TReportDetail ADetail, const QString& AFilter)

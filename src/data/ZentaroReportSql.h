@@ -27,17 +27,12 @@ QString ReportMainListSQL(const QString& AFilter, const QString& AOrderBy, const
 // One detail query.
 QString ReportDetailSQL(TReportDetail ADetail, const QString& AFilter);
 
-// The statements above sort whole rows in the engine, every text at its declared length; on a
-// large collection those sorts overflow the engine's sort memory into sort files and take
-// minutes. The window therefore reads each order as a narrow statement of keys and the rows
-// unsorted, and stores the rows in the order of the keys (Query::setRowOrder): the same rows
-// in the same order.
+// The detail statements above sort whole rows in the engine, every text at its declared length;
+// on a large collection those sorts overflow the engine's sort memory into sort files and take
+// minutes. The window therefore reads each detail order as a narrow statement of keys and the
+// rows unsorted, and stores the rows in the order of the keys (Query::setRowOrder): the same
+// rows in the same order.
 //
-// The main list without its ORDER BY.
-QString ReportMainListRowsSQL(const QString& AFilter, const QString& ADisplayFormatShow);
-// The items' ID in the main list's order: the order's columns and only the derived tables it
-// needs. Empty when the main list has no order.
-QString ReportMainListKeysSQL(const QString& AFilter, const QString& AOrderBy);
 // A detail query without its ORDER BY.
 QString ReportDetailRowsSQL(TReportDetail ADetail, const QString& AFilter);
 // The key (ReportDetailKeyField) of each row of a detail query, in its order when AOrdered.

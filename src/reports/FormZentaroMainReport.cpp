@@ -522,12 +522,16 @@ void TfrmZentaroMainReport::OpenReportDataSets()
     } restore;
     // A query that fails ends the filling with its message, whether it opened here or on a
     // worker: a report of partial data would be worse than none.
-    //
-    // The orders are read as narrow statements of keys and the wide rows unsorted, then stored
-    // in the keys' order: sorting the wide rows in the engine spills into sort files on a large
-    // collection. The four quantity selections share the rows of "all quantity rows", in its
-    // order, so the quantity rows are read and held once.
+    DMZentaro->DefineDataSet(*tabCollectionList, QStringLiteral("CON_COLLECTION"), QString(),
+                             ReportMainListSQL(FsMainFormFilter, FsMainOrderBy, Settings->DisplayFormatShow));
     HvxWaitBox* box = FfrmZentaroDlgLoading.get();
+    OpenDataSetWaiting(*tabCollectionList, box);
+
+    // The detail orders are read as narrow statements of keys and the wide rows unsorted, then
+    // stored in the keys' order: the engine sorts whole rows, every text at its declared length,
+    // and on a large collection the quantity rows spill into sort files for minutes. The four
+    // quantity selections share the rows of "all quantity rows", in its order, so the quantity
+    // rows are read and held once.
     auto readKeys = [box](const QString& sql, const QString& field) {
         Query keys;
         keys.setConnection(DMZentaro->FDConnection1);
@@ -540,14 +544,6 @@ void TfrmZentaroMainReport::OpenReportDataSets()
             values.append(key.value().toLongLong());
         return values;
     };
-    const QString mainKeys = ReportMainListKeysSQL(FsMainFormFilter, FsMainOrderBy);
-    const QList<qint64> mainOrder = mainKeys.isEmpty() ? QList<qint64>() : readKeys(mainKeys, QStringLiteral("ID"));
-    DMZentaro->DefineDataSet(*tabCollectionList, QStringLiteral("CON_COLLECTION"), QString(),
-                             ReportMainListRowsSQL(FsMainFormFilter, Settings->DisplayFormatShow));
-    if (!mainKeys.isEmpty())
-        tabCollectionList->setRowOrder(QStringLiteral("ID"), mainOrder);
-    OpenDataSetWaiting(*tabCollectionList, box);
-
     const auto detailQuery = [this](TReportDetail detail) -> Query& { return *detailQueries[size_t(detail)]; };
     // "All quantity rows" first: the selections take their rows from it.
     std::vector<TReportDetail> details{TReportDetail::QunatitiesAll};
