@@ -6,6 +6,8 @@
 //   bench_report <database.fdb> [--template "Collection List"] [--order " ORDER BY COL.NAME"]
 //                [--direct] [--stop-after MS]
 //   bench_report --sql N      prints query N (0 the main list, 1 to 8 the details), for isql-fb
+//   bench_report --sql N --split   prints the statements the window runs for it instead: the
+//                             keys in their order, then the rows unsorted
 
 #include "data/DataModuleZentaro.h"
 #include "data/ZentaroDataSetOpenThread.h"
@@ -49,6 +51,22 @@ QString querySql(int AIndex, const QString& AOrder)
                        : ReportDetailSQL(TReportDetail(AIndex - 1), QString());
 }
 
+// What the window runs for query N: the keys in the query's order (empty when it needs none),
+// then the rows without an order (empty for a selection of quantity rows).
+QStringList splitSql(int AIndex, const QString& AOrder)
+{
+    if (AIndex == 0)
+        return {QString(), querySql(AIndex, AOrder)};
+    const auto detail = TReportDetail(AIndex - 1);
+    if (detail == TReportDetail::Sum)
+        return {QString(), ReportDetailSQL(detail, QString())};
+    // The selections of quantity rows share the rows of all quantity rows; one statement tells
+    // which rows each holds.
+    if (ReportIsQuantitySelection(detail))
+        return {ReportQuantitySelectionsSQL(QString()), QString()};
+    return {ReportDetailKeysSQL(detail, QString()), ReportDetailRowsSQL(detail, QString())};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -69,8 +87,16 @@ int main(int argc, char** argv)
                                         QStringLiteral("MS"), QStringLiteral("500"));
     const QCommandLineOption queriesOption(QStringLiteral("queries"), QStringLiteral("Time each query alone first."));
     const QCommandLineOption sqlOption(QStringLiteral("sql"), QStringLiteral("Print query N."), QStringLiteral("N"));
-    parser.addOptions({templateOption, orderOption, directOption, stopOption, queriesOption, sqlOption});
+    const QCommandLineOption splitOption(QStringLiteral("split"),
+                                         QStringLiteral("With --sql: the window's statements for it (keys, rows)."));
+    parser.addOptions({templateOption, orderOption, directOption, stopOption, queriesOption, sqlOption, splitOption});
     parser.process(app);
+    if (parser.isSet(sqlOption) && parser.isSet(splitOption)) {
+        for (const QString& sql : splitSql(parser.value(sqlOption).toInt(), parser.value(orderOption)))
+            if (!sql.isEmpty())
+                std::printf("%s;\n", qPrintable(sql));
+        return 0;
+    }
     if (parser.isSet(sqlOption)) {
         std::printf("%s;\n", qPrintable(querySql(parser.value(sqlOption).toInt(), parser.value(orderOption))));
         return 0;
@@ -94,13 +120,30 @@ int main(int argc, char** argv)
 
         if (parser.isSet(queriesOption)) {
             std::printf("\n%-22s %9s %10s %10s\n", "query alone", "rows", "ms", "peak MB");
+            // With --split: the statements the window runs in their place, keys then rows.
+            QStringList statements;
+            QStringList labels;
             for (int i = 0; i <= kReportDetailCount; ++i) {
+                if (!parser.isSet(splitOption)) {
+                    statements << querySql(i, parser.value(orderOption));
+                    labels << QString::number(i);
+                    continue;
+                }
+                const QStringList split = splitSql(i, parser.value(orderOption));
+                for (int k = 0; k < split.size(); ++k)
+                    if (!split[k].isEmpty() && !statements.contains(split[k])) {
+                        statements << split[k];
+                        labels << QStringLiteral("%1 %2").arg(i).arg(k == 0 ? "keys" : "rows");
+                    }
+            }
+            for (int i = 0; i < statements.size(); ++i) {
                 Query q;
                 q.setConnection(dm.FDConnection1);
-                q.setSQL(querySql(i, parser.value(orderOption)));
+                q.setSQL(statements[i]);
                 timer.restart();
                 OpenDataSetWaiting(q);
-                std::printf("%-22d %9d %10.0f %10.0f\n", i, q.recordCount(), timer.nsecsElapsed() / 1e6, peakMegabytes());
+                std::printf("%-22s %9d %10.0f %10.0f\n", qPrintable(labels[i]), q.recordCount(),
+                            timer.nsecsElapsed() / 1e6, peakMegabytes());
                 std::fflush(stdout);
             }
         }
@@ -121,6 +164,10 @@ int main(int argc, char** argv)
         const double open = timer.nsecsElapsed() / 1e6;
         std::printf("\ndatasets open: %.0f ms, %d items, peak %.0f MB\n", open, window.tabCollectionList->recordCount(),
                     peakMegabytes());
+        std::printf("detail rows:");
+        for (const Query* q : window.detailQueries)
+            std::printf(" %d", q->recordCount());
+        std::printf("\n");
         std::fflush(stdout);
 
         const int index = window.lcbReportList->findText(parser.value(templateOption));

@@ -62,51 +62,123 @@ QString ReportMainListSQL(const QString& AFilter, const QString& AOrderBy, const
          + ReportOrderBy(AOrderBy);
 }
 
-QString ReportDetailSQL(TReportDetail ADetail, const QString& AFilter)
+namespace {
+
+// One detail statement in its parts: select list, FROM and WHERE, ORDER BY.
+struct DetailParts
 {
-    const QString quantities = QStringLiteral("SELECT   Q.* FROM   CON_COLLECTION_QUANTITES Q") + itemsOf(QStringLiteral("Q"), AFilter);
-    const QString quantityOrder = QStringLiteral(" ORDER BY Q.COL_ID, Q.CONDITION, Q.CERTIFIED_BY");
+    QString select;
+    QString from;
+    QString order;
+    QString keyColumn;  // the column that names a row, with its alias
+};
+
+// The condition that picks a quantity selection's rows out of all quantity rows; empty for all.
+QString quantityCondition(TReportDetail ADetail)
+{
     const QString anyQuantity = QStringLiteral(
         "(COALESCE(Q.QUANTITY_HAVE, 0) <> 0) OR (COALESCE(Q.QUANTITY_WISH, 0) <> 0) "
         "OR (COALESCE(Q.QUANTITY_TRADE, 0) <> 0) OR (COALESCE(Q.QUANTITY_SELL, 0) <> 0)");
     switch (ADetail) {
     case TReportDetail::Qunatities:
-        return quantities + QStringLiteral(" AND (") + anyQuantity
+        return QStringLiteral("(") + anyQuantity
              + QStringLiteral(" OR (COALESCE(Q.VALUE_SELL, 0) <> 0) OR (COALESCE(Q.VALUE_CATALOG, 0) <> 0) "
                               "OR (COALESCE(Q.VALUE_CATALOG_2, 0) <> 0) OR (COALESCE(Q.VALUE_PRICE, 0) <> 0) "
-                              "OR (COALESCE(Q.VALUE_ESTIMATE_VALUE, 0) <> 0))")
-             + quantityOrder;
-    case TReportDetail::QunatitiesAll:
-        return quantities + quantityOrder;
+                              "OR (COALESCE(Q.VALUE_ESTIMATE_VALUE, 0) <> 0))");
     case TReportDetail::QunatitiesSell:
-        return quantities + QStringLiteral(" AND ((COALESCE(Q.VALUE_SELL, 0) <> 0))") + quantityOrder;
+        return QStringLiteral("((COALESCE(Q.VALUE_SELL, 0) <> 0))");
     case TReportDetail::QunatitiesPersonal:
-        return quantities
-             + QStringLiteral(" AND ((COALESCE(Q.VALUE_PRICE, 0) <> 0) OR (COALESCE(Q.VALUE_ESTIMATE_VALUE, 0) <> 0))")
-             + quantityOrder;
+        return QStringLiteral("((COALESCE(Q.VALUE_PRICE, 0) <> 0) OR (COALESCE(Q.VALUE_ESTIMATE_VALUE, 0) <> 0))");
     case TReportDetail::QunatitiesAlbum:
-        return quantities + QStringLiteral(" AND (") + anyQuantity
-             + QStringLiteral(" OR (COALESCE(Q.LOCATION_ALBUM, '') <> '') OR (COALESCE(Q.LOCATION1, '') <> ''))")
-             + quantityOrder;
+        return QStringLiteral("(") + anyQuantity
+             + QStringLiteral(" OR (COALESCE(Q.LOCATION_ALBUM, '') <> '') OR (COALESCE(Q.LOCATION1, '') <> ''))");
+    default:
+        return {};
+    }
+}
+
+QString allQuantities(const QString& AFilter)
+{
+    return QStringLiteral(" FROM   CON_COLLECTION_QUANTITES Q") + itemsOf(QStringLiteral("Q"), AFilter);
+}
+
+DetailParts detailParts(TReportDetail ADetail, const QString& AFilter)
+{
+    switch (ADetail) {
+    case TReportDetail::Qunatities:
+    case TReportDetail::QunatitiesAll:
+    case TReportDetail::QunatitiesSell:
+    case TReportDetail::QunatitiesPersonal:
+    case TReportDetail::QunatitiesAlbum: {
+        const QString condition = quantityCondition(ADetail);
+        return {QStringLiteral("SELECT   Q.*"),
+                allQuantities(AFilter) + (condition.isEmpty() ? QString() : QStringLiteral(" AND ") + condition),
+                QStringLiteral(" ORDER BY Q.COL_ID, Q.CONDITION, Q.CERTIFIED_BY"), QStringLiteral("Q.ID")};
+    }
     case TReportDetail::Purchases:
-        return QStringLiteral("SELECT PUR.*, PEO.NAME AS PEO_NAME FROM CON_COLLECTION_PURCHASES PUR "
-                              "LEFT OUTER JOIN CON_PEOPLE PEO ON PEO.ID = PUR.PEO_ID")
-             + itemsOf(QStringLiteral("PUR"), AFilter) + QStringLiteral(" ORDER BY PUR.COL_ID, PUR.PURCHASE_DATE");
+        return {QStringLiteral("SELECT PUR.*, PEO.NAME AS PEO_NAME"),
+                QStringLiteral(" FROM CON_COLLECTION_PURCHASES PUR LEFT OUTER JOIN CON_PEOPLE PEO ON PEO.ID = PUR.PEO_ID")
+                    + itemsOf(QStringLiteral("PUR"), AFilter),
+                QStringLiteral(" ORDER BY PUR.COL_ID, PUR.PURCHASE_DATE"), QStringLiteral("PUR.ID")};
     case TReportDetail::Sales:
-        return QStringLiteral("SELECT SAL.*, PEO.NAME AS PEO_NAME FROM CON_COLLECTION_SALES SAL "
-                              "LEFT OUTER JOIN CON_PEOPLE PEO ON PEO.ID = SAL.PEO_ID")
-             + itemsOf(QStringLiteral("SAL"), AFilter) + QStringLiteral(" ORDER BY SAL.COL_ID, SAL.SALE_DATE");
+        return {QStringLiteral("SELECT SAL.*, PEO.NAME AS PEO_NAME"),
+                QStringLiteral(" FROM CON_COLLECTION_SALES SAL LEFT OUTER JOIN CON_PEOPLE PEO ON PEO.ID = SAL.PEO_ID")
+                    + itemsOf(QStringLiteral("SAL"), AFilter),
+                QStringLiteral(" ORDER BY SAL.COL_ID, SAL.SALE_DATE"), QStringLiteral("SAL.ID")};
     case TReportDetail::Sum:
-        return QStringLiteral(
-                   "SELECT S.COL_ID, COALESCE(P.SUM_QUANTITY, 0) - COALESCE(S.SUM_QUANTITY, 0) AS QUANTITY_SUM, "
-                   "COALESCE(S.SUM_SUM, 0) - COALESCE(P.SUM_SUM, 0) AS SUM_SUM "
-                   "FROM (SELECT COL_ID, SUM(SALE_QUANTITY) AS SUM_QUANTITY, SUM(SALE_SUM) AS SUM_SUM "
-                   "FROM CON_COLLECTION_SALES GROUP BY COL_ID) S "
-                   "INNER JOIN (SELECT COL_ID, SUM(PURCHASE_QUANTITY) AS SUM_QUANTITY, SUM(PURCHASE_SUM) AS SUM_SUM "
-                   "FROM CON_COLLECTION_PURCHASES GROUP BY COL_ID) P ON P.COL_ID = S.COL_ID")
-             + itemsOf(QStringLiteral("S"), AFilter) + QStringLiteral(" ORDER BY S.COL_ID");
+        return {QStringLiteral("SELECT S.COL_ID, COALESCE(P.SUM_QUANTITY, 0) - COALESCE(S.SUM_QUANTITY, 0) AS QUANTITY_SUM, "
+                               "COALESCE(S.SUM_SUM, 0) - COALESCE(P.SUM_SUM, 0) AS SUM_SUM"),
+                QStringLiteral(" FROM (SELECT COL_ID, SUM(SALE_QUANTITY) AS SUM_QUANTITY, SUM(SALE_SUM) AS SUM_SUM "
+                               "FROM CON_COLLECTION_SALES GROUP BY COL_ID) S "
+                               "INNER JOIN (SELECT COL_ID, SUM(PURCHASE_QUANTITY) AS SUM_QUANTITY, SUM(PURCHASE_SUM) AS SUM_SUM "
+                               "FROM CON_COLLECTION_PURCHASES GROUP BY COL_ID) P ON P.COL_ID = S.COL_ID")
+                    + itemsOf(QStringLiteral("S"), AFilter),
+                QStringLiteral(" ORDER BY S.COL_ID"), QStringLiteral("S.COL_ID")};
     }
     return {};
+}
+
+} // namespace
+
+QString ReportDetailSQL(TReportDetail ADetail, const QString& AFilter)
+{
+    const DetailParts parts = detailParts(ADetail, AFilter);
+    return parts.select + parts.from + parts.order;
+}
+
+QString ReportDetailRowsSQL(TReportDetail ADetail, const QString& AFilter)
+{
+    const DetailParts parts = detailParts(ADetail, AFilter);
+    return parts.select + parts.from;
+}
+
+QString ReportDetailKeysSQL(TReportDetail ADetail, const QString& AFilter, bool AOrdered)
+{
+    // The joined names (PEO_NAME) neither filter nor order the rows: the keys leave them out.
+    DetailParts parts = detailParts(ADetail, AFilter);
+    const int join = parts.from.indexOf(QLatin1String(" LEFT OUTER JOIN CON_PEOPLE"));
+    if (join >= 0)
+        parts.from.remove(join, parts.from.indexOf(QLatin1String(" WHERE ")) - join);
+    return QStringLiteral("SELECT ") + parts.keyColumn + parts.from + (AOrdered ? parts.order : QString());
+}
+
+bool ReportIsQuantitySelection(TReportDetail ADetail)
+{
+    return !quantityCondition(ADetail).isEmpty();
+}
+
+QString ReportQuantitySelectionsSQL(const QString& AFilter)
+{
+    QString select = QStringLiteral("SELECT Q.ID");
+    for (int i = 0; i < kReportDetailCount; ++i)
+        if (const QString condition = quantityCondition(TReportDetail(i)); !condition.isEmpty())
+            select += QStringLiteral(", CASE WHEN %1 THEN 1 ELSE 0 END AS IN_%2").arg(condition).arg(i);
+    return select + allQuantities(AFilter);
+}
+
+QString ReportDetailKeyField(TReportDetail ADetail)
+{
+    return ADetail == TReportDetail::Sum ? QStringLiteral("COL_ID") : QStringLiteral("ID");
 }
 
 QString ReportDetailUpdateTable(TReportDetail ADetail)

@@ -26,6 +26,25 @@ constexpr int kReportDetailCount = 8;
 QString ReportMainListSQL(const QString& AFilter, const QString& AOrderBy, const QString& ADisplayFormatShow);
 // One detail query.
 QString ReportDetailSQL(TReportDetail ADetail, const QString& AFilter);
+
+// The detail statements above sort whole rows in the engine, every text at its declared length;
+// on a large collection those sorts overflow the engine's sort memory into sort files and take
+// minutes. The window therefore reads each detail order as a narrow statement of keys and the
+// rows unsorted, and stores the rows in the order of the keys (Query::setRowOrder): the same
+// rows in the same order.
+//
+// A detail query without its ORDER BY.
+QString ReportDetailRowsSQL(TReportDetail ADetail, const QString& AFilter);
+// The key (ReportDetailKeyField) of each row of a detail query, in its order when AOrdered.
+QString ReportDetailKeysSQL(TReportDetail ADetail, const QString& AFilter, bool AOrdered = true);
+// The quantity queries that select some of all quantity rows (all but QunatitiesAll).
+bool ReportIsQuantitySelection(TReportDetail ADetail);
+// Every quantity row of the items with, per selection, whether it belongs to it: ID, then
+// IN_<n> (1 or 0) for each selection n (its TReportDetail value), by the selection's own
+// condition.
+QString ReportQuantitySelectionsSQL(const QString& AFilter);
+// The column that names a row of a detail query: ID, and COL_ID for the balance per item.
+QString ReportDetailKeyField(TReportDetail ADetail);
 // The update table of a detail query.
 QString ReportDetailUpdateTable(TReportDetail ADetail);
 // The browser's ORDER BY text with the terms the report's main list can sort by: STATUS_NAME

@@ -52,6 +52,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <map>
+
 namespace {
 
 // The names the templates know the datasets by, letter for letter.
@@ -522,12 +524,71 @@ void TfrmZentaroMainReport::OpenReportDataSets()
     // worker: a report of partial data would be worse than none.
     DMZentaro->DefineDataSet(*tabCollectionList, QStringLiteral("CON_COLLECTION"), QString(),
                              ReportMainListSQL(FsMainFormFilter, FsMainOrderBy, Settings->DisplayFormatShow));
-    OpenDataSetWaiting(*tabCollectionList, FfrmZentaroDlgLoading.get());
-    for (int i = 0; i < kReportDetailCount; ++i) {
-        const auto detail = TReportDetail(i);
-        Query& q = *detailQueries[size_t(i)];
-        DMZentaro->DefineDataSet(q, ReportDetailUpdateTable(detail), QString(), ReportDetailSQL(detail, FsMainFormFilter));
-        OpenDataSetWaiting(q, FfrmZentaroDlgLoading.get());
+    HvxWaitBox* box = FfrmZentaroDlgLoading.get();
+    OpenDataSetWaiting(*tabCollectionList, box);
+
+    // The detail orders are read as narrow statements of keys and the wide rows unsorted, then
+    // stored in the keys' order: the engine sorts whole rows, every text at its declared length,
+    // and on a large collection the quantity rows spill into sort files for minutes. The four
+    // quantity selections share the rows of "all quantity rows", in its order, so the quantity
+    // rows are read and held once.
+    auto readKeys = [box](const QString& sql, const QString& field) {
+        Query keys;
+        keys.setConnection(DMZentaro->FDConnection1);
+        keys.setSQL(sql);
+        OpenDataSetWaiting(keys, box);
+        QList<qint64> values;
+        values.reserve(keys.recordCount());
+        const Field& key = keys.fieldByName(field);
+        for (keys.first(); !keys.eof(); keys.next())
+            values.append(key.value().toLongLong());
+        return values;
+    };
+    const auto detailQuery = [this](TReportDetail detail) -> Query& { return *detailQueries[size_t(detail)]; };
+    // "All quantity rows" first: the selections take their rows from it.
+    std::vector<TReportDetail> details{TReportDetail::QunatitiesAll};
+    for (int i = 0; i < kReportDetailCount; ++i)
+        if (TReportDetail(i) != TReportDetail::QunatitiesAll)
+            details.push_back(TReportDetail(i));
+    std::map<TReportDetail, QSet<qint64>> selections;
+    // The selections let go of the rows they share before all quantity rows are read again.
+    for (int i = 0; i < kReportDetailCount; ++i)
+        if (ReportIsQuantitySelection(TReportDetail(i)))
+            detailQuery(TReportDetail(i)).close();
+    for (const TReportDetail detail : details) {
+        Query& q = detailQuery(detail);
+        const QString keyField = ReportDetailKeyField(detail);
+        if (ReportIsQuantitySelection(detail)) {
+            if (selections.empty()) {
+                // One pass over all quantity rows tells each selection's rows.
+                Query flags;
+                flags.setConnection(DMZentaro->FDConnection1);
+                flags.setSQL(ReportQuantitySelectionsSQL(FsMainFormFilter));
+                OpenDataSetWaiting(flags, box);
+                const Field& id = flags.fieldByName(QStringLiteral("ID"));
+                std::vector<std::pair<TReportDetail, const Field*>> columns;
+                for (int i = 0; i < kReportDetailCount; ++i)
+                    if (ReportIsQuantitySelection(TReportDetail(i)))
+                        columns.emplace_back(TReportDetail(i), &flags.fieldByName(QStringLiteral("IN_%1").arg(i)));
+                for (const auto& [selection, field] : columns)
+                    selections[selection].reserve(flags.recordCount());
+                for (flags.first(); !flags.eof(); flags.next())
+                    for (const auto& [selection, field] : columns)
+                        if (field->value().toInt() == 1)
+                            selections[selection].insert(id.value().toLongLong());
+            }
+            DMZentaro->DefineDataSet(q, ReportDetailUpdateTable(detail), QString(), ReportDetailRowsSQL(detail, FsMainFormFilter));
+            q.openSharing(detailQuery(TReportDetail::QunatitiesAll), keyField, selections[detail]);
+        } else if (detail == TReportDetail::Sum) {
+            // Narrow rows, one per item: the engine sorts them at no cost.
+            DMZentaro->DefineDataSet(q, ReportDetailUpdateTable(detail), QString(), ReportDetailSQL(detail, FsMainFormFilter));
+            OpenDataSetWaiting(q, box);
+        } else {
+            const QList<qint64> order = readKeys(ReportDetailKeysSQL(detail, FsMainFormFilter), keyField);
+            DMZentaro->DefineDataSet(q, ReportDetailUpdateTable(detail), QString(), ReportDetailRowsSQL(detail, FsMainFormFilter));
+            q.setRowOrder(keyField, order);
+            OpenDataSetWaiting(q, box);
+        }
         q.addIndex(QStringLiteral("COL_ID"), QStringLiteral("COL_ID"));
     }
     cdsCustomFieldsNames->close();

@@ -516,6 +516,100 @@ TEST_F(QueryTest, AWorkerOpenGivesTheRowsOfADirectOpenAndTheyEditAlike)
               (QVector<QVariantList>{{"Anna", "changed"}, {"Bert", QVariant()}, {"Dora", QVariant()}}));
 }
 
+// Rows stored in the order of a key list, directly and through the worker: listed rows in the
+// list's order, unlisted rows after them as fetched, a listed key without a row ignored; the
+// order applies to one open only.
+TEST_F(QueryTest, RowsFollowAKeyListDirectlyAndThroughTheWorker)
+{
+    {
+        auto other = fb::Attachment::attach(params);
+        other->execute("UPDATE CON_PEOPLE SET PHOTO = ? WHERE ID = 3", {QByteArray("photo-3", 7)});
+    }
+    const auto names = [](Query& q) {
+        QStringList out;
+        for (q.first(); !q.eof(); q.next())
+            out << q.fieldByName("NAME").asString();
+        return out;
+    };
+    const struct
+    {
+        QList<qint64> keys;
+        QStringList names;
+    } cases[] = {
+        {{3, 1, 2}, {"Carl", "Anna", "Bert"}},
+        {{2}, {"Bert", "Anna", "Carl"}},
+        {{99, 3, 98}, {"Carl", "Anna", "Bert"}},
+        {{}, {"Anna", "Bert", "Carl"}},
+    };
+    for (bool worker : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(QString("worker %1, keys %2").arg(worker).arg(c.keys.size()).toStdString());
+            Query q;
+            q.setConnection(&conn);
+            q.setSQL("SELECT ID, NAME, PHOTO FROM CON_PEOPLE ORDER BY ID");
+            q.setRowOrder("ID", c.keys);
+            if (worker) {
+                QueryOpenWorker w(&q);
+                w.waitForFinished();
+                ASSERT_FALSE(w.error()) << w.errorMessage().toStdString();
+            } else {
+                q.open();
+            }
+            EXPECT_EQ(names(q), c.names);
+            ASSERT_TRUE(q.locate("ID", 3));
+            EXPECT_EQ(q.fieldByName("PHOTO").asBytes(), QByteArray("photo-3", 7)) << "a picture moves with its row";
+            q.close();
+            q.open();
+            EXPECT_EQ(names(q), (QStringList{"Anna", "Bert", "Carl"})) << "the order applied once";
+        }
+    }
+}
+
+// A dataset opened on another's rows shows the chosen rows in the other's order and shares
+// their values until one of the two changes a row; each change stays in its own dataset.
+TEST_F(QueryTest, SharedRowsShowTheChosenRowsAndEachSideKeepsItsOwnChanges)
+{
+    Query all;
+    definePeople(all);
+    Query some;
+    some.setUpdateTable("CON_PEOPLE");
+    some.setKeyFields("ID");
+    some.setConnection(&conn);
+    some.openSharing(all, "ID", {3, 1, 42});
+    ASSERT_EQ(some.fieldNames(), all.fieldNames());
+    ASSERT_EQ(some.recordCount(), 2);
+    EXPECT_EQ(some.fieldByName("LABEL").asString(), "Anna / Austria");
+    some.next();
+    EXPECT_EQ(some.fieldByName("NAME").asString(), "Carl");
+    some.addIndex("NAME_DESC", "NAME", "NAME");
+    some.setIndexName("NAME_DESC");
+    some.first();
+    EXPECT_EQ(some.fieldByName("NAME").asString(), "Carl");
+    EXPECT_TRUE(some.locate("ID", 1));
+    EXPECT_FALSE(some.locate("ID", 2)) << "a row left out is not found";
+
+    // A change on the shared rows, then on the source: neither sees the other's.
+    some.edit();
+    some.fieldByName("NOTE").setAsString("edited in the selection");
+    some.post();
+    all.first();
+    EXPECT_EQ(all.fieldByName("NOTE").asString(), "first");
+    all.edit();
+    all.fieldByName("NAME").setAsString("Anne");
+    all.post();
+    ASSERT_TRUE(some.locate("ID", 1));
+    EXPECT_EQ(some.fieldByName("NAME").asString(), "Anna");
+    EXPECT_EQ(some.fieldByName("NOTE").asString(), "edited in the selection");
+    EXPECT_EQ(some.applyUpdates(0), 0);
+    EXPECT_EQ(dbRows("SELECT NOTE FROM CON_PEOPLE WHERE ID = 1"), (QVector<QVariantList>{{"edited in the selection"}}));
+
+    // A source with a pending change cannot be shared.
+    Query more;
+    more.setConnection(&conn);
+    EXPECT_THROW(more.openSharing(all, "ID", {1}), DataSetError);
+    EXPECT_FALSE(more.active());
+}
+
 } // namespace
 
 // Keys in blocks: one reservation serves several new rows, and a new block is reserved when one

@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QLabel>
+#include <QMap>
 #include <QLineEdit>
 #include <QCheckBox>
 #include <QProcess>
@@ -199,6 +200,132 @@ TEST_F(ReportWindowTest, PreviewShowsTheItemsWithTheirDetailRows)
     EXPECT_EQ(window->lblPageCount->text(), QStringLiteral("1"));
     EXPECT_EQ(window->lblPageNumber->text(), QStringLiteral("1"));
     EXPECT_EQ(window->detailQueries.size(), 8u);
+}
+
+// The rows of a dataset in its order: the sort key of each row (texts case-folded, as the
+// collation compares them, so rows that tie may come in either order) and every value of each
+// row by its key column.
+struct OrderedRows
+{
+    QStringList keys;
+    QMap<QString, QString> rows;
+    int count = 0;
+};
+
+OrderedRows orderedRows(DataSet& ds, const QStringList& sortFields, const QString& idField)
+{
+    OrderedRows out;
+    for (ds.first(); !ds.eof(); ds.next()) {
+        QStringList key;
+        for (const QString& f : sortFields) {
+            const QVariant v = ds.fieldByName(f).value();
+            key << (v.isNull() ? QStringLiteral("<null>") : v.toString().toCaseFolded());
+        }
+        out.keys << key.join(u'|');
+        QStringList values;
+        for (int i = 0; i < ds.fieldCount(); ++i)
+            values << ds.field(i).fieldName() + u'=' + ds.field(i).value().toString();
+        out.rows.insert(ds.fieldByName(idField).value().toString(), values.join(u'|'));
+        ++out.count;
+    }
+    return out;
+}
+
+void expectSameRowsAndOrder(DataSet& ours, DataSet& engine, const QStringList& sortFields, const QString& idField)
+{
+    const OrderedRows a = orderedRows(ours, sortFields, idField);
+    const OrderedRows b = orderedRows(engine, sortFields, idField);
+    EXPECT_EQ(a.count, b.count);
+    EXPECT_EQ(a.keys, b.keys);
+    EXPECT_EQ(a.rows, b.rows);
+}
+
+// The window reads each order as a narrow statement of keys and stores the wide rows in that
+// order, and the quantity selections share the rows of all quantity rows: every dataset holds
+// the rows and order of its statement as the engine runs it whole, with ties, nulls, case and
+// accents in the sort columns.
+TEST_F(ReportWindowTest, DataSetsHoldTheRowsAndOrderOfTheirStatements)
+{
+    const struct
+    {
+        int id;
+        const char* name;  // null: no name
+        const char* country;
+        int year;
+    } items[] = {{4, "apple", "Belgium", 1990}, {5, "Apple", nullptr, 1990}, {6, "\u00c4pple", "austria", 0},
+                 {7, nullptr, "Chile", 2001}, {8, "\u00e9clair", "Belgium", 0}, {9, "Eclair", "belgium", 1990},
+                 {10, "eclair", nullptr, 0}};
+    for (const auto& i : items)
+        exec(QStringLiteral("INSERT INTO CON_COLLECTION (ID, NAME, COU_NAME, FIRST_ISSUED_YEAR) VALUES (?, ?, ?, ?)"),
+             {i.id, i.name ? QVariant(QString::fromUtf8(i.name)) : QVariant(),
+              i.country ? QVariant(QString::fromLatin1(i.country)) : QVariant(), i.year ? QVariant(i.year) : QVariant()});
+    for (const char* sql : {
+             "INSERT INTO CON_COLLECTION_QUANTITES (COL_ID, CONDITION, QUANTITY_HAVE) VALUES (4, 'vf', 1)",
+             "INSERT INTO CON_COLLECTION_QUANTITES (COL_ID, CONDITION, CERTIFIED_BY, VALUE_SELL) VALUES (4, 'VF', 'NGC', 5)",
+             "INSERT INTO CON_COLLECTION_QUANTITES (COL_ID, CONDITION) VALUES (4, 'VF')",
+             "INSERT INTO CON_COLLECTION_QUANTITES (COL_ID, LOCATION_ALBUM) VALUES (4, 'A1')",
+             "INSERT INTO CON_COLLECTION_QUANTITES (COL_ID, CONDITION, QUANTITY_HAVE, VALUE_PRICE) VALUES (5, '\u00c9f', 2, 2)",
+             "INSERT INTO CON_COLLECTION_QUANTITES (COL_ID, CONDITION, CERTIFIED_BY, VALUE_ESTIMATE_VALUE) VALUES (5, 'ef', 'pcgs', 3)",
+             "INSERT INTO CON_COLLECTION_QUANTITES (COL_ID, CONDITION, CERTIFIED_BY, QUANTITY_HAVE, VALUE_SELL) VALUES (6, 'XF', 'PCGS', 1, 1)",
+             "INSERT INTO CON_COLLECTION_PURCHASES (COL_ID, PURCHASE_DATE, PURCHASE_SUM, PURCHASE_QUANTITY) VALUES (4, '2020-01-02', 3, 1)",
+             "INSERT INTO CON_COLLECTION_PURCHASES (COL_ID, PURCHASE_SUM, PURCHASE_QUANTITY) VALUES (4, 1, 1)",
+             "INSERT INTO CON_COLLECTION_PURCHASES (COL_ID, PURCHASE_DATE, PURCHASE_SUM, PEO_ID) VALUES (5, '2019-05-05', 7, 7)",
+             "INSERT INTO CON_COLLECTION_SALES (COL_ID, SALE_DATE, SALE_SUM, SALE_QUANTITY) VALUES (4, '2021-01-01', 10, 1)",
+             "INSERT INTO CON_COLLECTION_SALES (COL_ID, SALE_SUM, SALE_QUANTITY) VALUES (6, 2, 1)",
+             "INSERT INTO CON_STATUS (ID, NAME, SYS, SYS_INDEX) VALUES (901, 'Zeta', 1, 5)",
+             "INSERT INTO CON_STATUS (ID, NAME, SYS, SYS_INDEX) VALUES (902, 'alpha', 1, 6)",
+             "INSERT INTO CON_COL_STA_LINK (COL_ID, STA_ID) VALUES (4, 901)",
+             "INSERT INTO CON_COL_STA_LINK (COL_ID, STA_ID) VALUES (5, 902)",
+             "INSERT INTO CON_COL_STA_LINK (COL_ID, STA_ID) VALUES (9, 902)"})
+        exec(QString::fromUtf8(sql));
+
+    const struct
+    {
+        const char* filter;
+        const char* order;
+        QStringList sortFields;
+    } cases[] = {
+        {"", " ORDER BY COL.NAME", {"NAME"}},
+        {"", " ORDER BY COL.NAME DESC", {"NAME"}},
+        {"", " ORDER BY COL.NAME, COL.ID DESC", {"NAME", "ID"}},
+        {"", " ORDER BY NAME_YEAR DESC, COL.ID", {"NAME_YEAR", "ID"}},
+        {"", " ORDER BY COL.COU_NAME, Q.SUM_QUANTITY_HAVE DESC", {"COU_NAME", "SUM_QUANTITY_HAVE"}},
+        {"", " ORDER BY P.SUM_PURCHASE_SUM, S.SUM_SALE_SUM DESC, COL.ID", {"SUM_PURCHASE_SUM", "SUM_SALE_SUM", "ID"}},
+        {"", " ORDER BY STATUS_NAME, COL.ID", {"STATUS", "ID"}},
+        {"", " ORDER BY INDEX_AUTO_SHOW DESC", {"INDEX_AUTO_SHOW"}},
+        {"", "", {}},
+        {" WHERE COL.ID > 3", " ORDER BY COL.NAME", {"NAME"}},
+    };
+    const QStringList quantityOrder{"COL_ID", "CONDITION", "CERTIFIED_BY"};
+    const std::pair<TReportDetail, QStringList> details[] = {
+        {TReportDetail::Qunatities, quantityOrder},      {TReportDetail::QunatitiesAll, quantityOrder},
+        {TReportDetail::QunatitiesSell, quantityOrder},  {TReportDetail::QunatitiesPersonal, quantityOrder},
+        {TReportDetail::QunatitiesAlbum, quantityOrder}, {TReportDetail::Purchases, {"COL_ID", "PURCHASE_DATE"}},
+        {TReportDetail::Sales, {"COL_ID", "SALE_DATE"}}, {TReportDetail::Sum, {"COL_ID"}},
+    };
+    for (bool worker : {false, true}) {
+        Settings->MultiTreating = worker;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(QString("worker %1: %2 %3").arg(worker).arg(c.filter, c.order).toStdString());
+            window->FsMainFormFilter = QString::fromLatin1(c.filter);
+            window->FsMainOrderBy = QString::fromLatin1(c.order);
+            window->OpenReportDataSets();
+            Query engine;
+            engine.setConnection(dm->FDConnection1);
+            engine.setSQL(ReportMainListSQL(window->FsMainFormFilter, window->FsMainOrderBy, Settings->DisplayFormatShow));
+            engine.open();
+            expectSameRowsAndOrder(*window->tabCollectionList, engine, c.sortFields, QStringLiteral("ID"));
+            for (const auto& [detail, sortFields] : details) {
+                SCOPED_TRACE(int(detail));
+                engine.close();
+                engine.setSQL(ReportDetailSQL(detail, window->FsMainFormFilter));
+                engine.open();
+                EXPECT_GT(engine.recordCount(), 0);
+                expectSameRowsAndOrder(*window->detailQueries[size_t(detail)], engine, sortFields,
+                                       ReportDetailKeyField(detail));
+            }
+        }
+    }
 }
 
 TEST_F(ReportWindowTest, FilterAndCustomCaptionReachTheReport)

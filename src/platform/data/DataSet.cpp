@@ -565,7 +565,7 @@ void DataSet::setFieldDefsInternal(const std::vector<FieldDef>& defs)
         m_fields.push_back(std::make_unique<Field>(*this, int(i), defs[i]));
         m_fieldIndex.insert(defs[i].name.toUpper(), int(i));
     }
-    m_cols.assign(defs.size(), {});
+    m_store = std::make_shared<Columns>(defs.size());
 }
 
 void DataSet::clearFieldsInternal()
@@ -574,7 +574,7 @@ void DataSet::clearFieldsInternal()
         throw DataSetError(QStringLiteral("Cannot change the fields of an open dataset"));
     m_fields.clear();
     m_fieldIndex.clear();
-    m_cols.clear();
+    m_store = std::make_shared<Columns>();
 }
 
 Field* DataSet::findField(const QString& name) const
@@ -617,9 +617,13 @@ std::vector<int> DataSet::fieldList(const QString& names) const
 
 void DataSet::clearRows()
 {
-    for (auto& c : m_cols) {
-        c.clear();
-        c.shrink_to_fit();
+    if (m_store.use_count() > 1) {
+        m_store = std::make_shared<Columns>(m_store->size());
+    } else {
+        for (auto& c : *m_store) {
+            c.clear();
+            c.shrink_to_fit();
+        }
     }
     m_status.clear();
     m_status.shrink_to_fit();
@@ -635,40 +639,65 @@ void DataSet::clearRows()
 
 void DataSet::reserveRows(size_t count)
 {
-    for (auto& c : m_cols)
+    detachStore();
+    for (auto& c : (*m_store))
         c.reserve(count);
     m_status.reserve(count);
 }
 
 void DataSet::appendStoredRow(QVariantList&& values)
 {
-    const size_t n = m_cols.size();
+    detachStore();
+    const size_t n = (*m_store).size();
     for (size_t c = 0; c < n; ++c)
-        m_cols[c].push_back(c < size_t(values.size()) ? std::move(values[qsizetype(c)]) : QVariant());
+        (*m_store)[c].push_back(c < size_t(values.size()) ? std::move(values[qsizetype(c)]) : QVariant());
     m_status.push_back(SlotStatus::Unchanged);
 }
 
 void DataSet::appendStoredRow(const std::vector<QVariant>& values)
 {
-    const size_t n = m_cols.size();
+    detachStore();
+    const size_t n = (*m_store).size();
     for (size_t c = 0; c < n; ++c)
-        m_cols[c].push_back(c < values.size() ? values[c] : QVariant());
+        (*m_store)[c].push_back(c < values.size() ? values[c] : QVariant());
     m_status.push_back(SlotStatus::Unchanged);
 }
 
 void DataSet::adoptStoredColumns(std::vector<std::vector<QVariant>>&& columns, size_t count)
 {
-    for (size_t c = 0; c < m_cols.size(); ++c) {
+    detachStore();
+    for (size_t c = 0; c < (*m_store).size(); ++c) {
         if (c < columns.size())
-            m_cols[c] = std::move(columns[c]);
-        m_cols[c].resize(count);
+            (*m_store)[c] = std::move(columns[c]);
+        (*m_store)[c].resize(count);
     }
     m_status.assign(count, SlotStatus::Unchanged);
 }
 
+void DataSet::shareStoredRows(const DataSet& source, const std::vector<bool>& keep)
+{
+    if (source.m_store->size() != m_store->size() || !m_status.empty())
+        throw DataSetError(QStringLiteral("Rows can only be shared between datasets of the same fields"));
+    if (!source.m_logs.empty())
+        throw DataSetError(QStringLiteral("Rows with pending changes cannot be shared"));
+    m_store = source.m_store;
+    const size_t n = source.m_status.size();
+    m_status.assign(n, SlotStatus::Dead);
+    for (size_t s = 0; s < n && s < keep.size(); ++s)
+        if (keep[s] && source.m_status[s] == SlotStatus::Unchanged)
+            m_status[s] = SlotStatus::Unchanged;
+}
+
+void DataSet::detachStore()
+{
+    if (m_store.use_count() > 1)
+        m_store = std::make_shared<Columns>(*m_store);
+}
+
 int DataSet::newSlot()
 {
-    for (auto& c : m_cols)
+    detachStore();
+    for (auto& c : (*m_store))
         c.emplace_back();
     m_status.push_back(SlotStatus::New);
     for (auto& sc : m_sortCols)
@@ -679,8 +708,10 @@ int DataSet::newSlot()
 void DataSet::killSlot(int slot)
 {
     m_status[size_t(slot)] = SlotStatus::Dead;
-    for (auto& c : m_cols)
-        c[size_t(slot)] = QVariant();
+    // A shared store keeps the value for its other users.
+    if (m_store.use_count() == 1)
+        for (auto& c : *m_store)
+            c[size_t(slot)] = QVariant();
     m_logs.erase(slot);
     for (auto& sc : m_sortCols)
         sc->set(size_t(slot), QVariant());
@@ -711,11 +742,11 @@ int DataSet::findInView(int slot) const
 const QVariant& DataSet::rawCell(int col) const
 {
     if (m_evalSlot >= 0)
-        return m_cols[size_t(col)][size_t(m_evalSlot)];
+        return (*m_store)[size_t(col)][size_t(m_evalSlot)];
     if (isEditing())
         return m_buf[size_t(col)];
     const int slot = currentSlot();
-    return slot < 0 ? nullVariant() : m_cols[size_t(col)][size_t(slot)];
+    return slot < 0 ? nullVariant() : (*m_store)[size_t(col)][size_t(slot)];
 }
 
 const QVariant& DataSet::cellRef(int col) const
@@ -724,7 +755,7 @@ const QVariant& DataSet::cellRef(int col) const
     const QVariant* cell = nullptr;
     if (m_evalSlot >= 0) {
         slot = m_evalSlot;
-        cell = &m_cols[size_t(col)][size_t(slot)];
+        cell = &(*m_store)[size_t(col)][size_t(slot)];
     } else if (isEditing()) {
         slot = currentSlot();
         cell = &m_buf[size_t(col)];
@@ -732,7 +763,7 @@ const QVariant& DataSet::cellRef(int col) const
         slot = currentSlot();
         if (slot < 0)
             return nullVariant();
-        cell = &m_cols[size_t(col)][size_t(slot)];
+        cell = &(*m_store)[size_t(col)][size_t(slot)];
     }
     if (m_deferredType >= 0 && cell->userType() == m_deferredType) {
         auto* mutableCell = const_cast<QVariant*>(cell);
@@ -933,7 +964,7 @@ bool DataSet::matches(int slot, const std::vector<int>& cols, const QVariantList
     for (size_t i = 0; i < cols.size(); ++i) {
         const int col = cols[i];
         const QVariant& key = keys.at(qsizetype(i));
-        const QVariant& v = m_cols[size_t(col)][size_t(slot)];
+        const QVariant& v = (*m_store)[size_t(col)][size_t(slot)];
         const bool kn = isNullValue(key), vn = isNullValue(v);
         const bool text = field(col).isText();
         if (kn || vn) {
@@ -1029,9 +1060,9 @@ void DataSet::edit()
     }
     fire(beforeEdit);
     const int slot = currentSlot();
-    m_buf.resize(m_cols.size());
-    for (size_t c = 0; c < m_cols.size(); ++c)
-        m_buf[c] = m_cols[c][size_t(slot)];
+    m_buf.resize((*m_store).size());
+    for (size_t c = 0; c < (*m_store).size(); ++c)
+        m_buf[c] = (*m_store)[c][size_t(slot)];
     m_modified = false;
     setState(State::Edit);
     fire(afterEdit);
@@ -1051,7 +1082,7 @@ void DataSet::doInsert(bool appendAtEnd)
     m_view.insert(m_view.begin() + pos, slot);
     m_cur = pos;
     m_bof = m_eof = false;
-    m_buf.assign(m_cols.size(), QVariant());
+    m_buf.assign((*m_store).size(), QVariant());
     m_state = State::Insert;
     try {
         initNewRecord();
@@ -1086,8 +1117,9 @@ void DataSet::post()
     checkTextLengths(slot);
     const size_t s = size_t(slot);
     if (m_state == State::Insert) {
-        for (size_t c = 0; c < m_cols.size(); ++c)
-            m_cols[c][s] = std::move(m_buf[c]);
+        detachStore();
+        for (size_t c = 0; c < (*m_store).size(); ++c)
+            (*m_store)[c][s] = std::move(m_buf[c]);
         if (m_logChanges) {
             m_status[s] = SlotStatus::Inserted;
             RowLog& log = m_logs[slot];
@@ -1097,24 +1129,25 @@ void DataSet::post()
         }
     } else {
         bool changed = false;
-        for (size_t c = 0; c < m_cols.size() && !changed; ++c)
-            changed = !(m_buf[c] == m_cols[c][s]) || m_buf[c].isNull() != m_cols[c][s].isNull();
+        for (size_t c = 0; c < (*m_store).size() && !changed; ++c)
+            changed = !(m_buf[c] == (*m_store)[c][s]) || m_buf[c].isNull() != (*m_store)[c][s].isNull();
         if (changed) {
             if (m_logChanges) {
                 SlotStatus& st = m_status[s];
                 if (st == SlotStatus::Unchanged) {
                     RowLog& log = m_logs[slot];
-                    log.old.resize(m_cols.size());
-                    for (size_t c = 0; c < m_cols.size(); ++c)
-                        log.old[c] = m_cols[c][s];
+                    log.old.resize((*m_store).size());
+                    for (size_t c = 0; c < (*m_store).size(); ++c)
+                        log.old[c] = (*m_store)[c][s];
                     log.seq = ++m_seq;
                     st = SlotStatus::Modified;
                 } else if (RowLog* log = rowLog(slot)) {
                     log->applied = false;
                 }
             }
-            for (size_t c = 0; c < m_cols.size(); ++c)
-                m_cols[c][s] = std::move(m_buf[c]);
+            detachStore();
+            for (size_t c = 0; c < (*m_store).size(); ++c)
+                (*m_store)[c][s] = std::move(m_buf[c]);
         }
     }
     m_buf.clear();
@@ -1135,7 +1168,7 @@ void DataSet::checkTextLengths(int slot) const
             continue;
         const size_t c = size_t(f->index());
         const QVariant& v = m_buf[c];
-        if (v.typeId() != QMetaType::QString || (!inserting && v == m_cols[c][size_t(slot)]))
+        if (v.typeId() != QMetaType::QString || (!inserting && v == (*m_store)[c][size_t(slot)]))
             continue;
         const int length = Field::textLength(v.toString());
         if (length > f->size())
@@ -1236,9 +1269,9 @@ void DataSet::deleteRecord()
     } else if (m_logChanges) {
         if (st == SlotStatus::Unchanged) {
             RowLog& l = m_logs[slot];
-            l.old.resize(m_cols.size());
-            for (size_t c = 0; c < m_cols.size(); ++c)
-                l.old[c] = m_cols[c][s];
+            l.old.resize((*m_store).size());
+            for (size_t c = 0; c < (*m_store).size(); ++c)
+                l.old[c] = (*m_store)[c][s];
             l.seq = ++m_seq;
         } else if (RowLog* l = rowLog(slot)) {
             l->applied = false;
@@ -1338,8 +1371,9 @@ void DataSet::revertSlot(int slot)
         return;
     }
     if ((st == SlotStatus::Modified || st == SlotStatus::Deleted) && log && !log->old.empty()) {
-        for (size_t c = 0; c < m_cols.size(); ++c)
-            m_cols[c][s] = std::move(log->old[c]);
+        detachStore();
+        for (size_t c = 0; c < (*m_store).size(); ++c)
+            (*m_store)[c][s] = std::move(log->old[c]);
         st = SlotStatus::Unchanged;
         refreshSortKey(slot);
     }
@@ -1519,7 +1553,7 @@ void DataSet::prepareSort()
         }
         const size_t n = m_status.size();
         sc->resize(n);
-        const auto& column = m_cols[size_t(sc->col)];
+        const auto& column = (*m_store)[size_t(sc->col)];
         for (size_t s = 0; s < n; ++s) {
             const SlotStatus st = m_status[s];
             if (st != SlotStatus::Dead)
@@ -1535,7 +1569,7 @@ void DataSet::refreshSortKey(int slot)
     for (auto& sc : m_sortCols) {
         if (sc->isNull.size() < m_status.size())
             sc->resize(m_status.size());
-        sc->set(size_t(slot), m_cols[size_t(sc->col)][size_t(slot)]);
+        sc->set(size_t(slot), (*m_store)[size_t(sc->col)][size_t(slot)]);
     }
 }
 

@@ -377,6 +377,10 @@ protected:
     // Takes over whole columns of stored, unchanged rows (one vector per field, each of count
     // values) in place of appending them row by row; the dataset must have no rows.
     void adoptStoredColumns(std::vector<std::vector<QVariant>>&& columns, size_t count);
+    // Takes over the stored rows of source (same fields, no pending change) without copying
+    // them: this dataset shows the slots marked in keep, in source's stored order, and copies
+    // the values only when one of the two changes a row. The dataset must have no rows.
+    void shareStoredRows(const DataSet& source, const std::vector<bool>& keep);
     // Called by open() between beforeOpen and afterOpen: fill fields and rows.
     virtual void doOpen() = 0;
     virtual void doClose() {}
@@ -403,8 +407,12 @@ protected:
     };
     int slotCount() const { return int(m_status.size()); }
     SlotStatus slotStatus(int slot) const { return m_status[size_t(slot)]; }
-    const QVariant& slotValue(int slot, int col) const { return m_cols[size_t(col)][size_t(slot)]; }
-    QVariant& slotValueRef(int slot, int col) { return m_cols[size_t(col)][size_t(slot)]; }
+    const QVariant& slotValue(int slot, int col) const { return (*m_store)[size_t(col)][size_t(slot)]; }
+    QVariant& slotValueRef(int slot, int col)
+    {
+        detachStore();
+        return (*m_store)[size_t(col)][size_t(slot)];
+    }
     RowLog* rowLog(int slot);
     const RowLog* rowLog(int slot) const;
     std::unordered_map<int, RowLog>& rowLogs() { return m_logs; }
@@ -450,6 +458,7 @@ private:
     bool matches(int slot, const std::vector<int>& cols, const QVariantList& keys, LocateOptions options) const;
     std::vector<int> fieldList(const QString& names) const;
     int newSlot();
+    void detachStore();
     void killSlot(int slot);
     void emitChanged(int row) { if (!m_disableCount) Q_EMIT rowChanged(row); }
     void emitCurrent() { if (!m_disableCount) Q_EMIT currentChanged(m_cur); }
@@ -460,7 +469,10 @@ private:
     std::vector<std::unique_ptr<Field>> m_fields;
     QHash<QString, int> m_fieldIndex;  // upper-case name -> index
 
-    std::vector<std::vector<QVariant>> m_cols;  // per column, per slot
+    // Per column, per slot; shared with the datasets made by shareStoredRows until one of
+    // them writes (detachStore).
+    using Columns = std::vector<std::vector<QVariant>>;
+    std::shared_ptr<Columns> m_store = std::make_shared<Columns>();
     std::vector<SlotStatus> m_status;           // per slot
     std::unordered_map<int, RowLog> m_logs;     // per changed slot
     quint64 m_seq = 0;

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -239,6 +240,21 @@ Query::FetchResult Query::fetch(fb::Attachment& att, const QString& engineSql, c
 
 void Query::doOpen()
 {
+    if (m_shareSource) {
+        const Query& source = *m_shareSource;
+        m_shareSource = nullptr;
+        std::vector<FieldDef> defs;
+        defs.reserve(size_t(source.fieldCount()));
+        for (int i = 0; i < source.fieldCount(); ++i)
+            defs.push_back(source.field(i).def());
+        setFieldDefsInternal(defs);
+        markUpdatable();
+        clearRows();
+        m_writtenInTx.clear();
+        m_commitDeferred = false;
+        shareStoredRows(source, std::exchange(m_shareKeep, {}));
+        return;
+    }
     if (m_prefetched) {
         FetchResult r = std::move(*m_prefetched);
         m_prefetched.reset();
@@ -249,8 +265,75 @@ void Query::doOpen()
     installResult(fetch(c.attachment(), m_engineSql, boundValues(), m_lazyBlobs, c.transaction()));
 }
 
+void Query::setRowOrder(const QString& keyField, QList<qint64> keys)
+{
+    m_orderField = keyField;
+    m_orderKeys = std::move(keys);
+}
+
+void Query::openSharing(const Query& source, const QString& keyField, const QSet<qint64>& keys)
+{
+    if (!source.active())
+        throw DataSetError(QStringLiteral("Rows can only be shared from an open dataset"));
+    const Field& key = source.fieldByName(keyField);
+    std::vector<bool> keep(size_t(source.slotCount()), false);
+    for (int slot = 0; slot < source.slotCount(); ++slot) {
+        const QVariant& v = source.slotValue(slot, key.index());
+        keep[size_t(slot)] = !v.isNull() && keys.contains(v.toLongLong());
+    }
+    close();
+    m_shareSource = &source;
+    m_shareKeep = std::move(keep);
+    try {
+        open();
+    } catch (...) {
+        m_shareSource = nullptr;
+        m_shareKeep.clear();
+        throw;
+    }
+}
+
+void Query::arrangeRows(FetchResult& result)
+{
+    const QString field = std::exchange(m_orderField, QString());
+    const QList<qint64> keys = std::exchange(m_orderKeys, {});
+    if (field.isEmpty())
+        return;
+    qsizetype keyColumn = -1;
+    for (qsizetype c = 0; c < result.columns.size() && keyColumn < 0; ++c)
+        if (result.columns[c].name.compare(field, Qt::CaseInsensitive) == 0)
+            keyColumn = c;
+    if (keyColumn < 0)
+        throw DataSetError(QStringLiteral("Field '%1' not found").arg(field));
+    toColumns(result);
+    const size_t rows = size_t(result.columnRows);
+    QHash<qint64, qsizetype> position;
+    position.reserve(keys.size());
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        position.insert(keys[i], i);
+    // Each row's place: listed rows by their key's position, the others after them.
+    std::vector<std::pair<qsizetype, size_t>> places(rows);
+    const auto& keyValues = result.columnData[size_t(keyColumn)];
+    for (size_t r = 0; r < rows; ++r) {
+        const QVariant& v = keyValues[r];
+        const auto it = v.isNull() ? position.constEnd() : position.constFind(v.toLongLong());
+        places[r] = {it == position.constEnd() ? keys.size() : it.value(), r};
+    }
+    std::stable_sort(places.begin(), places.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // One column at a time, so only one column stands twice in memory.
+    for (auto& column : result.columnData) {
+        std::vector<QVariant> arranged;
+        arranged.reserve(rows);
+        for (const auto& place : places)
+            arranged.push_back(std::move(column[place.second]));
+        column = std::move(arranged);
+    }
+}
+
 void Query::installResult(FetchResult&& result)
 {
+    arrangeRows(result);
     std::vector<FieldDef> defs;
     defs.reserve(size_t(result.columns.size()));
     QSet<QString> used;
@@ -383,7 +466,9 @@ void Query::resolveValue(int slot, int col, QVariant& v) const
     const QVariant loaded(bytes);
     auto* self = const_cast<Query*>(this);
     if (slot >= 0 && slot < slotCount()) {
-        QVariant& stored = self->slotValueRef(slot, col);
+        // The blob's bytes stand for the same value: a store shared with another dataset
+        // takes them too, without being copied.
+        QVariant& stored = const_cast<QVariant&>(slotValue(slot, col));
         if (&stored != &v && stored.userType() == v.userType() && stored.value<fb::BlobId>() == id)
             stored = loaded;
         if (RowLog* log = self->rowLog(slot); log && size_t(col) < log->old.size()) {

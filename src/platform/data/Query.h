@@ -31,6 +31,7 @@
 #include "platform/data/DataSet.h"
 
 #include <QPointer>
+#include <QSet>
 
 #include <optional>
 
@@ -122,6 +123,16 @@ public:
     // Opens with rows fetched elsewhere (the open worker).
     void openWithResult(FetchResult&& result);
 
+    // The next open (here or through the worker) stores its rows in the order of keys, the
+    // values of keyField (an integer column), instead of the order fetched: a statement can
+    // leave the sort of wide rows to a narrow one over the keys. Rows whose key is not listed
+    // follow in the order fetched. Applies once.
+    void setRowOrder(const QString& keyField, QList<qint64> keys);
+    // Opens with the rows of source (open, no pending change) whose keyField value is one of
+    // keys, in source's order, with source's fields, without running this query's statement.
+    // The values are shared with source, not copied, until one of the two changes a row.
+    void openSharing(const Query& source, const QString& keyField, const QSet<qint64>& keys);
+
 protected:
     void doOpen() override;
     void initNewRecord() override;
@@ -135,6 +146,7 @@ private:
         bool insertApplied;
     };
     void installResult(FetchResult&& result);
+    void arrangeRows(FetchResult& result);
     void markUpdatable();
     Connection& requireConnection() const;
     QString columnSql(const Field& f) const;
@@ -163,4 +175,8 @@ private:
     std::vector<Written> m_writtenInTx;
     QStringList m_lastErrors;
     std::optional<FetchResult> m_prefetched;
+    QString m_orderField;
+    QList<qint64> m_orderKeys;
+    const Query* m_shareSource = nullptr;
+    std::vector<bool> m_shareKeep;
 };
