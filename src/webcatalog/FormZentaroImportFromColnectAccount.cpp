@@ -1,4 +1,5 @@
 #include "webcatalog/FormZentaroImportFromColnectAccount.h"
+#include "webcatalog/ZentaroWizardWidgets.h"
 
 #include "data/DataModuleZentaro.h"
 #include "data/DataModuleZentaroList.h"
@@ -28,24 +29,8 @@
 
 namespace {
 
-QLabel* heading(QWidget* parent, const char* name)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    QFont f = label->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.25);
-    label->setFont(f);
-    return label;
-}
-
-template <typename T>
-T* named(QWidget* parent, const char* name)
-{
-    auto* w = new T(parent);
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
+using ZentaroWizard::heading;
+using ZentaroWizard::named;
 
 constexpr int kListCount = 4;
 

@@ -1,4 +1,5 @@
 #include "webcatalog/FormZentaroUpdateDataFromWeb.h"
+#include "webcatalog/ZentaroWizardWidgets.h"
 
 #include "data/DataModuleZentaro.h"
 #include "data/DataModuleZentaroList.h"
@@ -31,24 +32,8 @@
 
 namespace {
 
-QLabel* heading(QWidget* parent, const char* name)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    QFont f = label->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.25);
-    label->setFont(f);
-    return label;
-}
-
-template <typename T>
-T* named(QWidget* parent, const char* name)
-{
-    auto* w = new T(parent);
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
+using ZentaroWizard::heading;
+using ZentaroWizard::named;
 
 // A page with its heading, a text line, a progress bar and its count.
 QWidget* progressPage(QLabel*& title, const char* titleName, QLabel*& text, QProgressBar*& bar, const char* barName,
