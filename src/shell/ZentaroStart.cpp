@@ -27,6 +27,7 @@
 #include "cloudsync/ZentaroSynchroWindows.h"
 #include "shell/FormZentaroDlgStartApplication.h"
 #include "shell/FormZentaroMain.h"
+#include "shell/ZentaroCatalogResultsHook.h"
 #include "shell/ZentaroUserSettings.h"
 #include "webcatalog/ZentaroOnlineWindowsInstall.h"
 
@@ -196,6 +197,7 @@ int RunZentaro(QApplication& app)
     installExportWindows();
     installSynchroWindows();
     installOnlineWindows();
+    installCatalogResultsHook();
     installPictureViewerWindows();
     installRowDialogWindows();
     installMultiEditWindows();
