@@ -258,6 +258,16 @@ TCatalogInsertResult InsertCheckedRecords(const TCatalogInsertJob& AJob)
 
     if (AJob.status)
         AJob.status(tr("Inserting Records..."));
+    // The new items' keys in one block: a committed generator fetch per row would cost a forced
+    // write each.
+    const int generatorBlock = list.generatorBlock();
+    list.setGeneratorBlock(int(chosen.size()) + 1);
+    struct RestoreBlock
+    {
+        Query& list;
+        int size;
+        ~RestoreBlock() { list.setGeneratorBlock(size); }
+    } restoreBlock{list, generatorBlock};
     bool cancelled = false;
     std::vector<DataSet*> dataSets{&list, AJob.keywords, AJob.images};
     TZentaroSave save(AJob.formName, dataSets);
@@ -289,7 +299,14 @@ TCatalogInsertResult InsertCheckedRecords(const TCatalogInsertJob& AJob)
             for (Query* q : {&list, AJob.keywords, AJob.images}) {
                 if (!q->active())
                     continue;
-                s.apply(*q);
+                q->onApplyProgress = AJob.saveProgress;
+                try {
+                    s.apply(*q);
+                } catch (...) {
+                    q->onApplyProgress = nullptr;
+                    throw;
+                }
+                q->onApplyProgress = nullptr;
             }
         });
     } catch (const EError&) {

@@ -50,6 +50,10 @@ struct TCatalogInsertJob
     QString formName = QStringLiteral("frmZentaroMain");
     // Called after each row with the rows done; false cancels the insert (nothing is stored).
     std::function<bool(int ADone)> progress;
+    // Called while the three datasets are written, with the rows written and the rows to write
+    // of the dataset being applied (the window keeps repainting here; nothing can be cancelled
+    // any more).
+    std::function<void(int ADone, int ACount)> saveProgress;
     // The status line: "Inserting Records..." while the rows are collected, "Saving Records..."
     // before the applies.
     std::function<void(const QString&)> status;

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProgressDialog>
 
 #include <algorithm>
@@ -98,8 +99,19 @@ void OpenQAPISearchResults(const TCatalogResultsHost& AHost)
                 job.markInCollection = keep;
                 QProgressDialog* box = progress.get();
                 job.status = [box](const QString& AText) {
+                    // The second status begins the save: from there nothing can be cancelled.
+                    if (box->labelText() != AText)
+                        box->setCancelButton(nullptr);
                     box->setLabelText(AText);
                     QCoreApplication::processEvents();
+                };
+                QElapsedTimer sinceRepaint;
+                sinceRepaint.start();
+                job.saveProgress = [&sinceRepaint](int, int) {
+                    if (sinceRepaint.elapsed() >= 40) {
+                        QCoreApplication::processEvents();
+                        sinceRepaint.restart();
+                    }
                 };
                 job.progress = [box](int ADone) {
                     box->setValue(ADone);
