@@ -43,6 +43,7 @@
 #include "data/ZentaroCollectionFilter.h"
 #include "collection/ZentaroCollectionStatusTab.h"
 #include "collection/ZentaroCollectionViewSettings.h"
+#include "framework/ZentaroCatalogInsertBrowser.h"
 #include "framework/HvxReloadScope.h"
 #include "framework/HvxTDI.h"
 #include "platform/data/DataSet.h"
@@ -108,7 +109,7 @@ QByteArray CollectionNoPictureJpeg();
 // list was filled in or in English; empty for none.
 QString CollectionOwnParameterName(const QString& ACaption);
 
-class TfrmZentaroCollection : public THvxTDIChildForm, public TZentaroModulePage
+class TfrmZentaroCollection : public THvxTDIChildForm, public TZentaroModulePage, public TZentaroCatalogInsertBrowser
 {
     Q_OBJECT
 
@@ -594,6 +595,19 @@ public:
     int DetailLoadCount() const { return FDetailLoads; }
     Query* tabKeywords = nullptr;
     Query* tabImages = nullptr;
+    // The keyword links the insert of checked catalog records writes (made at its first use).
+    Query* tabInsertKeywords = nullptr;
+
+    // ---- the insert of checked catalog records (FormZentaroCollectionCatalogInsert.cpp)
+    Query* CatalogInsertList() override { return tabCollectionList; }
+    Query* CatalogInsertKeywords() override;
+    Query* CatalogInsertImages() override { return tabImages; }
+    void OpenCatalogInsertImages() override { SetDataSetImages(); }
+    void SetCatalogMultiInsert(bool AOn) override { FMultiInsert = AOn; }
+    void FreezeForCatalogInsert(bool AOn) override;
+    void AddCatalogInsertedCount(int ACount) override;
+    void ReloadAfterCatalogInsert() override;
+    void ShowCatalogInsertCounts() override { SetNumberOfRecordsCaption(true); }
     Query* tabImagesAdditional = nullptr;
     Query* tabSeries = nullptr;
     Query* tabTemp = nullptr;
@@ -1223,4 +1237,7 @@ private:
     bool FQuantitiesHideEmpty = false;
     bool FQuantitiesChangeStatuses = false;
     QString FPictureDatabase;  // the file the list's pictures are read from
+    // The list's after-scroll handler while the catalog insert has it detached.
+    DataSet::Event FCatalogInsertAfterScroll;
+    bool FCatalogInsertFrozen = false;
 };

@@ -160,6 +160,11 @@ QList<qint64> assign(TZentaroTransaction& ATransaction, const TLinkTable& ATable
 
 namespace KeywordLinks {
 
+QString EmptyLinksSQL()
+{
+    return QStringLiteral("SELECT * FROM CON_COL_KEY_LINK WHERE ID = -1");
+}
+
 QList<TKeyword> AllKeywords(Connection& AConnection)
 {
     const auto rows = Query::fetch(AConnection.attachment(), QStringLiteral("SELECT ID, NAME FROM CON_KEYWORDS"), {},

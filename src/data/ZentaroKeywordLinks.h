@@ -68,6 +68,9 @@ void ReplaceItemKeywords(TZentaroTransaction& ATransaction, qint64 AItemId, cons
 QList<qint64> AssignToItems(TZentaroTransaction& ATransaction, const QList<qint64>& AItemIds,
                             const TLinkChoice& AChoice, const TAssignProgress& AProgress = {});
 
+// The statement of a dataset of new links: every column of CON_COL_KEY_LINK, no row.
+QString EmptyLinksSQL();
+
 } // namespace KeywordLinks
 
 namespace StatusAssignment {

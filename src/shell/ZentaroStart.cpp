@@ -29,6 +29,7 @@
 #include "shell/FormZentaroDlgStartApplication.h"
 #include "shell/FormZentaroMain.h"
 #include "shell/ZentaroCatalogSearchInstall.h"
+#include "shell/ZentaroCatalogResultsHook.h"
 #include "shell/ZentaroUserSettings.h"
 #include "webcatalog/ZentaroOnlineWindowsInstall.h"
 
@@ -200,6 +201,7 @@ int RunZentaro(QApplication& app)
     installSynchroWindows();
     installOnlineWindows();
     InstallCatalogSearch();
+    installCatalogResultsHook();
     installPictureViewerWindows();
     installRowDialogWindows();
     installMultiEditWindows();

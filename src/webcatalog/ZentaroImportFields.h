@@ -11,41 +11,12 @@
 //   if (bool* flag = ImportFieldFlag(review, QStringLiteral("17"))) *flag = false;  // Keyword
 //   labIgnoredFields->setText(IgnoredImportFieldsText(review));
 
+#include "framework/ZentaroImportFieldFlags.h"
+
 #include <QCoreApplication>
 #include <QString>
 
 #include <array>
-
-struct TZentaroImportFieldFlags
-{
-    bool FbName = true;
-    bool FbCountry = true;
-    bool FbSeries = true;
-    bool FbWorldCoinsNo = true;
-    bool FbIssuedYear = true;
-    bool FbIssuedDate = true;
-    bool FbLastIssuedYear = true;
-    bool FbLastIssuedDate = true;
-    bool FbDenomination = true;
-    bool FbCurrency = true;
-    bool FbDistribution = true;
-    bool FbComposition = true;
-    bool FbWeight = true;
-    bool FbDiameter = true;
-    bool FbMint = true;
-    bool FbMintage = true;
-    bool FbKeywords = true;
-    bool FbEdge = true;
-    bool FbRim = true;
-    bool FbShape = true;
-    bool FbOrientation = true;
-    bool FbImageAdditional = true;
-    // The description has no entry in the choice: it is always imported.
-    bool FbDescription = true;
-
-    // Every flag on again, as at each opening of the review.
-    void SetAllImportFields() { *this = TZentaroImportFieldFlags(); }
-};
 
 // One choosable field: its index in cdsImportCoinFields, its English caption (translated in the
 // context "TZentaroImportFields") and its flag. Index "22" ("Image", the main pictures) has no

@@ -546,6 +546,7 @@ int Query::applyUpdates(int maxErrors)
 
     int failed = 0;
     bool aborted = false;
+    int done = 0;
     for (int slot : pending) {
         RowLog* log = rowLog(slot);
         if (!log || log->applied)
@@ -616,6 +617,8 @@ int Query::applyUpdates(int maxErrors)
                 if (kind == UpdateStatus::Inserted)
                     log->insertApplied = true;
             }
+            if (onApplyProgress)
+                onApplyProgress(++done, int(pending.size()));
             continue;
         }
         ++failed;

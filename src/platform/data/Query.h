@@ -107,6 +107,10 @@ public:
     // that transaction and leaves commit or rollback to its owner. Returns the number of
     // refused rows; they stay pending.
     int applyUpdates(int maxErrors = -1);
+    // Called by applyUpdates after each row it wrote, with the rows written so far and the rows
+    // pending at its start (a window lets its progress box repaint here). It must not change
+    // this dataset.
+    std::function<void(int ADone, int ACount)> onApplyProgress;
     void commitUpdates() override;
     void cancelUpdates() override;
     // The messages of the rows refused by the last apply.
