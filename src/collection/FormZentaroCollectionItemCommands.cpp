@@ -15,6 +15,7 @@
 #include "framework/HvxSettings.h"
 #include "framework/ZentaroItemEditorLinks.h"
 #include "framework/ZentaroPageHost.h"
+#include "framework/ZentaroWindowOpeners.h"
 #include "platform/data/Query.h"
 
 #include <QAction>
@@ -46,9 +47,18 @@ void TfrmZentaroCollection::createItemActions()
     action(acnDelete, "acnDelete", QStringLiteral("\u2716"), red);
     action(acnImagesSwitch, "acnImagesSwitch", QStringLiteral("\u21C6"), blue);
     connect(acnImagesSwitch, &QAction::triggered, this, [this] { acnImagesSwitchExecute(); });
-    // The web import is not built yet; until it exists its command is shown but cannot be run.
-    // The editor opens when the program installed it.
-    acnAddWebSearch->setEnabled(false);
+    // The web import and the editor open when the program installed them.
+    acnAddWebSearch->setEnabled(ZentaroWindowInstalled(TZentaroWindow::ImportDataFromWeb));
+    connect(acnAddWebSearch, &QAction::triggered, this, [this] {
+        // A running search is shown instead (the guards); else the parameters and a new search.
+        if (!ZentaroWindowInstalled(TZentaroWindow::ImportDataFromWeb) || !CatalogCommandGuards())
+            return;
+        const auto open = [this] { OpenZentaroWindow(TZentaroWindow::ImportDataFromWeb, this); };
+        if (TZentaroPageHost* host = ZentaroPageHost())
+            host->RunPageWindow(open);
+        else
+            open();
+    });
     for (QAction* a : {acnAddSingle, acnAddSingleClone, acnEditSingle})
         a->setEnabled(ZentaroItemEditorInstalled());
     connect(acnAddSingle, &QAction::triggered, this, [this] { OpenItemEditor(false); });
