@@ -9,6 +9,7 @@ set(ZENTARO_UNITY_APART
   src/collection/FormZentaroCollectionQuantities.cpp
   src/collection/FormZentaroCollectionRowEvents.cpp
   src/data/ZentaroBackup.cpp
+  src/data/ZentaroCatalogInsert.cpp
   src/data/ZentaroCatalogSearch.cpp
   src/data/ZentaroColnectImport.cpp
   src/data/ZentaroColnectSubmit.cpp
