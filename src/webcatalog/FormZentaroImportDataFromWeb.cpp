@@ -746,6 +746,7 @@ TImportReviewQuickFilter TfrmZentaroImportDataFromWeb::quickFilter() const
 void TfrmZentaroImportDataFromWeb::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    SetControlHints(this);
     if (!m_open)
         QTimer::singleShot(1, this, &TfrmZentaroImportDataFromWeb::FormShowTimer);
 }

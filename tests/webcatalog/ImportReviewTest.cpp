@@ -250,6 +250,9 @@ TEST_F(ImportReviewFormTest, OpensOnTheBufferSortedByYearNewestFirst)
     EXPECT_TRUE(form->FInCollectionFound);
     EXPECT_TRUE(form->inCollectionShown());
     EXPECT_TRUE(IgnoredImportFieldsText(*form).isEmpty());
+    // The check buttons show their captions as hints.
+    for (QToolButton* b : {form->btnShowOnlyNew, form->btnOnlyWithImages, form->btnOnlyWithCatalogNo})
+        EXPECT_EQ(b->toolTip(), QString(b->text()).remove(QLatin1Char('&')).trimmed()) << b->objectName().toStdString();
 }
 
 TEST_F(ImportReviewFormTest, StatusColumnFollowsInCollectionAndShowOnlyNew)
