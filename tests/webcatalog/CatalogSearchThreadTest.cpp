@@ -358,7 +358,9 @@ TEST_F(CatalogSearchThreadTest, RunMovesRowsStopsAndResumes)
     EXPECT_EQ(temp.cdsImportCoinData->recordCount(), 100);
 
     // Stop, then a failure within the countdown, then the resume: the first countdown does not
-    // stop the resumed run.
+    // stop the resumed run. The countdown is long enough that the failure always comes
+    // first, even on a slow machine.
+    run.ForceStopDelayMs = 1500;
     stallPage = 0;
     failing = true;
     overridePage([&failing](int page, FakeHttpServer::Reply& reply) {
@@ -367,7 +369,7 @@ TEST_F(CatalogSearchThreadTest, RunMovesRowsStopsAndResumes)
             reply.status = 500;
         }
         if (page == 3)
-            reply.delayMs = 400;   // the resumed run outlasts the first countdown
+            reply.delayMs = 2000;   // the resumed run outlasts the first countdown
         return true;
     });
     run.Start(inputs(), false);
