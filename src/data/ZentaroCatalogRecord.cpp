@@ -17,16 +17,6 @@ QString cut(const QString& text, int width) { return text.size() > width ? text.
 
 bool isBlank(const QString& field) { return TrimText(field).isEmpty(); }
 
-// A text field decoded; a malformed "\u" escape gives an empty value.
-QString textField(const QString& field)
-{
-    try {
-        return DecodeQAPITextField(field);
-    } catch (const EConvertError&) {
-        return QString();
-    }
-}
-
 // The first character in upper case when it is one of "a" to "z"; then trimmed.
 QString upperFirst(QString text)
 {
@@ -38,7 +28,7 @@ QString upperFirst(QString text)
 // A name column and its sort name, both with the first letter raised.
 void nameAndSort(const QString& field, const QStringList& omitWords, int width, QString& name, QString& sortName)
 {
-    name = cut(textField(field), width);
+    name = cut(DecodeQAPITextFieldOrEmpty(field), width);
     sortName = cut(upperFirst(GetSortName(name, omitWords)), width);
     name = upperFirst(name);
 }
@@ -59,12 +49,12 @@ QString dateOf(const QString& text)
 void issuePeriod(const QString& yearField, const QString& dateField, QString& year, QString& show, QString& date)
 {
     if (!isBlank(yearField)) {
-        const QString value = textField(yearField);
+        const QString value = DecodeQAPITextFieldOrEmpty(yearField);
         year = cut(value, wYear);
         show = cut(value, wDate);
     }
     if (!isBlank(dateField)) {
-        const QString value = textField(dateField);
+        const QString value = DecodeQAPITextFieldOrEmpty(dateField);
         show = cut(value, wDate);
         date = cut(dateOf(value), wDate);
     }
@@ -142,7 +132,7 @@ std::optional<TCatalogRecordRow> StoreCatalogRecord(const QStringList& AFields, 
     // A text field into a column, only when the field is not blank.
     const auto text = [&f](int index, QString& column, int width) {
         if (!isBlank(f[index]))
-            column = cut(textField(f[index]), width);
+            column = cut(DecodeQAPITextFieldOrEmpty(f[index]), width);
     };
 
     TCatalogRecordRow row;
@@ -151,7 +141,7 @@ std::optional<TCatalogRecordRow> StoreCatalogRecord(const QStringList& AFields, 
     if (!isBlank(f[1]))
         nameAndSort(f[1], ALookups.sortOmitWords, wName, row.NAME, row.NAME_SORT);
     if (!isBlank(f[2])) {
-        row.COU_UNIQUE_NUMBER = cut(textField(f[2]), wCouUniqueNumber);
+        row.COU_UNIQUE_NUMBER = cut(DecodeQAPITextFieldOrEmpty(f[2]), wCouUniqueNumber);
         const auto country = ALookups.countries.constFind(row.COU_UNIQUE_NUMBER);
         if (country != ALookups.countries.cend()) {
             row.COU_ID = country->id;
@@ -164,27 +154,27 @@ std::optional<TCatalogRecordRow> StoreCatalogRecord(const QStringList& AFields, 
         nameAndSort(f[3], ALookups.sortOmitWords, wSeries, row.SERIES, row.SERIES_SORT);
     text(4, row.CATALOG_CODES, wCatalogCodes);
     if (!isBlank(f[5])) {
-        row.WORLD_COINS_NUMBER = cut(textField(f[5]), wWorldCoins);
+        row.WORLD_COINS_NUMBER = cut(DecodeQAPITextFieldOrEmpty(f[5]), wWorldCoins);
         const QString digits = ExtractDigits(row.WORLD_COINS_NUMBER, true);
         row.WORLD_COINS_NUMBER_K = digits.size() >= 1 && digits.size() <= 9 ? digits.toInt() : -1;
     }
     issuePeriod(f[6], f[7], row.FIRST_ISSUED_YEAR, row.FIRST_ISSUED_DATE_SHOW, row.FIRST_ISSUED_DATE);
     issuePeriod(f[8], f[9], row.LAST_ISSUED_YEAR, row.LAST_ISSUED_DATE_SHOW, row.LAST_ISSUED_DATE);
     if (!isBlank(f[10])) {
-        const QString mintage = textField(f[10]);
+        const QString mintage = DecodeQAPITextFieldOrEmpty(f[10]);
         bool ok = false;
         const qint64 value = mintage.toLongLong(&ok);
         if (ok && IsIntegerText(mintage))
             row.MINTAGE = value;
     }
     if (!isBlank(f[11])) {
-        QString currency = textField(f[11]);
+        QString currency = DecodeQAPITextFieldOrEmpty(f[11]);
         if (currency.startsWith(QLatin1Char('-')))
             currency.remove(0, 1);
         row.CURRENCY = cut(TrimText(currency), wCurrency);
     }
     if (!isBlank(f[12])) {
-        row.DENOMINATION = cut(textField(f[12]), wDenomination);
+        row.DENOMINATION = cut(DecodeQAPITextFieldOrEmpty(f[12]), wDenomination);
         const QString number = TrimText(FractionTextToNumber(row.DENOMINATION).remove(QLatin1Char(',')));
         if (IsNumericText(number)) {
             bool ok = false;

@@ -37,16 +37,6 @@ const QString kInsertStatusLink = QStringLiteral(
 
 bool isBlank(const QString& field) { return TrimText(field).isEmpty(); }
 
-// A text field decoded; a malformed "\u" escape gives an empty value.
-QString textField(const QString& field)
-{
-    try {
-        return DecodeQAPITextField(field);
-    } catch (const EConvertError&) {
-        return QString();
-    }
-}
-
 // The first character in upper case when it is one of "a" to "z".
 QString upperFirst(QString text)
 {
@@ -352,7 +342,7 @@ bool TZentaroColnectImport::requestBatch(const QString& ANumbers, int AListNumbe
 
 void TZentaroColnectImport::handleRecord(const QStringList& AFields, int AListNumber)
 {
-    const QString number = textField(AFields.at(0));
+    const QString number = DecodeQAPITextFieldOrEmpty(AFields.at(0));
     // The item number is the key of the whole import: a record without a usable one makes
     // no item (an item without a number would be imported again by every run).
     if (number.isEmpty() || !integerOf(number))
@@ -398,22 +388,22 @@ qint64 TZentaroColnectImport::insertItem(const QStringList& f)
     const auto set = [&ds](const char* column, const QVariant& value) { ds.fieldByName(QLatin1String(column)).setValue(value); };
     const auto text = [&](int index, const char* column, int width) {
         if (!isBlank(f[index]))
-            set(column, TrimAndCut(textField(f[index]), width));
+            set(column, TrimAndCut(DecodeQAPITextFieldOrEmpty(f[index]), width));
     };
     set("RECORD_ADDED", QDate::currentDate());
     set("UNIQUE_GUID", NewGuidText());
     set("SYNC", 1);
-    set("UNIQUE_NUMBER", integerOf(textField(f[0])).value_or(0));
+    set("UNIQUE_NUMBER", integerOf(DecodeQAPITextFieldOrEmpty(f[0])).value_or(0));
     const auto nameAndSort = [&](int index, const char* column, const char* sortColumn) {
         if (isBlank(f[index]))
             return;
-        const QString name = TrimAndCut(textField(f[index]), 200);
+        const QString name = TrimAndCut(DecodeQAPITextFieldOrEmpty(f[index]), 200);
         set(column, upperFirst(name));
         set(sortColumn, upperFirst(TrimAndCut(GetSortName(name, m_lookups.sortOmitWords), 200)));
     };
     nameAndSort(1, "NAME", "NAME_SORT");
     if (!isBlank(f[2])) {
-        const auto country = m_lookups.countries.constFind(textField(f[2]));
+        const auto country = m_lookups.countries.constFind(DecodeQAPITextFieldOrEmpty(f[2]));
         if (country != m_lookups.countries.cend()) {
             set("COU_ID", country->id);
             set("COU_NAME", TrimAndCut(country->name, 150));
@@ -422,40 +412,40 @@ qint64 TZentaroColnectImport::insertItem(const QStringList& f)
     nameAndSort(3, "SERIES", "SERIES_SORT");
     text(4, "COLNECT_CATALOG_NUMBER", 200);
     if (!isBlank(f[5])) {
-        const QString wcn = TrimAndCut(textField(f[5]), 100);
+        const QString wcn = TrimAndCut(DecodeQAPITextFieldOrEmpty(f[5]), 100);
         set("WORLD_COINS_NUMBER", wcn);
         set("WORLD_COINS_NUMBER_K", CatalogNumberKey(wcn));
     }
     ApplyCatalogCodeMapping(ds, options.mapping);
     if (!isBlank(f[6]))
-        if (const auto year = integerOf(textField(f[6]))) {
+        if (const auto year = integerOf(DecodeQAPITextFieldOrEmpty(f[6]))) {
             set("ISSUED_YEAR", *year);
             set("FIRST_ISSUED_YEAR", *year);
         }
     if (!isBlank(f[7]))
-        if (const QDate d = dateOf(textField(f[7])); d.isValid())
+        if (const QDate d = dateOf(DecodeQAPITextFieldOrEmpty(f[7])); d.isValid())
             set("FIRST_ISSUED_DATE", d);
     if (!isBlank(f[8]))
-        if (const auto year = integerOf(textField(f[8])))
+        if (const auto year = integerOf(DecodeQAPITextFieldOrEmpty(f[8])))
             set("LAST_ISSUED_YEAR", *year);
     if (!isBlank(f[9]))
-        if (const QDate d = dateOf(textField(f[9])); d.isValid())
+        if (const QDate d = dateOf(DecodeQAPITextFieldOrEmpty(f[9])); d.isValid())
             set("LAST_ISSUED_DATE", d);
     if (!isBlank(f[10])) {
-        const QString mintage = textField(f[10]);
+        const QString mintage = DecodeQAPITextFieldOrEmpty(f[10]);
         bool ok = false;
         const qint64 value = mintage.toLongLong(&ok);
         if (ok && IsIntegerText(mintage))
             set("MINTAGE", value);
     }
     if (!isBlank(f[11])) {
-        QString currency = textField(f[11]);
+        QString currency = DecodeQAPITextFieldOrEmpty(f[11]);
         if (currency.startsWith(QLatin1Char('-')))
             currency.remove(0, 1);
         set("CURRENCY", TrimAndCut(currency, 150));
     }
     if (!isBlank(f[12])) {
-        const QString denomination = TrimAndCut(textField(f[12]), 50);
+        const QString denomination = TrimAndCut(DecodeQAPITextFieldOrEmpty(f[12]), 50);
         set("DENOMINATION", denomination);
         const QString number = TrimText(FractionTextToNumber(denomination).remove(QLatin1Char(',')));
         if (IsNumericText(number)) {
@@ -496,7 +486,7 @@ qint64 TZentaroColnectImport::insertItem(const QStringList& f)
     PostRecord(m_form, ds);
 
     if (!isBlank(f[18])) {
-        for (const QString& piece : textField(f[18]).split(QLatin1Char('|'))) {
+        for (const QString& piece : DecodeQAPITextFieldOrEmpty(f[18]).split(QLatin1Char('|'))) {
             const auto keyword = m_lookups.keywords.constFind(piece);
             if (keyword == m_lookups.keywords.cend())
                 continue;
@@ -517,7 +507,7 @@ qint64 TZentaroColnectImport::insertItem(const QStringList& f)
         img.fieldByName(QStringLiteral("UNIQUE_GUID")).setValue(NewGuidText());
         img.fieldByName(QStringLiteral("PRIMAR")).setValue(0);
         img.fieldByName(QStringLiteral("COLNECT_ADD")).setValue(1);
-        if (const QString address = textField(f[34]); !address.isEmpty())
+        if (const QString address = DecodeQAPITextFieldOrEmpty(f[34]); !address.isEmpty())
             img.fieldByName(QStringLiteral("COLNECT_ADD_URL")).setValue(TrimAndCut(address, 500));
         img.fieldByName(QStringLiteral("POS")).setValue(1);
         img.fieldByName(QStringLiteral("SYNC")).setValue(1);

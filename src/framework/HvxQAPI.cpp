@@ -334,6 +334,15 @@ QString DecodeQAPITextField(const QString& AField)
     return TrimText(DecodeWebText(Base64DecodeText(AField)));
 }
 
+QString DecodeQAPITextFieldOrEmpty(const QString& AField)
+{
+    try {
+        return DecodeQAPITextField(AField);
+    } catch (const EConvertError&) {
+        return QString();
+    }
+}
+
 QString DecodeQAPIIdentifierField(const QString& AField)
 {
     return TrimText(Base64DecodeText(AField));

@@ -108,6 +108,8 @@ void ParseQAPIJsonRow(const QString& AText, QStringList& AList);
 // A text field: Base64 to one character per byte, "\u" escapes decoded and the text cleaned
 // (DecodeWebText), trimmed. Raises EConvertError for a malformed "\u" escape.
 QString DecodeQAPITextField(const QString& AField);
+// The same, with an empty text for a malformed escape (records are stored without that value).
+QString DecodeQAPITextFieldOrEmpty(const QString& AField);
 // An identifier field (numbers, flags, counts): Base64 to one character per byte, trimmed.
 QString DecodeQAPIIdentifierField(const QString& AField);
 // A picture field: the bytes of the picture file as sent.
