@@ -80,6 +80,9 @@ StartTimes runOnce(const QString& program, const QString& database, int startMod
     env.insert(QStringLiteral("ZENTARO_START_TRACE"), QStringLiteral("quit"));
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::SeparateChannels);
+    // The marks come on standard error: wait on that channel, or each mark is seen only
+    // when the wait for the other channel gives up.
+    process.setReadChannel(QProcess::StandardError);
 
     QElapsedTimer clock;
     QByteArray pending;
