@@ -6,11 +6,12 @@
 // A web-search buffer of [rows] found records, each with a front and a back picture (about 8 KB
 // small and 40 KB large) and 3 system keywords, every row checked; the collection page shown on
 // the file; then OpenQAPISearchResults with the review confirmed at once. Reported: the review's
-// opening and "Save and Close", the insert from the confirm to the reloaded page, and the
-// longest gap between two turns of the event loop while it runs (a zero-interval timer counts
-// the turns: that is how long the window could not repaint). Last the engine's own time for
-// the same rows as plain INSERT statements in one transaction through isql-fb (pictures left
-// out: isql-fb takes no binary parameters), run apart after the insert:
+// opening and "Save and Close", the insert from the confirm to the reloaded page, the longest
+// gap between two turns of the event loop while it runs (a zero-interval timer counts the
+// turns: that is how long the window could not repaint), and per step of the insert (the rows
+// collected, each dataset's apply, the commit, the reload) its time and its longest gap. Last
+// the engine's own time for the same rows as plain INSERT statements in one transaction through
+// isql-fb (pictures left out: isql-fb takes no binary parameters), run apart after the insert:
 //
 //   build/bench/bench_catalog_insert --engine /tmp/ins.fdb [rows]
 
@@ -18,6 +19,7 @@
 #include "data/DataModuleZentaro.h"
 #include "data/DataModuleZentaroList.h"
 #include "data/DataModuleZentaroTemp.h"
+#include "data/ZentaroCatalogInsert.h"
 #include "framework/HvxSettings.h"
 #include "platform/data/MemDataSet.h"
 #include "platform/data/Query.h"
@@ -31,7 +33,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
-#include <QProgressDialog>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -224,27 +225,39 @@ int main(int argc, char** argv)
         return review.result();
     };
 
-    // The event loop's turns while the insert runs.
+    // The steps of the insert as they begin, and the event loop's turns while it runs: each gap
+    // between two turns counts for the step that was running when the gap began.
+    struct Step
+    {
+        QString name;
+        double at = 0;
+        double longestGap = 0;
+    };
+    std::vector<Step> steps;
+    CatalogInsertStepTrace = [&](const QString& AStep) {
+        if (insert.isValid())
+            steps.push_back({AStep, ms(insert), 0});
+    };
     QElapsedTimer sinceTurn;
     double longestGap = 0;
     int turns = 0;
+    size_t stepAtTurn = 0;
     QTimer tick;
     tick.setInterval(0);
-    double savingAt = -1, savedAt = -1;
+    auto noteTurn = [&] {
+        if (sinceTurn.isValid()) {
+            const double gap = ms(sinceTurn);
+            longestGap = std::max(longestGap, gap);
+            if (stepAtTurn < steps.size())
+                steps[stepAtTurn].longestGap = std::max(steps[stepAtTurn].longestGap, gap);
+        }
+        stepAtTurn = steps.empty() ? 0 : steps.size() - 1;
+        sinceTurn.start();
+    };
     QObject::connect(&tick, &QTimer::timeout, [&] {
         if (insert.isValid()) {
-            QProgressDialog* box = nullptr;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* b = qobject_cast<QProgressDialog*>(w); b && b->isVisible())
-                    box = b;
-            if (box && savingAt < 0 && box->labelText() == QLatin1String("Saving Records..."))
-                savingAt = ms(insert);
-            if (!box && savingAt >= 0 && savedAt < 0)
-                savedAt = ms(insert);
-            if (sinceTurn.isValid())
-                longestGap = std::max(longestGap, ms(sinceTurn));
+            noteTurn();
             ++turns;
-            sinceTurn.start();
         }
     });
     tick.start();
@@ -254,9 +267,9 @@ int main(int argc, char** argv)
     host.browser = page;
     OpenQAPISearchResults(host);
     const double insertMs = ms(insert);
-    if (sinceTurn.isValid())
-        longestGap = std::max(longestGap, ms(sinceTurn));
+    noteTurn();
     tick.stop();
+    CatalogInsertStepTrace = nullptr;
 
     const int itemsAfter = dm.FDConnection1->execSQLScalar(QStringLiteral("SELECT COUNT(*) FROM CON_COLLECTION")).toInt();
     const int links = dm.FDConnection1->execSQLScalar(
@@ -264,14 +277,11 @@ int main(int argc, char** argv)
     std::printf("review opened and confirmed: %.0f ms\n", reviewMs);
     std::printf("insert of %d rows (confirm to reloaded page): %.1f s; items %d -> %d, %d keyword links\n", rows,
                 insertMs / 1000, itemsBefore, itemsAfter, links);
-    std::printf("phases: rows collected %.1f s, then applies, commit and reload %.1f s\n", savingAt / 1000,
-                (savedAt - savingAt) / 1000);
     std::printf("event-loop turns during the insert: %d, longest gap %.0f ms\n", turns, longestGap);
-    {
-        QElapsedTimer r;
-        r.start();
-        page->ReloadAfterCatalogInsert();
-        std::printf("of which the reload of the page and the overview (timed again apart): %.1f s\n", ms(r) / 1000);
+    std::printf("%-28s %9s %16s\n", "step", "time (s)", "longest gap (ms)");
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const double end = i + 1 < steps.size() ? steps[i + 1].at : insertMs;
+        std::printf("%-28s %9.2f %16.0f\n", qPrintable(steps[i].name), (end - steps[i].at) / 1000, steps[i].longestGap);
     }
     std::printf("current item: %s\n", qPrintable(page->tabCollectionList->fieldByName(QStringLiteral("NAME")).asString()));
 
