@@ -2,6 +2,7 @@
 //
 //   build/bench/zentaro_fill /tmp/ins.fdb --seed --real --items 100000
 //   build/bench/bench_catalog_insert /tmp/ins.fdb [rows]          (default 2000)
+//   build/bench/bench_catalog_insert --multi-treating /tmp/ins.fdb [rows]   (reloads on a worker)
 //
 // A web-search buffer of [rows] found records, each with a front and a back picture (about 8 KB
 // small and 40 KB large) and 3 system keywords, every row checked; the collection page shown on
@@ -113,7 +114,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_catalog_insert [--engine] <database.fdb> [rows]\n");
+        std::fprintf(stderr, "usage: bench_catalog_insert [--engine | --multi-treating] <database.fdb> [rows]\n");
         return 2;
     }
     if (QString::fromLocal8Bit(argv[1]) == QLatin1String("--engine")) {
@@ -122,11 +123,17 @@ int main(int argc, char** argv)
         return engineFigure(QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath(),
                             argc > 3 ? std::max(1, atoi(argv[3])) : 2000);
     }
-    const QString path = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
-    const int rows = argc > 2 ? std::max(1, atoi(argv[2])) : 2000;
+    // --multi-treating: the page's reloads open their queries on a worker (the user's setting).
+    const bool multiTreating = QString::fromLocal8Bit(argv[1]) == QLatin1String("--multi-treating");
+    if (multiTreating && argc < 3)
+        return 2;
+    const int first = multiTreating ? 2 : 1;
+    const QString path = QFileInfo(QString::fromLocal8Bit(argv[first])).absoluteFilePath();
+    const int rows = argc > first + 1 ? std::max(1, atoi(argv[first + 1])) : 2000;
     QTemporaryDir dir;
     Settings->PageSize = 1000;
     Settings->KeepQAPISearchResults = false;
+    Settings->MultiTreating = multiTreating;
     Settings->IniGeneralUserSettings = dir.filePath(QStringLiteral("General.ini"));
     Settings->IniGridUserSettings = dir.filePath(QStringLiteral("Grid.ini"));
     Settings->IniGridUserSettingsDefault = dir.filePath(QStringLiteral("GridDefault.ini"));
