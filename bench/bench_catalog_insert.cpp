@@ -2,15 +2,17 @@
 //
 //   build/bench/zentaro_fill /tmp/ins.fdb --seed --real --items 100000
 //   build/bench/bench_catalog_insert /tmp/ins.fdb [rows]          (default 2000)
+//   build/bench/bench_catalog_insert --multi-treating /tmp/ins.fdb [rows]   (reloads on a worker)
 //
 // A web-search buffer of [rows] found records, each with a front and a back picture (about 8 KB
 // small and 40 KB large) and 3 system keywords, every row checked; the collection page shown on
 // the file; then OpenQAPISearchResults with the review confirmed at once. Reported: the review's
-// opening and "Save and Close", the insert from the confirm to the reloaded page, and the
-// longest gap between two turns of the event loop while it runs (a zero-interval timer counts
-// the turns: that is how long the window could not repaint). Last the engine's own time for
-// the same rows as plain INSERT statements in one transaction through isql-fb (pictures left
-// out: isql-fb takes no binary parameters), run apart after the insert:
+// opening and "Save and Close", the insert from the confirm to the reloaded page, the longest
+// gap between two turns of the event loop while it runs (a zero-interval timer counts the
+// turns: that is how long the window could not repaint), and per step of the insert (the rows
+// collected, each dataset's apply, the commit, the reload) its time and its longest gap. Last
+// the engine's own time for the same rows as plain INSERT statements in one transaction through
+// isql-fb (pictures left out: isql-fb takes no binary parameters), run apart after the insert:
 //
 //   build/bench/bench_catalog_insert --engine /tmp/ins.fdb [rows]
 
@@ -18,6 +20,7 @@
 #include "data/DataModuleZentaro.h"
 #include "data/DataModuleZentaroList.h"
 #include "data/DataModuleZentaroTemp.h"
+#include "data/ZentaroCatalogInsert.h"
 #include "framework/HvxSettings.h"
 #include "platform/data/MemDataSet.h"
 #include "platform/data/Query.h"
@@ -31,7 +34,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
-#include <QProgressDialog>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -112,7 +114,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_catalog_insert [--engine] <database.fdb> [rows]\n");
+        std::fprintf(stderr, "usage: bench_catalog_insert [--engine | --multi-treating] <database.fdb> [rows]\n");
         return 2;
     }
     if (QString::fromLocal8Bit(argv[1]) == QLatin1String("--engine")) {
@@ -121,11 +123,17 @@ int main(int argc, char** argv)
         return engineFigure(QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath(),
                             argc > 3 ? std::max(1, atoi(argv[3])) : 2000);
     }
-    const QString path = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
-    const int rows = argc > 2 ? std::max(1, atoi(argv[2])) : 2000;
+    // --multi-treating: the page's reloads open their queries on a worker (the user's setting).
+    const bool multiTreating = QString::fromLocal8Bit(argv[1]) == QLatin1String("--multi-treating");
+    if (multiTreating && argc < 3)
+        return 2;
+    const int first = multiTreating ? 2 : 1;
+    const QString path = QFileInfo(QString::fromLocal8Bit(argv[first])).absoluteFilePath();
+    const int rows = argc > first + 1 ? std::max(1, atoi(argv[first + 1])) : 2000;
     QTemporaryDir dir;
     Settings->PageSize = 1000;
     Settings->KeepQAPISearchResults = false;
+    Settings->MultiTreating = multiTreating;
     Settings->IniGeneralUserSettings = dir.filePath(QStringLiteral("General.ini"));
     Settings->IniGridUserSettings = dir.filePath(QStringLiteral("Grid.ini"));
     Settings->IniGridUserSettingsDefault = dir.filePath(QStringLiteral("GridDefault.ini"));
@@ -224,27 +232,39 @@ int main(int argc, char** argv)
         return review.result();
     };
 
-    // The event loop's turns while the insert runs.
+    // The steps of the insert as they begin, and the event loop's turns while it runs: each gap
+    // between two turns counts for the step that was running when the gap began.
+    struct Step
+    {
+        QString name;
+        double at = 0;
+        double longestGap = 0;
+    };
+    std::vector<Step> steps;
+    CatalogInsertStepTrace = [&](const QString& AStep) {
+        if (insert.isValid())
+            steps.push_back({AStep, ms(insert), 0});
+    };
     QElapsedTimer sinceTurn;
     double longestGap = 0;
     int turns = 0;
+    size_t stepAtTurn = 0;
     QTimer tick;
     tick.setInterval(0);
-    double savingAt = -1, savedAt = -1;
+    auto noteTurn = [&] {
+        if (sinceTurn.isValid()) {
+            const double gap = ms(sinceTurn);
+            longestGap = std::max(longestGap, gap);
+            if (stepAtTurn < steps.size())
+                steps[stepAtTurn].longestGap = std::max(steps[stepAtTurn].longestGap, gap);
+        }
+        stepAtTurn = steps.empty() ? 0 : steps.size() - 1;
+        sinceTurn.start();
+    };
     QObject::connect(&tick, &QTimer::timeout, [&] {
         if (insert.isValid()) {
-            QProgressDialog* box = nullptr;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* b = qobject_cast<QProgressDialog*>(w); b && b->isVisible())
-                    box = b;
-            if (box && savingAt < 0 && box->labelText() == QLatin1String("Saving Records..."))
-                savingAt = ms(insert);
-            if (!box && savingAt >= 0 && savedAt < 0)
-                savedAt = ms(insert);
-            if (sinceTurn.isValid())
-                longestGap = std::max(longestGap, ms(sinceTurn));
+            noteTurn();
             ++turns;
-            sinceTurn.start();
         }
     });
     tick.start();
@@ -254,9 +274,9 @@ int main(int argc, char** argv)
     host.browser = page;
     OpenQAPISearchResults(host);
     const double insertMs = ms(insert);
-    if (sinceTurn.isValid())
-        longestGap = std::max(longestGap, ms(sinceTurn));
+    noteTurn();
     tick.stop();
+    CatalogInsertStepTrace = nullptr;
 
     const int itemsAfter = dm.FDConnection1->execSQLScalar(QStringLiteral("SELECT COUNT(*) FROM CON_COLLECTION")).toInt();
     const int links = dm.FDConnection1->execSQLScalar(
@@ -264,14 +284,11 @@ int main(int argc, char** argv)
     std::printf("review opened and confirmed: %.0f ms\n", reviewMs);
     std::printf("insert of %d rows (confirm to reloaded page): %.1f s; items %d -> %d, %d keyword links\n", rows,
                 insertMs / 1000, itemsBefore, itemsAfter, links);
-    std::printf("phases: rows collected %.1f s, then applies, commit and reload %.1f s\n", savingAt / 1000,
-                (savedAt - savingAt) / 1000);
     std::printf("event-loop turns during the insert: %d, longest gap %.0f ms\n", turns, longestGap);
-    {
-        QElapsedTimer r;
-        r.start();
-        page->ReloadAfterCatalogInsert();
-        std::printf("of which the reload of the page and the overview (timed again apart): %.1f s\n", ms(r) / 1000);
+    std::printf("%-28s %9s %16s\n", "step", "time (s)", "longest gap (ms)");
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const double end = i + 1 < steps.size() ? steps[i + 1].at : insertMs;
+        std::printf("%-28s %9.2f %16.0f\n", qPrintable(steps[i].name), (end - steps[i].at) / 1000, steps[i].longestGap);
     }
     std::printf("current item: %s\n", qPrintable(page->tabCollectionList->fieldByName(QStringLiteral("NAME")).asString()));
 

@@ -147,6 +147,14 @@ void insertAdditionalPicture(const TCatalogInsertJob& AJob, qint64 AItemId)
 
 } // namespace
 
+std::function<void(const QString& AStep)> CatalogInsertStepTrace;
+
+void TraceCatalogInsertStep(const QString& AStep)
+{
+    if (CatalogInsertStepTrace)
+        CatalogInsertStepTrace(AStep);
+}
+
 QHash<QString, qint64> SystemKeywordIds(const DataSet& AKeywordsSys)
 {
     QHash<QString, qint64> ids;
@@ -271,6 +279,8 @@ TCatalogInsertResult InsertCheckedRecords(const TCatalogInsertJob& AJob)
     bool cancelled = false;
     std::vector<DataSet*> dataSets{&list, AJob.keywords, AJob.images};
     TZentaroSave save(AJob.formName, dataSets);
+    save.commitRunner = AJob.commitRunner;
+    TraceCatalogInsertStep(QStringLiteral("collect"));
     try {
         save.run([&](TZentaroSave& s) {
             int done = 0;
@@ -300,6 +310,7 @@ TCatalogInsertResult InsertCheckedRecords(const TCatalogInsertJob& AJob)
                 if (!q->active())
                     continue;
                 q->onApplyProgress = AJob.saveProgress;
+                TraceCatalogInsertStep(QStringLiteral("apply ") + q->objectName());
                 try {
                     s.apply(*q);
                 } catch (...) {
@@ -308,7 +319,9 @@ TCatalogInsertResult InsertCheckedRecords(const TCatalogInsertJob& AJob)
                 }
                 q->onApplyProgress = nullptr;
             }
+            TraceCatalogInsertStep(QStringLiteral("commit"));
         });
+        TraceCatalogInsertStep(QStringLiteral("committed"));
     } catch (const EError&) {
         if (cancelled)
             throw ECatalogInsertCancelled();

@@ -21,6 +21,7 @@
 
 #include "framework/ZentaroCatalogCodeMapping.h"
 #include "framework/ZentaroImportFieldFlags.h"
+#include "platform/firebird/Firebird.h"
 
 #include <QHash>
 #include <QList>
@@ -57,7 +58,17 @@ struct TCatalogInsertJob
     // The status line: "Inserting Records..." while the rows are collected, "Saving Records..."
     // before the applies.
     std::function<void(const QString&)> status;
+    // Runs the engine's commit (TZentaroSave::commitRunner): the window passes one that keeps
+    // its event loop turning while the engine writes the pictures' pages.
+    fb::EngineCallRunner commitRunner;
 };
+
+// Told each step of the insert as it begins: "collect", "apply " and the dataset's name,
+// "commit", then "committed" (and by the window "reload", "done"); the bench times the steps
+// with it. Unset it tells nothing.
+extern std::function<void(const QString& AStep)> CatalogInsertStepTrace;
+// Tells CatalogInsertStepTrace of a step when it is set.
+void TraceCatalogInsertStep(const QString& AStep);
 
 struct TCatalogInsertResult
 {

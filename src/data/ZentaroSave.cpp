@@ -105,15 +105,15 @@ void TZentaroTransaction::wrote(const QString& ATable)
     noteTable(m_tables, ATable);
 }
 
-void TZentaroTransaction::commitAndAnnounce()
+void TZentaroTransaction::commitAndAnnounce(const fb::EngineCallRunner& ARunner)
 {
     // A transaction that ended behind the guard's back (its connection closed) wrote nothing.
     if (!active())
         throw DataSetError(QStringLiteral("The transaction ended before its commit"));
     if (m_own)
-        m_own->commit();
+        m_own->commit(ARunner);
     else
-        m_conn->commit();
+        m_conn->commit(ARunner);
     m_open = false;
     announce(m_tables, m_own ? m_att->params() : m_conn->params());
 }
@@ -211,7 +211,7 @@ void TZentaroSave::run(const Steps& ASteps)
                 if (auto* q = qobject_cast<Query*>(m_dataSets[i].data()))
                     apply(*q);
         }
-        tx.commitAndAnnounce();  // the save announces its own tables below, after finish()
+        tx.commitAndAnnounce(commitRunner);  // the save announces its own tables below, after finish()
     } catch (const std::exception& e) {
         failed = true;
         failure = FailureText(m_form, DMZentaro ? DMZentaro->FReconcileErrors : QStringList(), ExceptionMessage(e));

@@ -95,8 +95,9 @@ public:
     const QStringList& tables() const { return m_tables; }
 
     // Commits, then announces the tables written (TDMZentaro::TablesChanged). A failed commit
-    // raises, and the guard rolls back when it goes.
-    void commitAndAnnounce();
+    // raises, and the guard rolls back when it goes. ARunner runs the engine's commit (a long
+    // one on a worker while the window repaints: fb::EngineCallRunner).
+    void commitAndAnnounce(const fb::EngineCallRunner& ARunner = {});
     // Whether the transaction is still open (neither committed nor rolled back).
     bool active() const;
 
@@ -124,6 +125,9 @@ public:
 
     // Reopens the lookup lists the saved data feeds; runs at the end of every save.
     std::function<void()> reopenLookups;
+    // Runs the engine's commit of the save (see fb::EngineCallRunner): a save that wrote much
+    // (pictures with forced writes) lets the window repaint while the engine writes its pages.
+    fb::EngineCallRunner commitRunner;
     // The connection of the save (default: DMZentaro->FDConnection1).
     void setConnection(Connection* AConnection) { m_conn = AConnection; }
 

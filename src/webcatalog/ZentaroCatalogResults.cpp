@@ -9,6 +9,7 @@
 #include "framework/HvxSettings.h"
 #include "framework/ZentaroCatalogCodeMapping.h"
 #include "framework/ZentaroCatalogInsertBrowser.h"
+#include "framework/ZentaroEngineCallWaiting.h"
 #include "platform/data/MemDataSet.h"
 #include "platform/data/Query.h"
 #include "webcatalog/FormZentaroImportDataFromWeb.h"
@@ -97,6 +98,7 @@ void OpenQAPISearchResults(const TCatalogResultsHost& AHost)
                 if (DMZentaroList)
                     job.keywordIds = SystemKeywordIds(*DMZentaroList->tabKeywordsSys);
                 job.markInCollection = keep;
+                job.commitRunner = RunEngineCallWaiting;
                 QProgressDialog* box = progress.get();
                 job.status = [box](const QString& AText) {
                     // The second status begins the save: from there nothing can be cancelled.
@@ -141,8 +143,11 @@ void OpenQAPISearchResults(const TCatalogResultsHost& AHost)
             ShowError(failure);
         if (committed)
             browser->AddCatalogInsertedCount(review.FInsertedRecordCount);
-        if (review.FInsertedRecordCount > 0)
+        if (review.FInsertedRecordCount > 0) {
+            TraceCatalogInsertStep(QStringLiteral("reload"));
             browser->ReloadAfterCatalogInsert();
+        }
+        TraceCatalogInsertStep(QStringLiteral("done"));
     } else if (accepted) {
         // No browser to insert into: the chosen rows stay for another review.
         keepBuffer = true;

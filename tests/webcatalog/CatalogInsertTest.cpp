@@ -231,6 +231,7 @@ protected:
             att->execute(QStringLiteral("INSERT INTO CON_KEYWORDS (ID, NAME, NAME_EN, SYS, UNIQUE_NUMBER) "
                                         "VALUES (9199, 'Birds', 'Birds', 1, 99)"));
             att->execute(QStringLiteral("INSERT INTO CON_COLLECTION (ID, NAME) VALUES (GEN_ID(CON_COLLECTION_ID_GEN, 1), 'Already here')"));
+            prepare(*att);
         }
         ASSERT_TRUE(dm->SetConnection(path));
         lists = std::make_unique<TDMZentaroList>();
@@ -256,6 +257,9 @@ protected:
             return review->result();
         };
     }
+    // More of the file, before the data module attaches (its attachment knows the database
+    // triggers there are when it attaches).
+    virtual void prepare(fb::Attachment&) {}
     void TearDown() override
     {
         ExecCatalogReview = savedExec;
@@ -391,6 +395,94 @@ TEST_F(CatalogInsertTest, ARefusedKeywordLinkStoresNothingAndNamesTheDataSet)
     EXPECT_EQ(marks(), marksBefore) << "the buffer keeps what the search found";
     EXPECT_FALSE(page->tabCollectionList->updatesPending());
     EXPECT_FALSE(page->FMultiInsert);
+}
+
+// The commit itself refused (a commit trigger raises): the rollback takes everything back and
+// the window says why, as for a refused row.
+class CatalogInsertRefusedCommitTest : public CatalogInsertTest
+{
+protected:
+    void prepare(fb::Attachment& AAtt) override
+    {
+        AAtt.execute(QStringLiteral("CREATE EXCEPTION E_NO_COMMIT 'the commit is refused'"));
+        AAtt.execute(QStringLiteral("CREATE TRIGGER T_NO_COMMIT ON TRANSACTION COMMIT AS BEGIN "
+                                    "IF (EXISTS (SELECT 1 FROM CON_COLLECTION WHERE NAME = 'Refused')) THEN "
+                                    "EXCEPTION E_NO_COMMIT; END"));
+    }
+};
+
+TEST_F(CatalogInsertRefusedCommitTest, NothingIsStoredAndTheWindowSaysWhy)
+{
+    fill({{QStringLiteral("Alpha"), QStringLiteral("12"), true}, {QStringLiteral("Refused"), QStringLiteral("99")}});
+    const int countBefore = page->FRecCount;
+    const QStringList marksBefore = marks();
+    run();
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.shown()[0].text.contains(QStringLiteral("the commit is refused"))) << messages.shown()[0].text.toStdString();
+    EXPECT_EQ(items(), 1);
+    EXPECT_EQ(links(), 0);
+    EXPECT_EQ(pictures(), 0);
+    EXPECT_EQ(page->FRecCount, countBefore);
+    EXPECT_EQ(marks(), marksBefore) << "the buffer keeps what the search found";
+    EXPECT_FALSE(page->tabCollectionList->updatesPending());
+    EXPECT_FALSE(DMZentaro->FDConnection1->inTransaction()) << "rolled back";
+    // The connection takes the next write.
+    DMZentaro->FDConnection1->execSQL(QStringLiteral("UPDATE CON_COLLECTION SET SYNC = 1"));
+}
+
+// The commit runs while the window's thread turns its event loop: here it waits for a row lock
+// that only a timer of the window's thread lets go (without the turning it would time out and
+// fail). Meanwhile the window's statements on the connection wait for it, and no transaction
+// can start there.
+class CatalogInsertGatedCommitTest : public CatalogInsertTest
+{
+protected:
+    void prepare(fb::Attachment& AAtt) override
+    {
+        AAtt.execute(QStringLiteral("CREATE TABLE T_GATE (ID INTEGER NOT NULL PRIMARY KEY, N INTEGER)"));
+        AAtt.execute(QStringLiteral("INSERT INTO T_GATE (ID, N) VALUES (1, 0)"));
+        AAtt.execute(QStringLiteral("CREATE TRIGGER T_AT_GATE ON TRANSACTION COMMIT AS BEGIN "
+                                    "IF (EXISTS (SELECT 1 FROM CON_COLLECTION WHERE NAME = 'Gated' "
+                                    "AND RDB$RECORD_VERSION = CURRENT_TRANSACTION)) THEN "
+                                    "UPDATE T_GATE SET N = N + 1 WHERE ID = 1; END"));
+    }
+};
+
+TEST_F(CatalogInsertGatedCommitTest, TheEventLoopTurnsWhileTheCommitRuns)
+{
+    auto holder = attach(path);
+    std::unique_ptr<fb::Transaction> hold = holder->startTransaction(fb::TxMode::ReadWrite);
+    holder->execute(QStringLiteral("UPDATE T_GATE SET N = 100 WHERE ID = 1"), {}, hold.get());
+
+    bool opened = false;
+    bool startRefused = false;
+    QVariant countMeanwhile;
+    CatalogInsertStepTrace = [&](const QString& AStep) {
+        if (AStep != QLatin1String("commit"))
+            return;
+        QTimer::singleShot(0, [&] {
+            hold->rollback();
+            opened = true;
+            try {
+                DMZentaro->FDConnection1->startTransaction();
+            } catch (const DataSetError&) {
+                startRefused = true;
+            }
+            countMeanwhile = DMZentaro->FDConnection1->execSQLScalar(QStringLiteral("SELECT COUNT(*) FROM T_GATE"));
+        });
+    };
+    fill({{QStringLiteral("Gated"), QStringLiteral("12"), true}});
+    run();
+    CatalogInsertStepTrace = nullptr;
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.shown().value(0).text.toStdString();
+    EXPECT_EQ(items(), 2);
+    EXPECT_EQ(links(), 1);
+    EXPECT_EQ(pictures(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT N FROM T_GATE")).toInt(), 1) << "the commit went through the gate";
+    EXPECT_TRUE(startRefused) << "no transaction starts beside a running commit";
+    EXPECT_EQ(countMeanwhile.toInt(), 1) << "a statement meanwhile waits and runs";
+    EXPECT_FALSE(DMZentaro->FDConnection1->inTransaction());
 }
 
 TEST_F(CatalogInsertTest, CancelInTheProgressBoxStoresNothing)

@@ -28,6 +28,7 @@ void Connection::close()
 {
     if (!m_att)
         return;
+    checkNotCommitting();
     if (beforeDisconnect)
         beforeDisconnect(*this);
     if (m_tx) {
@@ -57,22 +58,32 @@ fb::Attachment& Connection::attachment() const
 
 void Connection::startTransaction()
 {
+    checkNotCommitting();
     if (inTransaction())
         throw DataSetError(QStringLiteral("A transaction is already active"));
     m_tx = attachment().startTransaction(fb::TxMode::ReadWrite);
 }
 
-void Connection::commit()
+void Connection::commit(const fb::EngineCallRunner& ARunner)
 {
+    checkNotCommitting();
     if (!inTransaction())
         return;
-    m_tx->commit();  // on failure the transaction stays for the caller's rollback
+    m_committing = true;
+    try {
+        m_tx->commit(ARunner);  // on failure the transaction stays for the caller's rollback
+    } catch (...) {
+        m_committing = false;
+        throw;
+    }
+    m_committing = false;
     m_tx.reset();
     endTransaction(true);
 }
 
 void Connection::rollback()
 {
+    checkNotCommitting();
     if (!m_tx)
         return;
     try {
@@ -85,6 +96,13 @@ void Connection::rollback()
     }
     m_tx.reset();
     endTransaction(false);
+}
+
+void Connection::checkNotCommitting() const
+{
+    // The transaction being committed belongs to the waiting commit until it returns.
+    if (m_committing)
+        throw DataSetError(QStringLiteral("%1: a commit is running").arg(objectName().isEmpty() ? QStringLiteral("Connection") : objectName()));
 }
 
 bool Connection::inTransaction() const { return m_tx && m_tx->isActive(); }

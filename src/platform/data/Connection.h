@@ -40,7 +40,10 @@ public:
 
     // ---- the explicit transaction (read-write, with the lock timeout of params)
     void startTransaction();
-    void commit();
+    // With ARunner only the engine's commit runs through it (see fb::EngineCallRunner). While
+    // it runs, the thread that waits may use the attachment (its statements wait in the
+    // engine), but starting, ending or closing raises DataSetError.
+    void commit(const fb::EngineCallRunner& ARunner = {});
     void rollback();
     bool inTransaction() const;
     // The explicit transaction, or nullptr.
@@ -63,9 +66,11 @@ Q_SIGNALS:
 
 private:
     void endTransaction(bool committed);
+    void checkNotCommitting() const;
 
     fb::ConnectParams m_params;
     std::unique_ptr<fb::Attachment> m_att;
     std::unique_ptr<fb::Transaction> m_tx;
+    bool m_committing = false;
     std::vector<std::pair<QPointer<QObject>, std::function<void(bool)>>> m_txEnd;
 };

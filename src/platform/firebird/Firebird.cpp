@@ -152,7 +152,8 @@ ISC_QUAD writeBlob(Status* st, IAttachment* att, ITransaction* tra, const QByteA
     ISC_QUAD id{};
     IBlob* blob = att->createBlob(st, tra, &id, 0, nullptr);
     try {
-        constexpr qsizetype segment = 32768;
+        // The largest segment the engine takes: a picture of up to 64 KB goes in one call.
+        constexpr qsizetype segment = 65535;
         for (qsizetype pos = 0; pos < data.size(); pos += segment) {
             const qsizetype n = qMin(segment, data.size() - pos);
             blob->putSegment(st, unsigned(n), data.constData() + pos);
@@ -487,7 +488,7 @@ ITransaction* Transaction::Impl::handle() const
     return tra;
 }
 
-void Transaction::Impl::end(bool commit)
+void Transaction::Impl::end(bool commit, const EngineCallRunner& ARunner)
 {
     ITransaction* t = handle();
     if (att) {
@@ -495,12 +496,27 @@ void Transaction::Impl::end(bool commit)
             if (s->cursorTx == this)
                 s->closeCursor();
     }
-    call([&](Status* st) {
-        if (commit)
-            t->commit(st);
-        else
-            t->rollback(st);
-    });
+    auto engineCall = [&] {
+        call([&](Status* st) {
+            if (commit)
+                t->commit(st);
+            else
+                t->rollback(st);
+        });
+    };
+    if (ARunner) {
+        // Only the engine's call runs there: the bookkeeping stays on this thread. The handle
+        // is hidden meanwhile, so no statement starts in a transaction that is ending.
+        tra = nullptr;
+        try {
+            ARunner(engineCall);
+        } catch (...) {
+            tra = t;
+            throw;
+        }
+    } else {
+        engineCall();
+    }
     tra = nullptr;
     if (att) {
         att->transactions.erase(this);
@@ -519,9 +535,9 @@ void Transaction::Impl::abandon()
     }
 }
 
-void Transaction::commit()
+void Transaction::commit(const EngineCallRunner& ARunner)
 {
-    d->end(true);
+    d->end(true, ARunner);
 }
 
 void Transaction::rollback()

@@ -107,6 +107,12 @@ struct BlobId
 class Transaction;
 class Statement;
 
+// Runs one engine call and returns when it has ended, raising what the call raised. Without
+// one a call runs at once on the caller's thread; a window passes one that runs the call on a
+// worker while its own thread keeps turning its event loop (the engine serialises the calls of
+// one attachment, so the window's own statements meanwhile wait for the call to end).
+using EngineCallRunner = std::function<void(const std::function<void()>& ACall)>;
+
 class Attachment
 {
 public:
@@ -157,7 +163,10 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
-    void commit();
+    // A commit through ARunner runs only the engine's commit there; while it runs the
+    // transaction is not active (nothing else can start a statement in it), and a failed
+    // commit leaves it active for the caller's rollback.
+    void commit(const EngineCallRunner& ARunner = {});
     void rollback();
     bool isActive() const;
     TxMode mode() const;

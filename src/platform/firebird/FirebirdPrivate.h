@@ -116,7 +116,7 @@ struct Transaction::Impl
     ~Impl();
     Firebird::ITransaction* handle() const;
     // Commits or rolls back; cursors opened in this transaction are closed first.
-    void end(bool commit);
+    void end(bool commit, const EngineCallRunner& ARunner = {});
     // Drops the handle without talking to the engine (the attachment is gone).
     void abandon();
 };
