@@ -517,7 +517,7 @@ protected:
     }
     void TearDown() override
     {
-        SaveUserSettings = nullptr;
+        WriteUserSettings = nullptr;
         *Settings = *m_saved;
     }
 
