@@ -32,7 +32,6 @@ set(ZENTARO_UNITY_APART
   src/editing/FormZentaroCollectionMultiEditQuantity.cpp
   src/editing/FormZentaroCollectionMultiEditTable.cpp
   src/framework/ZentaroItemEditorLinks.cpp
-  src/framework/ZentaroSaveUserSettings.cpp
   src/lists/FormZentaroListStatus.cpp
   src/lists/ZentaroListEditor.cpp
   src/platform/net/HttpSend.cpp

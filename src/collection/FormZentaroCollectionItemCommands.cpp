@@ -190,8 +190,7 @@ void TfrmZentaroCollection::acnDeleteExecute()
     if (!deleted)
         return;
 
-    FRecCount = qMax(0, FRecCount - int(ids.size()));
-    FRecCountView = qMax(0, FRecCountView - int(ids.size()));
+    // (The list's after-apply lowered the counts by the items the save removed.)
     RunCommand([&] {
         SetViewByStatusGrid(true);
         RefrestDataSetFilteredBy(true);

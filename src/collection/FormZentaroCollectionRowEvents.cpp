@@ -172,13 +172,29 @@ void TfrmZentaroCollection::tabCollectionListAfterPost(DataSet&)
 
 void TfrmZentaroCollection::tabCollectionListAfterApplyUpdates(DataSet&)
 {
-    if (!FMultiInsert && FDataSetState == DataSet::State::Insert) {
-        ++FRecCount;
-        ++FRecCountView;
-        SetNumberOfRecordsCaption(true);
-    }
+    // The counts follow the item rows this apply stored and removed, whichever window applied
+    // the list: a new item raises them, a deleted one lowers them. The many-item inserts add
+    // their rows themselves. Inside a save's transaction they change only when it commits, so
+    // a save rolled back leaves them as they were.
+    const Query::ApplyCounts written = tabCollectionList->lastApplyCounts();
+    const int change = (FMultiInsert ? 0 : written.inserted) - written.deleted;
     // The synchronisation button follows the data module's change notice of the commit.
     FDataSetState = DataSet::State::Inactive;
+    if (change == 0)
+        return;
+    auto count = [this, change] {
+        FRecCount = qMax(0, FRecCount + change);
+        FRecCountView = qMax(0, FRecCountView + change);
+        SetNumberOfRecordsCaption(true);
+    };
+    Connection* connection = tabCollectionList->connection();
+    if (connection && connection->inTransaction())
+        connection->onTransactionEnd(this, [count](bool ACommitted) {
+            if (ACommitted)
+                count();
+        });
+    else
+        count();
 }
 
 void TfrmZentaroCollection::tabCollectionListAfterOpen(DataSet& DataSet)

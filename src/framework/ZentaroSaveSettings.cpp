@@ -1,3 +1,3 @@
 #include "framework/ZentaroSaveSettings.h"
 
-std::function<bool()> SaveUserSettings;
+std::function<bool()> WriteUserSettings;

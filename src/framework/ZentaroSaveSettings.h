@@ -7,4 +7,4 @@
 #include <functional>
 
 // Writes the settings; false when they could not be written. Empty until installed.
-extern std::function<bool()> SaveUserSettings;
+extern std::function<bool()> WriteUserSettings;

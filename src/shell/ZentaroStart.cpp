@@ -254,7 +254,7 @@ int RunZentaro(QApplication& app)
         };
         userSettings.MngUserSettings(TUserSettingsAction(action));
     };
-    SaveUserSettings = [&userSettings] { return userSettings.MngUserSettings(gaSave); };
+    WriteUserSettings = [&userSettings] { return userSettings.MngUserSettings(gaSave); };
 
     // The splash stays while the main window is being made.
     int result = 0;
@@ -272,6 +272,6 @@ int RunZentaro(QApplication& app)
         frmZentaroMain = nullptr;
     }
     TfrmZentaroMain::UserSettingsHandler = nullptr;
-    SaveUserSettings = nullptr;
+    WriteUserSettings = nullptr;
     return result;
 }

@@ -106,8 +106,8 @@ void TfrmZentaroColnectAccount::accept()
     Settings->SubmitFtpPort = edtPort->value();
     Settings->SubmitFtpUsername = edtUsername->text().trimmed();
     Settings->SubmitFtpPassword = edtPassword->text();
-    if (SaveUserSettings)
-        SaveUserSettings();
+    if (WriteUserSettings)
+        WriteUserSettings();
     QDialog::accept();
 }
 

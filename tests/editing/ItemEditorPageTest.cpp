@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <vector>
+
 namespace {
 
 class ItemEditorPageTest : public DataModuleTest
@@ -147,6 +149,64 @@ TEST_F(ItemEditorPageTest, CloneExistingCoinCopiesTheFocusedItemIntoANewOne)
     EXPECT_EQ(valueIn(path, QStringLiteral("SELECT COUNT(*) FROM CON_COLLECTION_SALES WHERE COL_ID = ?"), {id}).toInt(), 0);
     EXPECT_FALSE(list.isEditing());
     EXPECT_TRUE(list.locate(QStringLiteral("ID"), id));
+}
+
+// The page's counters after an editor session of saves and deletes equal the items the page's
+// filter selects (here every item) and the rows the page holds.
+TEST_F(ItemEditorPageTest, TheCountsFollowTheItemsAnEditorSessionSavedAndDeleted)
+{
+    enum TStep { Name, Save, SaveNew, First, Delete };
+    const struct
+    {
+        const char* session;
+        bool edit;  // "Edit Coins" on the focused item, else "Add Coins Manually"
+        std::vector<TStep> steps;
+    } cases[] = {
+        {"a new item saved, then deleted", false, {Name, Save, Delete}},
+        {"a new item saved, then another item deleted", false, {Name, Save, First, Delete}},
+        {"two new items saved, the second deleted", false, {Name, SaveNew, Name, Save, Delete}},
+        {"a new item deleted before it was saved", false, {Name, Delete}},
+        {"the edited item deleted", true, {Delete}},
+        {"the edited item deleted, then the next one", true, {Delete, Delete}},
+    };
+    Settings->ConformationDelete = false;
+    Query& list = *page->tabCollectionList;
+    int named = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.session);
+        ScriptedMessageService messages;
+        whenShown([&] {
+            for (TStep step : c.steps) {
+                if (!editor->isVisible())
+                    return;
+                switch (step) {
+                case Name:
+                    editor->dbeName->setText(QStringLiteral("New %1").arg(++named));
+                    break;
+                case Save:
+                    editor->acnSaveExecute();
+                    break;
+                case SaveNew:
+                    editor->acnSaveNewExecute();
+                    break;
+                case First:
+                    editor->MoveRecord(TfrmZentaroCollectionAddSingle::TRecordMove::First);
+                    break;
+                case Delete:
+                    editor->acnDeleteExecute();
+                    break;
+                }
+            }
+            if (editor->isVisible())
+                editor->acnCancelCloseExecute();
+        });
+        (c.edit ? page->acnEditSingle : page->acnAddSingle)->trigger();
+        EXPECT_TRUE(messages.shown().isEmpty()) << messages.texts().join(QLatin1Char('\n')).toStdString();
+        const int stored = valueIn(path, QStringLiteral("SELECT COUNT(*) FROM CON_COLLECTION")).toInt();
+        EXPECT_EQ(page->FRecCount, stored);
+        EXPECT_EQ(page->FRecCountView, stored);
+        EXPECT_EQ(list.recordCount(), stored);
+    }
 }
 
 } // namespace

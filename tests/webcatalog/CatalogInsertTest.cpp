@@ -237,6 +237,7 @@ protected:
         lists = std::make_unique<TDMZentaroList>();
         lists->SetDataSetKeywordsSys(true);
         temp = std::make_unique<TDMZentaroTemp>();
+        ASSERT_EQ(DMZentaroTemp, temp.get()) << "another test left its working datasets' module";
         page = std::make_unique<TfrmZentaroCollection>();
         page->resize(1000, 600);
         page->show();

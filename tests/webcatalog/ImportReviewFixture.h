@@ -3,7 +3,7 @@
 // A web-search buffer of found records for the review's tests and showcase: 120 rows with
 // names, countries, years, pictures (a coloured disc per side on every second row, an additional
 // picture on every fifth), catalogue codes on every third row and every tenth row already in the
-// collection. The buffer is DMZentaroTemp's (made here when the program's is absent).
+// collection, in the buffer of the working datasets' module.
 
 #include "data/DataModuleZentaroTemp.h"
 #include "platform/data/MemDataSet.h"
@@ -40,20 +40,27 @@ inline QByteArray discPicture(const QColor& AColour, const QString& AText, int A
     return bytes;
 }
 
-// The module of the working datasets, made once for the test program when the program's own
-// does not exist.
-inline TDMZentaroTemp& module()
+// The module of the working datasets for one test: the program's own while one exists (a main
+// window's), else one made here and removed with the holder, so no test finds what another
+// left in it.
+class Module
 {
-    static std::unique_ptr<TDMZentaroTemp> own;
-    if (!DMZentaroTemp)
-        own = std::make_unique<TDMZentaroTemp>();
-    return *DMZentaroTemp;
-}
+public:
+    Module()
+    {
+        if (!DMZentaroTemp)
+            m_own = std::make_unique<TDMZentaroTemp>();
+    }
+    TDMZentaroTemp& operator*() const { return *DMZentaroTemp; }
+    TDMZentaroTemp* operator->() const { return DMZentaroTemp; }
 
-// Refills the buffer with ARows found records (unchecked; the search's reset of the count).
-inline MemDataSet& fill(int ARows = 120, bool APictures = true)
+private:
+    std::unique_ptr<TDMZentaroTemp> m_own;
+};
+
+// Refills the buffer of dm with ARows found records (unchecked; the search's reset of the count).
+inline MemDataSet& fill(TDMZentaroTemp& dm, int ARows = 120, bool APictures = true)
 {
-    TDMZentaroTemp& dm = module();
     dm.CreateImportCoinData();
     dm.FCheckedCount = 0;
     MemDataSet& ds = *dm.cdsImportCoinData;

@@ -26,7 +26,8 @@ TEST_F(ImportReviewShowcase, DISABLED_ShowsTheReview)
     Settings->IniGeneralUserSettings = tempPath(QStringLiteral("General.ini"));
     Settings->IniGridUserSettings = tempPath(QStringLiteral("Grid.ini"));
     Settings->IniGridUserSettingsDefault = tempPath(QStringLiteral("GridDefault.ini"));
-    MemDataSet& buffer = ImportReviewFixture::fill();
+    const ImportReviewFixture::Module module;
+    MemDataSet& buffer = ImportReviewFixture::fill(*module);
     for (const char* id : {"id00002", "id00005", "id00011"}) {
         buffer.locate(QStringLiteral("ID"), QString::fromLatin1(id));
         buffer.edit();

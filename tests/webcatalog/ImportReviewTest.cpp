@@ -104,7 +104,8 @@ TEST(ImportReviewRules, RecordCountsText)
 
 TEST(ImportReviewRules, FilterCombinesQuickAndSearchParts)
 {
-    MemDataSet& ds = ImportReviewFixture::fill();
+    const ImportReviewFixture::Module module;
+    MemDataSet& ds = ImportReviewFixture::fill(*module);
     struct Case
     {
         const char* name;
@@ -195,7 +196,7 @@ protected:
         Settings->IniGridUserSettingsDefault = tempPath(QStringLiteral("GridDefault.ini"));
         Settings->SortName = false;
         Settings->AlwaysShowHighQualityImages = false;
-        buffer = &ImportReviewFixture::fill();
+        buffer = &ImportReviewFixture::fill(*module);
         form = std::make_unique<TfrmZentaroImportDataFromWeb>();
     }
     void TearDown() override
@@ -227,6 +228,8 @@ protected:
     }
     int checkedCount() const { return DMZentaroTemp->FCheckedCount; }
 
+    // Declared first: made before the form and removed after it.
+    ImportReviewFixture::Module module;
     MemDataSet* buffer = nullptr;
     std::unique_ptr<TfrmZentaroImportDataFromWeb> form;
     ScriptedMessageService messages;

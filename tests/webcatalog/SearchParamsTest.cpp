@@ -75,8 +75,9 @@ protected:
         };
         Settings->ApplicationLanguage = 1;
         Settings->SaveQAPISearchParameters = false;
-        if (!DMZentaroTemp)
-            m_temp = std::make_unique<TDMZentaroTemp>();
+        // A module of its own: the remembered choice starts empty.
+        m_temp = std::make_unique<TDMZentaroTemp>();
+        ASSERT_EQ(DMZentaroTemp, m_temp.get()) << "another test left its working datasets' module";
         startServer();
     }
     // A new server with the count-list replies (the one before is gone first).
@@ -517,7 +518,7 @@ protected:
     }
     void TearDown() override
     {
-        SaveUserSettings = nullptr;
+        WriteUserSettings = nullptr;
         *Settings = *m_saved;
     }
 

@@ -132,7 +132,7 @@ TEST_F(UpdateFromWebWizardTest, NoNumberedItemsFindNothing)
 TEST_F(UpdateFromWebWizardTest, FieldChoiceCancelChangesNothingAndOkApplies)
 {
     seed(0);
-    ImportReviewFixture::module();   // the field list of the working datasets
+    const ImportReviewFixture::Module module;   // the field list of the working datasets
     TUpdateFieldChoice choice;
     {
         TfrmZentaroUpdateDataFromWebImportFields dialog;

@@ -159,7 +159,7 @@ protected:
     }
     void TearDown() override
     {
-        SaveUserSettings = nullptr;
+        WriteUserSettings = nullptr;
         *Settings = *m_saved;
     }
 
@@ -200,7 +200,7 @@ TEST_F(SubmitDialogTest, TheAccountGoesToGeneralIniAndThePasswordToTheSecretStor
     user.DocumentsFolder = [this] { return tempPath(QStringLiteral("Documents")); };
     user.Secrets = &store;
     ASSERT_TRUE(user.MngUserSettings(gaLoad));
-    SaveUserSettings = [&user] { return user.MngUserSettings(gaSave); };
+    WriteUserSettings = [&user] { return user.MngUserSettings(gaSave); };
 
     const QString password = QStringLiteral("pw-Zq81!secret");
     TfrmZentaroColnectAccount account;

@@ -496,6 +496,7 @@ int Query::applyUpdates(int maxErrors)
         return 0;
     checkBrowseMode();
     m_lastErrors.clear();
+    m_lastCounts = {};
     const std::vector<int> pending = pendingSlots();
     bool anything = false;
     for (int slot : pending)
@@ -611,6 +612,10 @@ int Query::applyUpdates(int maxErrors)
         }
         log = rowLog(slot);
         if (message.isEmpty()) {
+            if (!expectRow)
+                ++m_lastCounts.inserted;
+            else if (kind == UpdateStatus::Deleted)
+                ++m_lastCounts.deleted;
             if (log) {
                 written.push_back({slot, log->applied, log->insertApplied});
                 log->applied = true;
@@ -639,6 +644,7 @@ int Query::applyUpdates(int maxErrors)
             } catch (...) {
             }
             restoreFlags(written);
+            m_lastCounts = {};
         } else {
             try {
                 own->commit();

@@ -115,6 +115,15 @@ public:
     void cancelUpdates() override;
     // The messages of the rows refused by the last apply.
     QStringList lastApplyErrors() const { return m_lastErrors; }
+    // The rows the last apply stored anew and removed (a refused row counts in neither; an
+    // apply rolled back whole counts nothing). Inside an explicit transaction they are final
+    // only when it commits.
+    struct ApplyCounts
+    {
+        int inserted = 0;
+        int deleted = 0;
+    };
+    ApplyCounts lastApplyCounts() const { return m_lastCounts; }
 
     // Reopens, keeping the current row (by key) when it still exists.
     void refresh();
@@ -178,6 +187,7 @@ private:
     bool m_txHooked = false;
     std::vector<Written> m_writtenInTx;
     QStringList m_lastErrors;
+    ApplyCounts m_lastCounts;
     std::optional<FetchResult> m_prefetched;
     QString m_orderField;
     QList<qint64> m_orderKeys;
