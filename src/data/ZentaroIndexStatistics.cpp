@@ -1,6 +1,7 @@
 #include "data/ZentaroIndexStatistics.h"
 
 #include "data/ZentaroDataBaseScripts.h"
+#include "platform/core/ThreadHandOff.h"
 
 #include <QThread>
 
@@ -151,29 +152,33 @@ void TZentaroIndexStatisticsCheck::start(const fb::ConnectParams& AParams)
     m_recomputed = false;
     m_stop = std::make_shared<std::atomic<bool>>(false);
     // The worker holds its own copies: nothing it reads is changed by this thread meanwhile.
-    m_thread.reset(QThread::create([params = AParams, stop = m_stop, starting = CheckStarting, this] {
+    m_thread.reset(QThread::create(HandedOff([params = AParams, stop = m_stop, starting = CheckStarting, this] {
         if (starting)
             starting();
         try {
-            if (stop->load())
-                return;
-            const std::unique_ptr<fb::Attachment> att = fb::Attachment::attach(params);
-            if (ChildKeyStatisticsStale(*att, stop.get()) && RecomputeIndexStatistics(*att, stop.get()))
-                m_recomputed = true;
-            att->detach();
+            if (!stop->load()) {
+                const std::unique_ptr<fb::Attachment> att = fb::Attachment::attach(params);
+                if (ChildKeyStatisticsStale(*att, stop.get()) && RecomputeIndexStatistics(*att, stop.get()))
+                    m_recomputed = true;
+                att->detach();
+            }
         } catch (const std::exception& e) {
             // Only a help to the engine's plans: the database stays usable as it was.
             qWarning("index statistics not recomputed: %s", e.what());
         }
-    }));
+        // Read by the thread that waits for the end.
+        handOffRelease(this);
+    })));
     m_thread->setObjectName(QStringLiteral("index statistics"));
     m_thread->start(QThread::LowPriority);
 }
 
 void TZentaroIndexStatisticsCheck::wait()
 {
-    if (m_thread)
-        m_thread->wait();
+    if (!m_thread)
+        return;
+    m_thread->wait();
+    handOffAcquire(this);
     m_thread.reset();
 }
 
