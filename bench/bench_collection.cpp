@@ -4,7 +4,7 @@
 // search over all fields. Each figure is the time until the page's rows are in memory, and the
 // process's peak memory so far (getrusage ru_maxrss).
 //
-//   bench_collection <database.fdb> [--sort KEY] [--search TEXT] [--worker]
+//   bench_collection <database.fdb> [--sort KEY] [--search TEXT] [--worker] [--repeat-first N] [--sql FILE]
 
 #include "collection/FormZentaroCollection.h"
 #include "data/DataModuleZentaro.h"
@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QSpinBox>
 
@@ -72,7 +73,10 @@ int main(int argc, char** argv)
     const QCommandLineOption repeatOption(QStringLiteral("repeat-first"),
                                           QStringLiteral("Only load the first page, N times (for a profiler)."),
                                           QStringLiteral("N"), QStringLiteral("0"));
-    parser.addOptions({sortOption, searchOption, workerOption, repeatOption});
+    const QCommandLineOption sqlOption(QStringLiteral("sql"),
+                                       QStringLiteral("Write the first page's statement to FILE (for isql-fb)."),
+                                       QStringLiteral("FILE"));
+    parser.addOptions({sortOption, searchOption, workerOption, repeatOption, sqlOption});
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
         parser.showHelp(2);
@@ -108,6 +112,11 @@ int main(int argc, char** argv)
         startStep();
         page.SetDataSetMain(true, -1);
         report("first page, default sort", timer.nsecsElapsed(), page.tabCollectionList->recordCount());
+        if (parser.isSet(sqlOption)) {
+            QFile out(parser.value(sqlOption));
+            if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                out.write(page.tabCollectionList->sql().toUtf8() + "\n");
+        }
 
         if (const int repeat = parser.value(repeatOption).toInt(); repeat > 0) {
             timer.restart();

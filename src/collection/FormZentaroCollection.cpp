@@ -347,9 +347,10 @@ void TfrmZentaroCollection::tmrFormShowTimer()
     }
     if (FNavBar)
         FQuickFilterPane->showNavBarCollapsed(FNavBar->isCollapsed());
-    // At the first showing nothing is ticked in the "View by" list yet but its "all" row, which
-    // leaves the main list unfiltered by it: the main list is read first and shown, and the
-    // "View by" list (a pass over every item) is read after it.
+    // At the first showing nothing is ticked in the status tree and the "View by" list but their
+    // "all" rows, which leave the main list unfiltered by them: the main list is read first and
+    // shown, and the two lists (a count of every status link, a pass over every item) are read
+    // after it.
     bool viewByPending = false;
     {
         ReloadScope scope(*this);
@@ -358,7 +359,6 @@ void TfrmZentaroCollection::tmrFormShowTimer()
                 SetStatusGrid();
                 SetStatusCustom();
                 SetStatusFilter();
-                SetViewByStatusGrid(true);
                 ReadFilterState();
                 SetDataSetMain(true, -1);
                 viewByPending = true;
@@ -371,6 +371,7 @@ void TfrmZentaroCollection::tmrFormShowTimer()
         repaint();
         ReloadScope scope(*this);
         try {
+            SetViewByStatusGrid(true);
             SetDataSetFilteredBy(true);
             ReadFilterState();
             ApplyViewByStatusChecks();

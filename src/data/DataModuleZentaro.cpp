@@ -88,7 +88,8 @@ fb::ScriptResult SqlScriptRunner::execute(const QString& script)
 // ---------------------------------------------------------------------------------------------
 // The module
 
-TDMZentaro::TDMZentaro(QObject* parent) : QObject(parent)
+TDMZentaro::TDMZentaro(QObject* parent)
+    : QObject(parent), m_indexStatistics(std::make_unique<TZentaroIndexStatisticsCheck>())
 {
     setObjectName(QStringLiteral("DMZentaro"));
     FDConnection1 = new Connection(this);
@@ -120,6 +121,9 @@ TDMZentaro::TDMZentaro(QObject* parent) : QObject(parent)
     FDConnection1->afterConnect = [this](Connection&) { FDConnection1AfterConnect(); };
     // The module's rows describe the open database only.
     FDConnection1->beforeDisconnect = [this](Connection&) {
+        // The statistics check behind the window reads this file: it ends first.
+        m_indexStatistics->stop();
+        m_indexStatisticsDue = false;
         for (Query* q : {tabDatabaseInfo, tabStatistics, tabDefaultValues, tabSynchroParameters})
             q->close();
         FDatabaseID.clear();
@@ -134,6 +138,7 @@ TDMZentaro::~TDMZentaro()
 {
     FDConnection1->afterConnect = nullptr;
     FDConnection1->beforeDisconnect = nullptr;
+    m_indexStatistics->stop();
     try {
         FDConnection1->close();
         FDConnection2->close();
@@ -243,7 +248,20 @@ void TDMZentaro::FDConnection1AfterConnect()
     SetDataSetDatabaseInfo();
     FConditionIdsChecked = false;
     UpgradeDatabaseToCurrentVersion();
-    RefreshIndexStatistics();
+    if (FIndexStatisticsBehind) {
+        // The items' half is one look into the catalogue; the children's half reads tables and
+        // waits for the window (StartIndexStatisticsCheck).
+        try {
+            if (ItemKeyStatisticsStale(FDConnection1->attachment()))
+                RecomputeIndexStatistics(FDConnection1->attachment());
+            else
+                m_indexStatisticsDue = true;
+        } catch (const std::exception& e) {
+            qWarning("index statistics not recomputed: %s", e.what());
+        }
+    } else {
+        RefreshIndexStatistics();
+    }
     UpdateDatabaseLastRun();
     SetDataSetStatistics();
     SetDataSetDefaultValues();
@@ -258,10 +276,23 @@ void TDMZentaro::RefreshIndexStatistics()
 {
     // Only a help to the engine's plans: a failure leaves the database usable as it was.
     try {
-        RefreshIndexStatisticsWhenStale(FDConnection1->attachment());
+        fb::Attachment& att = FDConnection1->attachment();
+        if (ItemKeyStatisticsStale(att) || ChildKeyStatisticsStale(att)) {
+            // Every index is recomputed: a check behind the window has nothing left to do.
+            m_indexStatistics->stop();
+            m_indexStatisticsDue = false;
+            RecomputeIndexStatistics(att);
+        }
     } catch (const std::exception& e) {
         qWarning("index statistics not recomputed: %s", e.what());
     }
+}
+
+void TDMZentaro::StartIndexStatisticsCheck()
+{
+    if (!std::exchange(m_indexStatisticsDue, false) || !DatabaseOpen())
+        return;
+    m_indexStatistics->start(ConnectParamsFor(FDatabasePath + FDatabaseName));
 }
 
 void TDMZentaro::UpgradeDatabaseToCurrentVersion()

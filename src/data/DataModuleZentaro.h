@@ -30,6 +30,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 // The program's exception for failed saves and data errors: a plain message text.
@@ -77,6 +78,8 @@ public:
 private:
     Connection* m_conn;
 };
+
+class TZentaroIndexStatisticsCheck;
 
 class TDMZentaro : public QObject
 {
@@ -168,9 +171,19 @@ public:
     void UpgradeDatabaseToCurrentVersion();
     // The schema version the program expects (TSettings::DatabaseVersion, 110 when unset).
     static int ExpectedDatabaseVersion();
-    // Recomputes the index statistics when those of the item keys are stale
-    // (data/ZentaroIndexStatistics.h); part of the connect sequence.
+    // Recomputes the index statistics when they are stale (data/ZentaroIndexStatistics.h); part
+    // of the connect sequence unless FIndexStatisticsBehind.
     void RefreshIndexStatistics();
+    // When set (the program with its window), the connect sequence asks only the items' half of
+    // the index statistics question and leaves the child tables' half due; the window starts it
+    // behind itself with StartIndexStatisticsCheck. Tools and tests ask both halves at once.
+    bool FIndexStatisticsBehind = false;
+    // Starts the due child tables' half of the check on a worker thread with an attachment of its
+    // own (nothing when none is due or no database is open). Closing the main connection stops
+    // it between two statements and waits for it.
+    void StartIndexStatisticsCheck();
+    // The check StartIndexStatisticsCheck started (tests wait for it).
+    TZentaroIndexStatisticsCheck& IndexStatisticsCheck() { return *m_indexStatistics; }
 
     // The reconcile handler of every cached-update query: one line per refused row in
     // FReconcileErrors; the row stays pending and counts as failed.
@@ -212,6 +225,9 @@ Q_SIGNALS:
 private:
     Query* makeQuery(const char* name);
     void ensureSynchroRow();
+
+    std::unique_ptr<TZentaroIndexStatisticsCheck> m_indexStatistics;
+    bool m_indexStatisticsDue = false;
 };
 
 // A database whose schema version is below the one the program expects.

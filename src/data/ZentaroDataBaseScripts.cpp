@@ -66,6 +66,9 @@ QVector<SchemaTable> buildTables()
         {"IDX_CON_COLLECTION11", {"CURRENCY"}},
         {"IDX_CON_COLLECTION12", {"SYNC"}}, {"IDX_CON_COLLECTION13", {"UNIQUE_GUID"}},
         {"IDX_CON_COLLECTION14", {"ID"}, true},
+        // The item number of an item with a front picture, none otherwise: Home's newest items
+        // with a picture walk it from the top and never meet an item without one.
+        {"IDX_CON_COLLECTION15", {}, true, QStringLiteral("IIF(IMAGE_FRONT_SMALL IS NULL, NULL, ID)")},
     });
 
     tables << table(QStringLiteral("CON_COLLECTION_QUANTITES"), {
@@ -246,6 +249,9 @@ QString SyncDeleteTriggerName(const QString& table)
 
 QString CreateIndexStatement(const SchemaTable& table, const SchemaIndex& index)
 {
+    if (!index.expression.isEmpty())
+        return QStringLiteral("CREATE %1INDEX %2 ON %3 COMPUTED BY (%4)")
+            .arg(index.descending ? QStringLiteral("DESCENDING ") : QString(), index.name, table.name, index.expression);
     return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
         .arg(index.descending ? QStringLiteral("DESCENDING ") : QString(), index.name, table.name,
              index.columns.join(QStringLiteral(", ")));

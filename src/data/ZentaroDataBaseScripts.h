@@ -26,6 +26,7 @@ struct SchemaIndex
     QString name;
     QStringList columns;
     bool descending = false;  // walked from the highest key down (newest items first)
+    QString expression = {};  // when set, the index is on this expression instead of columns
 };
 
 struct SchemaTable

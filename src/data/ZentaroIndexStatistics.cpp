@@ -1,9 +1,15 @@
 #include "data/ZentaroIndexStatistics.h"
 
 #include "data/ZentaroDataBaseScripts.h"
+#include "platform/core/ThreadHandOff.h"
+
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
+
+std::function<void()> TZentaroIndexStatisticsCheck::CheckStarting;
+std::function<void()> TZentaroIndexStatisticsCheck::StopAsked;
 
 namespace {
 
@@ -69,33 +75,124 @@ const QStringList& CollectionChildTables()
     return tables;
 }
 
-bool IndexStatisticsStale(fb::Attachment& att)
+namespace {
+
+// The item count the statistics row keeps (0 when none).
+double storedItems(fb::Attachment& att)
 {
     const QVariant stored = att.queryValue(QStringLiteral("SELECT REC_COUNT FROM CON_STATISTICS WHERE ID = 1"));
-    const double items = stored.isNull() ? 0.0 : stored.toDouble();
+    return stored.isNull() ? 0.0 : stored.toDouble();
+}
+
+bool stopped(const std::atomic<bool>* AStop)
+{
+    return AStop && AStop->load();
+}
+
+} // namespace
+
+bool ItemKeyStatisticsStale(fb::Attachment& att)
+{
+    const double items = storedItems(att);
+    return items > 0.0 && CollectionKeyStatistics(att) < items / 2.0;
+}
+
+bool ChildKeyStatisticsStale(fb::Attachment& att, const std::atomic<bool>* AStop)
+{
+    const double items = storedItems(att);
     if (items <= 0.0)
         return false;
-    if (CollectionKeyStatistics(att) < items / 2.0)
-        return true;
     for (const QString& table : CollectionChildTables()) {
+        if (stopped(AStop))
+            return false;
         if (childKeysStale(att, table, items))
             return true;
     }
     return false;
 }
 
-bool RefreshIndexStatisticsWhenStale(fb::Attachment& att)
+bool IndexStatisticsStale(fb::Attachment& att)
 {
-    if (!IndexStatisticsStale(att))
-        return false;
+    return ItemKeyStatisticsStale(att) || ChildKeyStatisticsStale(att);
+}
+
+bool RecomputeIndexStatistics(fb::Attachment& att, const std::atomic<bool>* AStop)
+{
     const QVector<QVariantList> indexes = att.queryRows(QStringLiteral(
         "SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES "
         "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND COALESCE(RDB$INDEX_INACTIVE, 0) = 0"));
     for (const QVariantList& row : indexes) {
+        if (stopped(AStop))
+            return false;
         // The names come from the engine's own catalogue; quoted as identifiers all the same.
         QString name = row.value(0).toString();
         name.replace(QLatin1Char('"'), QLatin1String("\"\""));
         att.execute(QStringLiteral("SET STATISTICS INDEX \"%1\"").arg(name));
     }
     return true;
+}
+
+bool RefreshIndexStatisticsWhenStale(fb::Attachment& att)
+{
+    if (!IndexStatisticsStale(att))
+        return false;
+    return RecomputeIndexStatistics(att);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TZentaroIndexStatisticsCheck::~TZentaroIndexStatisticsCheck()
+{
+    stop();
+}
+
+void TZentaroIndexStatisticsCheck::start(const fb::ConnectParams& AParams)
+{
+    stop();
+    m_recomputed = false;
+    m_stop = std::make_shared<std::atomic<bool>>(false);
+    // The worker holds its own copies: nothing it reads is changed by this thread meanwhile.
+    m_thread.reset(QThread::create(HandedOff([params = AParams, stop = m_stop, starting = CheckStarting, this] {
+        if (starting)
+            starting();
+        try {
+            if (!stop->load()) {
+                const std::unique_ptr<fb::Attachment> att = fb::Attachment::attach(params);
+                if (ChildKeyStatisticsStale(*att, stop.get()) && RecomputeIndexStatistics(*att, stop.get()))
+                    m_recomputed = true;
+                att->detach();
+            }
+        } catch (const std::exception& e) {
+            // Only a help to the engine's plans: the database stays usable as it was.
+            qWarning("index statistics not recomputed: %s", e.what());
+        }
+        // Read by the thread that waits for the end.
+        handOffRelease(this);
+    })));
+    m_thread->setObjectName(QStringLiteral("index statistics"));
+    m_thread->start(QThread::LowPriority);
+}
+
+void TZentaroIndexStatisticsCheck::wait()
+{
+    if (!m_thread)
+        return;
+    m_thread->wait();
+    handOffAcquire(this);
+    m_thread.reset();
+}
+
+void TZentaroIndexStatisticsCheck::stop()
+{
+    if (!m_thread)
+        return;
+    m_stop->store(true);
+    if (StopAsked)
+        StopAsked();
+    wait();
+}
+
+bool TZentaroIndexStatisticsCheck::running() const
+{
+    return m_thread && !m_thread->isFinished();
 }

@@ -13,18 +13,24 @@ const char* const kPictureFields[] = {"IMAGE_FRONT_SMALL", "IMAGE_BACK_SMALL", "
 constexpr int kPicturesPerStatement = 50;
 
 // The large pictures are read for the one item the user opens, not for all.
+// The condition and the order are written on the expression of IDX_CON_COLLECTION15 (the item
+// number when the item has a front picture, NULL otherwise): the engine walks that index down
+// from the newest item with a picture and stops at the last one asked for. The lower bound,
+// which every item number meets, is what lets the engine end the walk at the first NULL; an
+// IS NOT NULL test would read every item without a picture.
 const char* const kLatestAddedSQL =
     "SELECT FIRST %1 COL.ID, COL.UNIQUE_NUMBER, COL.IMAGE_FRONT_SMALL, COL.IMAGE_BACK_SMALL, "
     "COALESCE(COL.NAME, '') || '  (' || COALESCE(CAST(COL.FIRST_ISSUED_YEAR AS VARCHAR(4)), '') || ' - ' "
     "|| COALESCE(CAST(COL.LAST_ISSUED_YEAR AS VARCHAR(4)), '') || ')' AS NAME_YEAR "
-    "FROM CON_COLLECTION COL WHERE COL.IMAGE_FRONT_SMALL IS NOT NULL ORDER BY COL.ID DESC";
+    "FROM CON_COLLECTION COL WHERE IIF(COL.IMAGE_FRONT_SMALL IS NULL, NULL, COL.ID) >= -2147483648 "
+    "ORDER BY IIF(COL.IMAGE_FRONT_SMALL IS NULL, NULL, COL.ID) DESC";
 
 } // namespace
 
 QList<TLatestItem> ReadLatestAddedItems(Connection& AConnection, int ACount)
 {
-    // The descending index on the item number lets the engine walk from the newest item down
-    // and stop at the ACount-th one with a picture, instead of sorting the whole table.
+    // The descending index of the items with a picture lets the engine walk from the newest one
+    // down and stop at the ACount-th, instead of reading the items without one.
     Query q;
     q.setConnection(&AConnection);
     q.setLazyBlobs(false);

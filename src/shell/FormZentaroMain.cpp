@@ -527,6 +527,8 @@ void TfrmZentaroMain::tmrOnShowTimer()
         }
     }
     RefreshSynchroButton();
+    if (DMZentaro)
+        DMZentaro->StartIndexStatisticsCheck();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -732,6 +734,9 @@ void TfrmZentaroMain::DatabaseChanged()
 {
     RefreshActiveForm();
     FillDatabaseLists();
+    // The index statistics check of a newly opened database, behind its first page.
+    if (DMZentaro)
+        DMZentaro->StartIndexStatisticsCheck();
 }
 
 void TfrmZentaroMain::DatabaseAfterBackup()

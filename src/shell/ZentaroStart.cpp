@@ -210,6 +210,8 @@ int RunZentaro(QApplication& app)
 
     bool start = true;
     new TDMZentaro(&app);
+    // The child tables' index statistics are checked once the window shows.
+    DMZentaro->FIndexStatisticsBehind = true;
     new TDMZentaroList(&app);
 
     // The database opened last time; a recorded file of the older format is explained instead

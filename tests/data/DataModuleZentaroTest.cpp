@@ -417,8 +417,13 @@ TEST_F(DataModuleTest, QuickerStatementsReturnTheRowsOfThePlainOnes)
             const int linked[] = {9010, 9012, 9013, 9014};
             att->execute("INSERT INTO CON_COL_STA_LINK (COL_ID, STA_ID) VALUES (?, ?)", {id, linked[i % 4]});
         }
+        // A file made before the index of the items with a picture: the opening adds it.
+        att->execute("DROP INDEX IDX_CON_COLLECTION15");
     }
     ASSERT_TRUE(dm->SetConnection(path));
+    EXPECT_EQ(valueIn(path, "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IDX_CON_COLLECTION15' "
+                            "AND RDB$EXPRESSION_SOURCE IS NOT NULL").toInt(),
+              1);
 
     const QVector<QVariantList> plainStatuses = attach(path)->queryRows(
         "SELECT S.NAME, S.ID FROM CON_STATUS S INNER JOIN (SELECT ID, POS FROM CON_STATUS WHERE IS_GROUP = 1) G "
@@ -429,16 +434,28 @@ TEST_F(DataModuleTest, QuickerStatementsReturnTheRowsOfThePlainOnes)
         quickStatuses.append({choice.name, choice.id});
     EXPECT_EQ(quickStatuses, plainStatuses);
 
-    for (const int count : {1, 5, 25}) {
-        const QVector<QVariantList> plainLatest = attach(path)->queryRows(
-            QStringLiteral("SELECT FIRST %1 ID FROM CON_COLLECTION WHERE IMAGE_FRONT_SMALL IS NOT NULL "
-                           "ORDER BY ID DESC")
-                .arg(count));
-        QVector<QVariantList> quickLatest;
-        for (const TLatestItem& item : ReadLatestAddedItems(*dm->FDConnection1, count))
-            quickLatest.append({item.id});
-        EXPECT_EQ(quickLatest, plainLatest) << count;
+    auto compareLatest = [&](const char* when) {
+        for (const int count : {1, 5, 25}) {
+            const QVector<QVariantList> plainLatest = attach(path)->queryRows(
+                QStringLiteral("SELECT FIRST %1 ID FROM CON_COLLECTION WHERE IMAGE_FRONT_SMALL IS NOT NULL "
+                               "ORDER BY ID DESC")
+                    .arg(count));
+            QVector<QVariantList> quickLatest;
+            for (const TLatestItem& item : ReadLatestAddedItems(*dm->FDConnection1, count))
+                quickLatest.append({item.id});
+            EXPECT_EQ(quickLatest, plainLatest) << when << ", " << count;
+        }
+    };
+    compareLatest("as added");
+    // Pictures given to and taken from items after they were added.
+    {
+        auto att = attach(path);
+        att->execute("UPDATE CON_COLLECTION SET IMAGE_FRONT_SMALL = ? WHERE ID = (SELECT MIN(ID) + 1 FROM CON_COLLECTION)",
+                     {QByteArray("later")});
+        att->execute("UPDATE CON_COLLECTION SET IMAGE_FRONT_SMALL = NULL WHERE ID = (SELECT MAX(ID) FROM CON_COLLECTION "
+                     "WHERE IMAGE_FRONT_SMALL IS NOT NULL)");
     }
+    compareLatest("changed");
 }
 
 TEST_F(DataModuleTest, APageOfEveryFilteredItemReadByKeysIsThePageOfTheFilter)

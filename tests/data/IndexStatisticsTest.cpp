@@ -4,6 +4,8 @@
 
 #include "data/ZentaroIndexStatistics.h"
 
+#include <QSemaphore>
+
 namespace {
 
 constexpr int kItems = 600;
@@ -146,6 +148,104 @@ TEST_F(IndexStatisticsTest, ChildTableIsRecountedWhenItCoversTwiceTheItems)
         auto att = attach(path);
         EXPECT_NEAR(keysOf(*att, purchases.index), 30.0, 0.01);
         EXPECT_FALSE(IndexStatisticsStale(*att));
+    }
+}
+
+// The program with its window: the opening leaves the child tables' half to a check behind the
+// window, which recomputes stale statistics on an attachment of its own.
+TEST_F(IndexStatisticsTest, CheckBehindTheWindowRecomputesStaleChildStatistics)
+{
+    const ChildCase& links = kChildren[1];
+    path = newDatabase();
+    QVector<qint64> items;
+    {
+        auto att = attach(path);
+        items = addItems(*att, kItems);
+    }
+    openOnce();
+    {
+        auto att = attach(path);
+        addChildRows(*att, links, items);
+        ASSERT_TRUE(IndexStatisticsStale(*att));
+    }
+    dm->FIndexStatisticsBehind = true;
+    ASSERT_TRUE(dm->SetConnection(path));
+    EXPECT_EQ(keysOf(dm->FDConnection1->attachment(), links.index), 0.0) << "not before the window";
+    dm->StartIndexStatisticsCheck();
+    dm->IndexStatisticsCheck().wait();
+    EXPECT_TRUE(dm->IndexStatisticsCheck().recomputed());
+    dm->FDConnection1->close();
+    dm->FDConnection2->close();
+    {
+        auto att = attach(path);
+        EXPECT_NEAR(keysOf(*att, links.index), kItems, 1.0);
+        EXPECT_FALSE(IndexStatisticsStale(*att));
+    }
+    // Fresh statistics: the next check finds nothing to do.
+    ASSERT_TRUE(dm->SetConnection(path));
+    dm->StartIndexStatisticsCheck();
+    dm->IndexStatisticsCheck().wait();
+    EXPECT_FALSE(dm->IndexStatisticsCheck().recomputed());
+}
+
+// Closing the database while the check runs stops it before its next statement: the close
+// returns with the worker's attachment gone, and the statistics stay due for the next opening.
+TEST_F(IndexStatisticsTest, ClosingDuringTheCheckStopsIt)
+{
+    const ChildCase& purchases = kChildren[3];
+    path = newDatabase();
+    QVector<qint64> items;
+    {
+        auto att = attach(path);
+        items = addItems(*att, kItems);
+    }
+    openOnce();
+    {
+        auto att = attach(path);
+        addChildRows(*att, purchases, items);
+    }
+    QSemaphore started;
+    QSemaphore stopAsked;
+    TZentaroIndexStatisticsCheck::CheckStarting = [&] {
+        started.release();
+        stopAsked.acquire();
+    };
+    TZentaroIndexStatisticsCheck::StopAsked = [&] { stopAsked.release(); };
+    struct Reset
+    {
+        ~Reset()
+        {
+            TZentaroIndexStatisticsCheck::CheckStarting = nullptr;
+            TZentaroIndexStatisticsCheck::StopAsked = nullptr;
+        }
+    } reset;
+
+    dm->FIndexStatisticsBehind = true;
+    ASSERT_TRUE(dm->SetConnection(path));
+    dm->StartIndexStatisticsCheck();
+    started.acquire();
+    EXPECT_TRUE(dm->IndexStatisticsCheck().running());
+    EXPECT_NO_THROW(dm->FDConnection1->close());
+    EXPECT_FALSE(dm->IndexStatisticsCheck().running());
+    EXPECT_FALSE(dm->IndexStatisticsCheck().recomputed());
+    dm->FDConnection2->close();
+    // The check left nothing behind: the statistics are still stale.
+    {
+        auto att = attach(path);
+        EXPECT_EQ(keysOf(*att, purchases.index), 0.0);
+        EXPECT_TRUE(IndexStatisticsStale(*att));
+    }
+    TZentaroIndexStatisticsCheck::CheckStarting = nullptr;
+    TZentaroIndexStatisticsCheck::StopAsked = nullptr;
+    // Switching to the same file again starts over and this time gets through.
+    ASSERT_TRUE(dm->SetConnection(path));
+    dm->StartIndexStatisticsCheck();
+    dm->IndexStatisticsCheck().wait();
+    EXPECT_TRUE(dm->IndexStatisticsCheck().recomputed());
+    dm->FDConnection1->close();
+    {
+        auto att = attach(path);
+        EXPECT_NEAR(keysOf(*att, purchases.index), kItems, 1.0);
     }
 }
 

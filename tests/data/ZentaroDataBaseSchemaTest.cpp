@@ -46,10 +46,10 @@ TEST_F(NewDatabaseTest, HasEveryObjectOfVersion110)
     EXPECT_EQ(count("SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_TYPE = 'FOREIGN KEY'"), 3);
     EXPECT_EQ(count("SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'"), 24);
     // 21 of the schema, 14 on the synchronisation marks and identities (SYNC, UNIQUE_GUID of
-    // the items and their six child tables), the items' numbers from the newest down and the
-    // quantity rows' (condition id, condition name) pairs.
+    // the items and their six child tables), the items' numbers from the newest down, those of
+    // the items with a picture, and the quantity rows' (condition id, condition name) pairs.
     EXPECT_EQ(count("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME STARTING WITH 'IDX_' "
-                    "AND COALESCE(RDB$UNIQUE_FLAG, 0) = 0"), 37);
+                    "AND COALESCE(RDB$UNIQUE_FLAG, 0) = 0"), 38);
     EXPECT_EQ(att->pageSize(), 16384);
     EXPECT_EQ(att->defaultCharset(), QStringLiteral("UTF8"));
     // Built without forced writes for speed, but a collection keeps every commit on disk.
