@@ -7,7 +7,8 @@
 //                [--direct] [--stop-after MS]
 //   bench_report --sql N      prints query N (0 the main list, 1 to 8 the details), for isql-fb
 //   bench_report --sql N --split   prints the statements the window runs for it instead: the
-//                             keys in their order, then the rows unsorted
+//                             keys in their order, then the rows unsorted; for the main list
+//                             the lists' links, the sums' grouped passes, then the items
 
 #include "data/DataModuleZentaro.h"
 #include "data/ZentaroDataSetOpenThread.h"
@@ -30,6 +31,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -51,20 +53,35 @@ QString querySql(int AIndex, const QString& AOrder)
                        : ReportDetailSQL(TReportDetail(AIndex - 1), QString());
 }
 
-// What the window runs for query N: the keys in the query's order (empty when it needs none),
-// then the rows without an order (empty for a selection of quantity rows).
-QStringList splitSql(int AIndex, const QString& AOrder)
+// What the window runs for query N, each statement with its label: the keys in the query's
+// order, then the rows without an order; for the main list the links and targets of its lists,
+// the grouped passes of its sums, then the items.
+QList<std::pair<QString, QString>> splitSql(int AIndex, const QString& AOrder)
 {
-    if (AIndex == 0)
-        return {QString(), querySql(AIndex, AOrder)};
+    const QString n = QString::number(AIndex);
+    if (AIndex == 0) {
+        if (!ReportMainListReadsInParts(AOrder))
+            return {{n, querySql(AIndex, AOrder)}};
+        QList<std::pair<QString, QString>> out;
+        for (const auto& [list, name] : {std::pair{TReportList::Statuses, "statuses"}, std::pair{TReportList::Keywords, "keywords"}}) {
+            out.append({QStringLiteral("0 %1 links").arg(QLatin1String(name)), ReportListLinksSQL(list, QString())});
+            out.append({QStringLiteral("0 %1").arg(QLatin1String(name)), ReportListTargetsSQL(list)});
+        }
+        const QStringList groups = ReportMainListGroupsSQL(QString());
+        for (int g = 0; g < groups.size(); ++g)
+            out.append({QStringLiteral("0 group %1").arg(g + 1), groups[g]});
+        out.append({QStringLiteral("0 items"), ReportMainListItemsSQL(QString(), AOrder, Settings->DisplayFormatShow)});
+        return out;
+    }
     const auto detail = TReportDetail(AIndex - 1);
     if (detail == TReportDetail::Sum)
-        return {QString(), ReportDetailSQL(detail, QString())};
+        return {{n, ReportDetailSQL(detail, QString())}};
     // The selections of quantity rows share the rows of all quantity rows; one statement tells
     // which rows each holds.
     if (ReportIsQuantitySelection(detail))
-        return {ReportQuantitySelectionsSQL(QString()), QString()};
-    return {ReportDetailKeysSQL(detail, QString()), ReportDetailRowsSQL(detail, QString())};
+        return {{n + QStringLiteral(" keys"), ReportQuantitySelectionsSQL(QString())}};
+    return {{n + QStringLiteral(" keys"), ReportDetailKeysSQL(detail, QString())},
+            {n + QStringLiteral(" rows"), ReportDetailRowsSQL(detail, QString())}};
 }
 
 } // namespace
@@ -92,9 +109,8 @@ int main(int argc, char** argv)
     parser.addOptions({templateOption, orderOption, directOption, stopOption, queriesOption, sqlOption, splitOption});
     parser.process(app);
     if (parser.isSet(sqlOption) && parser.isSet(splitOption)) {
-        for (const QString& sql : splitSql(parser.value(sqlOption).toInt(), parser.value(orderOption)))
-            if (!sql.isEmpty())
-                std::printf("%s;\n", qPrintable(sql));
+        for (const auto& [label, sql] : splitSql(parser.value(sqlOption).toInt(), parser.value(orderOption)))
+            std::printf("%s;\n", qPrintable(sql));
         return 0;
     }
     if (parser.isSet(sqlOption)) {
@@ -129,11 +145,10 @@ int main(int argc, char** argv)
                     labels << QString::number(i);
                     continue;
                 }
-                const QStringList split = splitSql(i, parser.value(orderOption));
-                for (int k = 0; k < split.size(); ++k)
-                    if (!split[k].isEmpty() && !statements.contains(split[k])) {
-                        statements << split[k];
-                        labels << QStringLiteral("%1 %2").arg(i).arg(k == 0 ? "keys" : "rows");
+                for (const auto& [label, sql] : splitSql(i, parser.value(orderOption)))
+                    if (!statements.contains(sql)) {
+                        statements << sql;
+                        labels << label;
                     }
             }
             for (int i = 0; i < statements.size(); ++i) {

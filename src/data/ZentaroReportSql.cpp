@@ -6,15 +6,17 @@
 
 namespace {
 
-const char* const kSelectList =
+const char* const kItemSelectList =
     "  COL.*, %1 AS DISPLAY_FORMAT_SHOW, "
     "  COALESCE(COL.NAME, '') || '  (' || COALESCE(CAST(COL.FIRST_ISSUED_YEAR AS VARCHAR(4)), '') || ' - ' "
     "|| COALESCE(CAST(COL.LAST_ISSUED_YEAR AS VARCHAR(4)), '') || ')' AS NAME_YEAR, "
     "  COALESCE(CAST(COL.DENOMINATION AS VARCHAR(20)), '') || ' ' || COALESCE(COL.CURRENCY, '') AS DENOMINATION_SHOW, "
     "  COALESCE(CAST(COL.FIRST_ISSUED_YEAR AS VARCHAR(4)), '') || ' - ' "
     "|| COALESCE(CAST(COL.LAST_ISSUED_YEAR AS VARCHAR(4)), '') AS ISSUED_YEAR_SHOW, "
-    "  RIGHT('0000000' || COL.ID, 7) AS INDEX_AUTO_SHOW, "
-    "  STA.STA_ID AS STATUS_ID, STA.STA_NAME AS STATUS, KEW.NAME AS KEYWORDS, "
+    "  RIGHT('0000000' || COL.ID, 7) AS INDEX_AUTO_SHOW";
+
+const char* const kDerivedSelectList =
+    ",   STA.STA_ID AS STATUS_ID, STA.STA_NAME AS STATUS, KEW.NAME AS KEYWORDS, "
     "  Q.SUM_QUANTITY_HAVE, Q.SUM_QUANTITY_WISH, Q.SUM_QUANTITY_TRADE, Q.SUM_QUANTITY_SELL, "
     "  Q.SUM_VALUE_SELL, Q.SUM_VALUE_PRICE, Q.SUM_VALUE_ESTIMATE_VALUE, Q.SUM_VALUE_CATALOG, "
     "  Q.SUM_VALUE_CATALOG_2, P.SUM_PURCHASE_SUM, S.SUM_SALE_SUM ";
@@ -57,9 +59,77 @@ QString itemsOf(const QString& alias, const QString& filter)
 
 QString ReportMainListSQL(const QString& AFilter, const QString& AOrderBy, const QString& ADisplayFormatShow)
 {
-    return QStringLiteral("SELECT ") + QString::fromLatin1(kSelectList).arg(quoted(ADisplayFormatShow))
-         + QStringLiteral("FROM   CON_COLLECTION COL ") + QLatin1String(kJoins) + AFilter + QLatin1Char(' ')
-         + ReportOrderBy(AOrderBy);
+    return QStringLiteral("SELECT ") + QString::fromLatin1(kItemSelectList).arg(quoted(ADisplayFormatShow))
+         + QLatin1String(kDerivedSelectList) + QStringLiteral("FROM   CON_COLLECTION COL ") + QLatin1String(kJoins)
+         + AFilter + QLatin1Char(' ') + ReportOrderBy(AOrderBy);
+}
+
+bool ReportMainListReadsInParts(const QString& AOrderBy)
+{
+    // The terms ReportOrderBy keeps: item columns (COL.), the display texts, and the derived
+    // tables' columns (Q., P., S., STATUS_ID, STATUS).
+    const QString order = ReportOrderBy(AOrderBy);
+    const QString by = QStringLiteral(" ORDER BY ");
+    for (const QString& piece : order.mid(order.startsWith(by) ? by.size() : order.size()).split(QLatin1Char(','))) {
+        const QString term = piece.simplified().section(QLatin1Char(' '), 0, 0).toUpper();
+        if (!term.isEmpty() && !term.startsWith(QLatin1String("COL.")) && term != u"NAME_YEAR"
+            && term != u"INDEX_AUTO_SHOW")
+            return false;
+    }
+    return true;
+}
+
+QString ReportMainListItemsSQL(const QString& AFilter, const QString& AOrderBy, const QString& ADisplayFormatShow)
+{
+    return QStringLiteral("SELECT ") + QString::fromLatin1(kItemSelectList).arg(quoted(ADisplayFormatShow))
+         + QStringLiteral(" FROM   CON_COLLECTION COL ") + AFilter + QLatin1Char(' ') + ReportOrderBy(AOrderBy);
+}
+
+QString ReportListLinksSQL(TReportList AList, const QString& AFilter)
+{
+    const QString table = AList == TReportList::Statuses ? QStringLiteral("CON_COL_STA_LINK") : QStringLiteral("CON_COL_KEY_LINK");
+    const QString target = AList == TReportList::Statuses ? QStringLiteral("STA_ID") : QStringLiteral("KEY_ID");
+    return QStringLiteral("SELECT LNK.COL_ID, LNK.%1 AS LINK_ID FROM %2 LNK").arg(target, table)
+         + (AFilter.trimmed().isEmpty() ? QString() : itemsOf(QStringLiteral("LNK"), AFilter));
+}
+
+QString ReportListTargetsSQL(TReportList AList)
+{
+    return AList == TReportList::Statuses
+               ? QStringLiteral("SELECT ID, SYS_INDEX AS STATUS_ID, NAME AS STATUS FROM CON_STATUS WHERE SYS = 1")
+               : QStringLiteral("SELECT ID, NAME AS KEYWORDS FROM CON_KEYWORDS");
+}
+
+QStringList ReportMainListGroupsSQL(const QString& AFilter)
+{
+    // Each as its derived table in the main list, the sums named as the main list names them.
+    const struct
+    {
+        const char* select;
+        const char* from;
+        const char* alias;
+    } groups[] = {
+        {"Q.COL_ID, SUM(COALESCE(QUANTITY_HAVE, 0)) AS SUM_QUANTITY_HAVE, "
+         "SUM(COALESCE(QUANTITY_WISH, 0)) AS SUM_QUANTITY_WISH, "
+         "SUM(COALESCE(QUANTITY_TRADE, 0)) AS SUM_QUANTITY_TRADE, "
+         "SUM(COALESCE(QUANTITY_SELL, 0)) AS SUM_QUANTITY_SELL, "
+         "SUM(COALESCE(VALUE_SELL, 0) * COALESCE(QUANTITY_SELL, 0)) AS SUM_VALUE_SELL, "
+         "SUM(COALESCE(VALUE_PRICE, 0) * COALESCE(QUANTITY_HAVE, 0)) AS SUM_VALUE_PRICE, "
+         "SUM(COALESCE(VALUE_ESTIMATE_VALUE, 0) * COALESCE(QUANTITY_HAVE, 0)) AS SUM_VALUE_ESTIMATE_VALUE, "
+         "SUM(COALESCE(VALUE_CATALOG, 0) * COALESCE(QUANTITY_HAVE, 0)) AS SUM_VALUE_CATALOG, "
+         "SUM(COALESCE(VALUE_CATALOG_2, 0) * COALESCE(QUANTITY_HAVE, 0)) AS SUM_VALUE_CATALOG_2",
+         "CON_COLLECTION_QUANTITES Q", "Q"},
+        {"P.COL_ID, SUM(COALESCE(P.PURCHASE_SUM, 0)) AS SUM_PURCHASE_SUM", "CON_COLLECTION_PURCHASES P", "P"},
+        {"S.COL_ID, SUM(COALESCE(S.SALE_SUM, 0)) AS SUM_SALE_SUM", "CON_COLLECTION_SALES S", "S"},
+    };
+    QStringList out;
+    for (const auto& g : groups) {
+        const QString alias = QString::fromLatin1(g.alias);
+        out << QStringLiteral("SELECT ") + QString::fromLatin1(g.select) + QStringLiteral(" FROM ")
+                   + QString::fromLatin1(g.from) + (AFilter.trimmed().isEmpty() ? QString() : itemsOf(alias, AFilter))
+                   + QStringLiteral(" GROUP BY ") + alias + QStringLiteral(".COL_ID");
+    }
+    return out;
 }
 
 namespace {

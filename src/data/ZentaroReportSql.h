@@ -24,6 +24,29 @@ constexpr int kReportDetailCount = 8;
 
 // The main list: every item column, the display texts and the sums per item.
 QString ReportMainListSQL(const QString& AFilter, const QString& AOrderBy, const QString& ADisplayFormatShow);
+// The main list joins five derived tables (the status and keyword lists, the sums of the
+// quantity rows, purchases and sales), which the engine reads once per item. Read in parts
+// instead: the items with their display texts, in the main list's order; the status and keyword
+// lists built from their links; and per sum table one grouped pass over it (COL_ID and its
+// sums, for the same items). The window joins them to the items by id, which gives the main
+// list's columns in its order.
+//
+// Whether the main list can be read in parts: its order names no column of the derived tables.
+bool ReportMainListReadsInParts(const QString& AOrderBy);
+// The items with every item column and the display texts.
+QString ReportMainListItemsSQL(const QString& AFilter, const QString& AOrderBy, const QString& ADisplayFormatShow);
+// The lists of the main list, built from their links (ReportLinkLists).
+enum class TReportList {
+    Statuses,  // STATUS_ID and STATUS: the system statuses
+    Keywords,  // KEYWORDS
+};
+// The links of the items: COL_ID, LINK_ID (a status's or keyword's id), in no order.
+QString ReportListLinksSQL(TReportList AList, const QString& AFilter);
+// What the links point at: ID, then the listed columns named as in the main list.
+QString ReportListTargetsSQL(TReportList AList);
+// The grouped passes of the sums, in the order of their columns in the main list (after the
+// lists): COL_ID and the sums.
+QStringList ReportMainListGroupsSQL(const QString& AFilter);
 // One detail query.
 QString ReportDetailSQL(TReportDetail ADetail, const QString& AFilter);
 

@@ -2,6 +2,7 @@
 
 #include "data/DataModuleZentaro.h"
 #include "data/ZentaroDataSetOpenThread.h"
+#include "data/ZentaroReportLists.h"
 #include "data/ZentaroReportSql.h"
 #include "framework/HvxFileDialogs.h"
 #include "framework/HvxFunctions.h"
@@ -522,10 +523,39 @@ void TfrmZentaroMainReport::OpenReportDataSets()
     } restore;
     // A query that fails ends the filling with its message, whether it opened here or on a
     // worker: a report of partial data would be worse than none.
-    DMZentaro->DefineDataSet(*tabCollectionList, QStringLiteral("CON_COLLECTION"), QString(),
-                             ReportMainListSQL(FsMainFormFilter, FsMainOrderBy, Settings->DisplayFormatShow));
     HvxWaitBox* box = FfrmZentaroDlgLoading.get();
-    OpenDataSetWaiting(*tabCollectionList, box);
+    if (ReportMainListReadsInParts(FsMainOrderBy)) {
+        // The lists and sums per item are read in one pass each and joined to the items by id:
+        // as derived tables of the main list the engine builds them once per item.
+        auto openQuery = [box](Query& q, const QString& sql) {
+            q.setConnection(DMZentaro->FDConnection1);
+            q.setSQL(sql);
+            OpenDataSetWaiting(q, box);
+        };
+        std::vector<Query::JoinedColumns> joined;
+        for (const TReportList list : {TReportList::Statuses, TReportList::Keywords}) {
+            Query links;
+            Query targets;
+            openQuery(links, ReportListLinksSQL(list, FsMainFormFilter));
+            openQuery(targets, ReportListTargetsSQL(list));
+            joined.push_back(ReportLinkLists(links, targets));
+        }
+        for (const QString& sql : ReportMainListGroupsSQL(FsMainFormFilter)) {
+            Query group;
+            openQuery(group, sql);
+            joined.push_back(Query::columnsByKey(group, QStringLiteral("COL_ID")));
+        }
+        DMZentaro->DefineDataSet(*tabCollectionList, QStringLiteral("CON_COLLECTION"), QString(),
+                                 ReportMainListItemsSQL(FsMainFormFilter, FsMainOrderBy, Settings->DisplayFormatShow));
+        for (Query::JoinedColumns& columns : joined)
+            tabCollectionList->joinColumns(QStringLiteral("ID"), std::move(columns));
+        OpenDataSetWaiting(*tabCollectionList, box);
+    } else {
+        // Ordered by a sum or a list: the engine's statement whole.
+        DMZentaro->DefineDataSet(*tabCollectionList, QStringLiteral("CON_COLLECTION"), QString(),
+                                 ReportMainListSQL(FsMainFormFilter, FsMainOrderBy, Settings->DisplayFormatShow));
+        OpenDataSetWaiting(*tabCollectionList, box);
+    }
 
     // The detail orders are read as narrow statements of keys and the wide rows unsorted, then
     // stored in the keys' order: the engine sorts whole rows, every text at its declared length,

@@ -565,6 +565,56 @@ TEST_F(QueryTest, RowsFollowAKeyListDirectlyAndThroughTheWorker)
     }
 }
 
+// Columns joined by key: each row takes its key's values (NULL without), a clashing name gets a
+// suffix, the columns are never written, directly and through the worker; applies once.
+TEST_F(QueryTest, JoinedColumnsFollowTheirKeyDirectlyAndThroughTheWorker)
+{
+    Query counts;
+    counts.setConnection(&conn);
+    counts.setSQL("SELECT COU_ID, COUNT(*) AS PEOPLE, MAX(NAME) AS NAME FROM CON_PEOPLE GROUP BY COU_ID");
+    counts.open();
+    for (bool worker : {false, true}) {
+        SCOPED_TRACE(worker);
+        Query q;
+        q.setUpdateTable("CON_PEOPLE");
+        q.setKeyFields("ID");
+        q.setConnection(&conn);
+        q.setSQL("SELECT ID, NAME, COU_ID FROM CON_PEOPLE ORDER BY ID");
+        Query::JoinedColumns byCountry = Query::columnsByKey(counts, "COU_ID");
+        byCountry.values.remove(2);
+        q.joinColumns("COU_ID", std::move(byCountry));
+        if (worker) {
+            QueryOpenWorker w(&q);
+            w.waitForFinished();
+            ASSERT_FALSE(w.error()) << w.errorMessage().toStdString();
+        } else {
+            q.open();
+        }
+        EXPECT_EQ(q.fieldNames(), (QStringList{"ID", "NAME", "COU_ID", "PEOPLE", "NAME_1"}));
+        QStringList rows;
+        for (q.first(); !q.eof(); q.next())
+            rows << q.fieldByName("NAME").asString() + '/' + q.fieldByName("PEOPLE").value().toString() + '/'
+                        + q.fieldByName("NAME_1").asString() + (q.fieldByName("PEOPLE").value().isNull() ? "-" : "");
+        EXPECT_EQ(rows, (QStringList{"Anna/2/Carl", "Bert//-", "Carl/2/Carl"}));
+        q.first();
+        q.edit();
+        q.fieldByName("PEOPLE").setValue(7);
+        q.fieldByName("NAME").setValue("Anne");
+        q.post();
+        EXPECT_EQ(q.applyUpdates(0), 0);
+        q.commitUpdates();
+        q.close();
+        q.open();
+        EXPECT_EQ(q.fieldNames(), (QStringList{"ID", "NAME", "COU_ID"})) << "the join applied once";
+        EXPECT_EQ(q.fieldByName("NAME").asString(), "Anne");
+        q.edit();
+        q.fieldByName("NAME").setValue("Anna");
+        q.post();
+        q.applyUpdates(0);
+        q.commitUpdates();
+    }
+}
+
 // A dataset opened on another's rows shows the chosen rows in the other's order and shares
 // their values until one of the two changes a row; each change stays in its own dataset.
 TEST_F(QueryTest, SharedRowsShowTheChosenRowsAndEachSideKeepsItsOwnChanges)

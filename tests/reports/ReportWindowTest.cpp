@@ -124,6 +124,24 @@ TEST(ReportOrder, KeepsKnownTermsAndMapsTheStatus)
         EXPECT_EQ(ReportOrderBy(QString::fromLatin1(in)), QString::fromLatin1(out)) << in;
 }
 
+// The main list is read in parts unless it sorts by a column of its derived tables.
+TEST(ReportOrder, MainListReadsInPartsUnlessSortedByASumOrList)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"", true},
+        {" ORDER BY COL.NAME", true},
+        {" ORDER BY NAME_YEAR DESC, INDEX_AUTO_SHOW, COL.ID", true},
+        {" ORDER BY COL.NAME, Q.SUM_QUANTITY_HAVE", false},
+        {" ORDER BY P.SUM_PURCHASE_SUM", false},
+        {" ORDER BY S.SUM_SALE_SUM DESC", false},
+        {" ORDER BY STATUS_NAME", false},
+        {" ORDER BY STATUS_ID", false},
+        {" ORDER BY STATUS_CUSTOM, COL.NAME", true},
+    };
+    for (const auto& [order, inParts] : cases)
+        EXPECT_EQ(ReportMainListReadsInParts(QString::fromLatin1(order)), inParts) << order;
+}
+
 // ---- the window
 
 const QByteArray kItemList = R"(<report>
@@ -326,6 +344,103 @@ TEST_F(ReportWindowTest, DataSetsHoldTheRowsAndOrderOfTheirStatements)
             }
         }
     }
+}
+
+// The fields of a dataset: names and types, in order.
+QStringList fieldTypes(const DataSet& ds)
+{
+    QStringList out;
+    for (int i = 0; i < ds.fieldCount(); ++i)
+        out << ds.field(i).fieldName() + u':' + QString::number(int(ds.field(i).def().type));
+    return out;
+}
+
+// Read in parts (the items, then one grouped pass per derived table joined by id), the main list
+// holds the columns, values and order of its statement as the engine runs it whole: items
+// without status, keyword or quantity rows, statuses outside the system set, several statuses
+// and keywords per item with case and accents, sums over NULL values.
+TEST_F(ReportWindowTest, MainListReadInPartsHoldsTheRowsOfItsStatement)
+{
+    for (int id : {4, 5, 6, 7})
+        addItem(id, QStringLiteral("Belgium"));
+    exec(QStringLiteral("UPDATE CON_COLLECTION SET NAME = NULL WHERE ID = 6"));
+    for (const char* sql : {
+             "INSERT INTO CON_STATUS (ID, NAME, SYS, SYS_INDEX) VALUES (901, 'Zeta', 1, 5)",
+             "INSERT INTO CON_STATUS (ID, NAME, SYS, SYS_INDEX) VALUES (902, 'alpha', 1, 6)",
+             "INSERT INTO CON_STATUS (ID, NAME, SYS, SYS_INDEX) VALUES (903, '\u00c4rger', 1, NULL)",
+             "INSERT INTO CON_STATUS (ID, NAME, SYS, SYS_INDEX) VALUES (904, '\u00e9clat', 1, 8)",
+             "INSERT INTO CON_STATUS (ID, NAME, SYS, SYS_INDEX) VALUES (905, 'Own status', 0, 9)",
+             "INSERT INTO CON_COL_STA_LINK (COL_ID, STA_ID) VALUES (4, 903)",
+             "INSERT INTO CON_COL_STA_LINK (COL_ID, STA_ID) VALUES (4, 901)",
+             "INSERT INTO CON_COL_STA_LINK (COL_ID, STA_ID) VALUES (4, 902)",
+             "INSERT INTO CON_COL_STA_LINK (COL_ID, STA_ID) VALUES (4, 905)",
+             "INSERT INTO CON_COL_STA_LINK (COL_ID, STA_ID) VALUES (2, 904)",
+             "INSERT INTO CON_COL_STA_LINK (COL_ID, STA_ID) VALUES (2, 902)",
+             "INSERT INTO CON_COL_STA_LINK (COL_ID, STA_ID) VALUES (5, 905)",
+             "INSERT INTO CON_KEYWORDS (ID, NAME, SYS) VALUES (801, 'Tiere', 1)",
+             "INSERT INTO CON_KEYWORDS (ID, NAME, SYS) VALUES (802, '\u00f6l', 1)",
+             "INSERT INTO CON_KEYWORDS (ID, NAME, SYS) VALUES (803, 'Ships', 0)",
+             "INSERT INTO CON_COL_KEY_LINK (COL_ID, KEY_ID) VALUES (4, 802)",
+             "INSERT INTO CON_COL_KEY_LINK (COL_ID, KEY_ID) VALUES (4, 801)",
+             "INSERT INTO CON_COL_KEY_LINK (COL_ID, KEY_ID) VALUES (6, 803)",
+             "INSERT INTO CON_COLLECTION_QUANTITES (COL_ID, QUANTITY_HAVE, VALUE_PRICE, VALUE_CATALOG) VALUES (4, 2, 1.25, NULL)",
+             "INSERT INTO CON_COLLECTION_QUANTITES (COL_ID, QUANTITY_HAVE, QUANTITY_SELL, VALUE_SELL, VALUE_CATALOG_2) "
+             "VALUES (4, NULL, 3, 2.5, 7)",
+             "INSERT INTO CON_COLLECTION_QUANTITES (COL_ID) VALUES (5)",
+             "INSERT INTO CON_COLLECTION_QUANTITES (COL_ID, QUANTITY_WISH, QUANTITY_TRADE, VALUE_ESTIMATE_VALUE) "
+             "VALUES (6, 1, 2, 4)",
+             "INSERT INTO CON_COLLECTION_PURCHASES (COL_ID, PURCHASE_SUM) VALUES (4, 3)",
+             "INSERT INTO CON_COLLECTION_PURCHASES (COL_ID, PURCHASE_SUM) VALUES (4, NULL)",
+             "INSERT INTO CON_COLLECTION_PURCHASES (COL_ID, PURCHASE_SUM) VALUES (5, NULL)",
+             "INSERT INTO CON_COLLECTION_SALES (COL_ID, SALE_SUM) VALUES (6, NULL)",
+             "INSERT INTO CON_COLLECTION_SALES (COL_ID, SALE_SUM) VALUES (4, 10.5)",
+             "INSERT INTO CON_COLLECTION_SALES (COL_ID, SALE_SUM) VALUES (4, 1)"})
+        exec(QString::fromUtf8(sql));
+
+    const struct
+    {
+        const char* filter;
+        const char* order;
+        QStringList sortFields;
+    } cases[] = {
+        {"", " ORDER BY COL.NAME", {"NAME"}},
+        {"", " ORDER BY NAME_YEAR DESC, COL.ID", {"NAME_YEAR", "ID"}},
+        {"", "", {}},
+        {" WHERE COL.ID IN (2, 4, 6)", " ORDER BY COL.ID DESC", {"ID"}},
+        {" WHERE (COL.ID > 4) AND (COL.NAME IS NULL OR COL.NAME <> 'Item 5')", " ORDER BY COL.NAME", {"NAME"}},
+    };
+    for (bool worker : {false, true}) {
+        Settings->MultiTreating = worker;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(QString("worker %1: %2 %3").arg(worker).arg(c.filter, c.order).toStdString());
+            window->FsMainFormFilter = QString::fromLatin1(c.filter);
+            window->FsMainOrderBy = QString::fromLatin1(c.order);
+            ASSERT_TRUE(ReportMainListReadsInParts(window->FsMainOrderBy));
+            window->OpenReportDataSets();
+            Query engine;
+            engine.setConnection(dm->FDConnection1);
+            engine.setSQL(ReportMainListSQL(window->FsMainFormFilter, window->FsMainOrderBy, Settings->DisplayFormatShow));
+            engine.open();
+            EXPECT_EQ(fieldTypes(*window->tabCollectionList), fieldTypes(engine));
+            expectSameRowsAndOrder(*window->tabCollectionList, engine, c.sortFields, QStringLiteral("ID"));
+        }
+    }
+    // What the items without rows hold, and the lists in the engine's order.
+    window->FsMainFormFilter = QStringLiteral(" WHERE COL.ID IN (4, 5)");
+    window->FsMainOrderBy = QStringLiteral(" ORDER BY COL.ID");
+    window->OpenReportDataSets();
+    DataSet& list = *window->tabCollectionList;
+    list.first();
+    EXPECT_EQ(list.fieldByName(QStringLiteral("STATUS")).value().toString().split(u',').size(), 3);
+    EXPECT_EQ(list.fieldByName(QStringLiteral("KEYWORDS")).value().toString().split(u',').size(), 2);
+    EXPECT_EQ(list.fieldByName(QStringLiteral("SUM_VALUE_SELL")).value().toDouble(), 7.5);
+    EXPECT_EQ(list.fieldByName(QStringLiteral("SUM_SALE_SUM")).value().toDouble(), 11.5);
+    list.next();
+    for (const char* field : {"STATUS_ID", "STATUS", "KEYWORDS", "SUM_SALE_SUM"})
+        EXPECT_TRUE(list.fieldByName(QString::fromLatin1(field)).value().isNull()) << field;
+    EXPECT_EQ(list.fieldByName(QStringLiteral("SUM_QUANTITY_HAVE")).value().toInt(), 0);
+    EXPECT_FALSE(list.fieldByName(QStringLiteral("SUM_QUANTITY_HAVE")).value().isNull());
+    EXPECT_EQ(list.fieldByName(QStringLiteral("SUM_PURCHASE_SUM")).value().toInt(), 0);
 }
 
 TEST_F(ReportWindowTest, FilterAndCustomCaptionReachTheReport)

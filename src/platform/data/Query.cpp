@@ -142,6 +142,8 @@ void Query::setSQL(const QString& sql)
     if (active())
         close();
     m_sql = sql;
+    m_joinField.clear();
+    m_joinSources.clear();
     m_paramNames.clear();
     m_engineSql = translateParams(sql, &m_paramNames);
 }
@@ -240,6 +242,16 @@ Query::FetchResult Query::fetch(fb::Attachment& att, const QString& engineSql, c
 
 void Query::doOpen()
 {
+    // Columns to join apply to this open alone, also when it fails.
+    struct DropJoins
+    {
+        Query& q;
+        ~DropJoins()
+        {
+            q.m_joinField.clear();
+            q.m_joinSources.clear();
+        }
+    } dropJoins{*this};
     if (m_shareSource) {
         const Query& source = *m_shareSource;
         m_shareSource = nullptr;
@@ -290,6 +302,80 @@ void Query::openSharing(const Query& source, const QString& keyField, const QSet
         m_shareSource = nullptr;
         m_shareKeep.clear();
         throw;
+    }
+}
+
+Query::JoinedColumns Query::columnsByKey(const DataSet& source, const QString& keyField)
+{
+    if (!source.active())
+        throw DataSetError(QStringLiteral("Columns can only be joined from an open dataset"));
+    const int key = source.fieldByName(keyField).index();
+    JoinedColumns out;
+    for (int col = 0; col < source.fieldCount(); ++col)
+        if (col != key)
+            out.defs.push_back(source.field(col).def());
+    out.values.reserve(source.recordCount());
+    for (int row = 0; row < source.recordCount(); ++row) {
+        const QVariant k = source.valueAt(row, key);
+        if (k.isNull())
+            continue;
+        QVariantList values;
+        values.reserve(qsizetype(out.defs.size()));
+        for (int col = 0; col < source.fieldCount(); ++col)
+            if (col != key)
+                values.append(source.valueAt(row, col));
+        out.values.insert(k.toLongLong(), std::move(values));
+    }
+    return out;
+}
+
+void Query::joinColumns(const QString& keyField, JoinedColumns columns)
+{
+    if (!m_joinSources.empty() && m_joinField.compare(keyField, Qt::CaseInsensitive) != 0)
+        throw DataSetError(QStringLiteral("Columns can only be joined on one field"));
+    m_joinField = keyField;
+    m_joinSources.push_back(std::move(columns));
+}
+
+void Query::appendJoinedColumns(FetchResult& result, std::vector<FieldDef>& defs)
+{
+    const QString field = std::exchange(m_joinField, QString());
+    const auto sources = std::exchange(m_joinSources, {});
+    if (sources.empty())
+        return;
+    qsizetype keyColumn = -1;
+    for (qsizetype c = 0; c < result.columns.size() && keyColumn < 0; ++c)
+        if (result.columns[c].name.compare(field, Qt::CaseInsensitive) == 0)
+            keyColumn = c;
+    if (keyColumn < 0)
+        throw DataSetError(QStringLiteral("Field '%1' not found").arg(field));
+    toColumns(result);
+    const size_t rows = size_t(result.columnRows);
+    QSet<QString> used;
+    for (const FieldDef& d : defs)
+        used.insert(d.name.toUpper());
+    for (const JoinedColumns& source : sources) {
+        std::vector<const QVariantList*> match(rows, nullptr);
+        const auto& keyValues = result.columnData[size_t(keyColumn)];
+        for (size_t r = 0; r < rows; ++r)
+            if (const QVariant& v = keyValues[r]; !v.isNull())
+                if (const auto it = source.values.constFind(v.toLongLong()); it != source.values.constEnd())
+                    match[r] = &it.value();
+        for (size_t col = 0; col < source.defs.size(); ++col) {
+            FieldDef def = source.defs[col];
+            def.originTable.clear();
+            def.originField.clear();
+            const QString name = def.name;
+            for (int k = 1; used.contains(def.name.toUpper()); ++k)
+                def.name = name + QLatin1Char('_') + QString::number(k);
+            used.insert(def.name.toUpper());
+            defs.push_back(std::move(def));
+            std::vector<QVariant> values;
+            values.reserve(rows);
+            for (size_t r = 0; r < rows; ++r)
+                values.push_back(match[r] && qsizetype(col) < match[r]->size() ? match[r]->at(qsizetype(col)) : QVariant());
+            result.columnData.push_back(std::move(values));
+        }
     }
 }
 
@@ -349,6 +435,7 @@ void Query::installResult(FetchResult&& result)
         d.originField = c.field;
         defs.push_back(std::move(d));
     }
+    appendJoinedColumns(result, defs);
     setFieldDefsInternal(defs);
     markUpdatable();
     clearRows();

@@ -30,6 +30,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/DataSet.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 
@@ -145,6 +146,21 @@ public:
     // keys, in source's order, with source's fields, without running this query's statement.
     // The values are shared with source, not copied, until one of the two changes a row.
     void openSharing(const Query& source, const QString& keyField, const QSet<qint64>& keys);
+    // Columns for joinColumns: their definitions and, by key, each key's values (one per
+    // definition).
+    struct JoinedColumns
+    {
+        std::vector<FieldDef> defs;
+        QHash<qint64, QVariantList> values;
+    };
+    // Every column of source (open) but keyField (an integer column), by the key's value.
+    static JoinedColumns columnsByKey(const DataSet& source, const QString& keyField);
+    // The next open (here or through the worker) appends columns to its rows: each row takes
+    // the values listed under its keyField value (an integer column), NULL where none are.
+    // Several calls append in the order given. Such columns are never written. A statement can
+    // so read the aggregates of a child table in one grouped pass instead of once per row.
+    // Applies to the next open only, whether it succeeds or not; a new statement drops it.
+    void joinColumns(const QString& keyField, JoinedColumns columns);
 
 protected:
     void doOpen() override;
@@ -160,6 +176,7 @@ private:
     };
     void installResult(FetchResult&& result);
     void arrangeRows(FetchResult& result);
+    void appendJoinedColumns(FetchResult& result, std::vector<FieldDef>& defs);
     void markUpdatable();
     Connection& requireConnection() const;
     QString columnSql(const Field& f) const;
@@ -193,4 +210,6 @@ private:
     QList<qint64> m_orderKeys;
     const Query* m_shareSource = nullptr;
     std::vector<bool> m_shareKeep;
+    QString m_joinField;
+    std::vector<JoinedColumns> m_joinSources;
 };
