@@ -8,6 +8,7 @@
 
 #include "collection/FormZentaroCollection.h"
 #include "data/DataModuleZentaro.h"
+#include "data/ZentaroCollectionFilter.h"
 #include "data/ZentaroIndexStatistics.h"
 #include "framework/HvxSettings.h"
 #include "platform/data/Query.h"
@@ -74,7 +75,7 @@ int main(int argc, char** argv)
                                           QStringLiteral("Only load the first page, N times (for a profiler)."),
                                           QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption sqlOption(QStringLiteral("sql"),
-                                       QStringLiteral("Write the first page's statement to FILE (for isql-fb)."),
+                                       QStringLiteral("Write the first page's and the search's statements to FILE (for isql-fb)."),
                                        QStringLiteral("FILE"));
     parser.addOptions({sortOption, searchOption, workerOption, repeatOption, sqlOption});
     parser.process(app);
@@ -159,6 +160,12 @@ int main(int argc, char** argv)
         page.SetDataSetMain(true, -1);
         report("search all fields, contains", timer.nsecsElapsed(), page.tabCollectionList->recordCount());
         std::printf("  (%d items match)\n", page.FRecCount);
+        if (parser.isSet(sqlOption)) {
+            // The search's first statement (the keys of up to a page and one more), after the page's.
+            QFile out(parser.value(sqlOption));
+            if (out.open(QIODevice::WriteOnly | QIODevice::Append))
+                out.write(CollectionFirstIdsSQL(page.BuildWhereClause(), 1001).toUtf8() + "\n");
+        }
 
         // One page's pictures, read as the grid asks for them.
         page.FFilterState.searchText.clear();

@@ -786,7 +786,10 @@ QString CollectionFirstIdsSQL(const QString& AWhere, int ALimit)
 
 QString CollectionItemsPageSQL(const QList<qint64>& AIds, const QString& AOrderBy)
 {
-    const QString keys = AIds.isEmpty() ? QStringLiteral("1 = 0") : SqlIdList::InCondition(QStringLiteral("COL.ID"), AIds);
+    // No key: a condition the primary key answers at once (the engine tests a constant "1 = 0" on
+    // every item). An item's ID is never null.
+    const QString keys = AIds.isEmpty() ? QStringLiteral("COL.ID IS NULL")
+                                        : SqlIdList::InCondition(QStringLiteral("COL.ID"), AIds);
     return QStringLiteral("SELECT ") + QLatin1String(kMainSelectList)
         + QStringLiteral("FROM   (SELECT COL.ID AS PAGE_ID FROM CON_COLLECTION COL WHERE ") + keys
         + QStringLiteral(") PG INNER JOIN CON_COLLECTION COL ON COL.ID = PG.PAGE_ID ") + mainJoins() + QStringLiteral(" ")

@@ -168,6 +168,15 @@ TEST_F(CollectionPageTest, PagingThroughEqualSortKeysNeitherRepeatsNorSkips)
     page->FFilterState.searchField = 1;
     page->FFilterState.searchMode = csmWhole;
     checkPaging(items / 3 + (items % 3 > 1 ? 1 : 0));
+
+    // A search that finds nothing: an open list with its columns and no row.
+    page->FFilterState.searchText = QStringLiteral("Nowhere");
+    setWindow(0, 500);
+    page->SetDataSetMain(true, -1);
+    EXPECT_EQ(page->FRecCount, 0);
+    EXPECT_TRUE(page->tabCollectionList->active());
+    EXPECT_EQ(page->tabCollectionList->recordCount(), 0);
+    EXPECT_NE(page->tabCollectionList->findField(QStringLiteral("SUM_VALUE_SELL")), nullptr);
 }
 
 void CollectionPageTest::checkPaging(int items)
