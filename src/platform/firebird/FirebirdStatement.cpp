@@ -488,13 +488,19 @@ void Statement::Impl::decodeRow(Status* st, ITransaction* tra)
 {
     const int n = int(outSlots.size());
     QVariantList row(n);
+    for (int i = 0; i < n; ++i)
+        decodeValue(st, tra, size_t(i), row[i]);
+    current = std::move(row);
+}
+
+void Statement::Impl::decodeValue(Status* st, ITransaction* tra, size_t column, QVariant& out)
+{
     const auto* buf = reinterpret_cast<const unsigned char*>(outBuffer.data());
-    for (int i = 0; i < n; ++i) {
-        const Slot& s = outSlots[i];
-        QVariant& out = row[i];
+    {
+        const Slot& s = outSlots[column];
         if (*reinterpret_cast<const short*>(buf + s.nullOffset)) {
             out = QVariant();
-            continue;
+            return;
         }
         const unsigned char* p = buf + s.offset;
         switch (s.type) {
@@ -590,7 +596,6 @@ void Statement::Impl::decodeRow(Status* st, ITransaction* tra)
             break;
         }
     }
-    current = std::move(row);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -768,6 +773,38 @@ void Statement::close()
 {
     d->closeCursor();
     d->current.clear();
+}
+
+size_t Statement::fetchColumns(Transaction& tx, std::vector<std::vector<QVariant>>& columns)
+{
+    open(tx);
+    const size_t n = d->outSlots.size();
+    columns.resize(n);
+    size_t rows = 0;
+    if (d->pendingSingleton) {
+        d->pendingSingleton = false;
+        for (size_t c = 0; c < n; ++c)
+            columns[c].push_back(std::move(d->current[qsizetype(c)]));
+        d->current.clear();
+        return 1;
+    }
+    if (!d->cursor) {
+        d->cursorTx = nullptr;
+        return 0;
+    }
+    callWith(d->holder, [&](Status* st) {
+        ITransaction* tra = d->cursorTx->handle();
+        while (d->cursor->fetchNext(st, d->outBuffer.data()) != IStatus::RESULT_NO_DATA) {
+            // Each value is made in its column's own place: no row is built and moved apart.
+            for (size_t c = 0; c < n; ++c)
+                d->decodeValue(st, tra, c, columns[c].emplace_back());
+            ++rows;
+        }
+        return 0;
+    });
+    d->closeCursor();
+    d->current.clear();
+    return rows;
 }
 
 QVector<QVariantList> Statement::fetchAll(Transaction& tx)
