@@ -704,6 +704,10 @@ TEST_F(QueryTest, RowsFetchedByColumnMatchRowsFetchedByRow)
         "CAST(NOTE AS BLOB SUB_TYPE TEXT) AS MEMO FROM CON_PEOPLE ORDER BY ID",
         "SELECT ID, NAME FROM CON_PEOPLE WHERE ID < 0",
         "EXECUTE BLOCK RETURNS (A INTEGER, B VARCHAR(10)) AS BEGIN A = 7; B = 'seven'; SUSPEND; END",
+        // Text columns with few and with many distinct values, repeated.
+        "EXECUTE BLOCK RETURNS (S VARCHAR(20), F CHAR(6), E VARCHAR(5)) AS DECLARE I INTEGER = 0; BEGIN "
+        "WHILE (I < 300) DO BEGIN S = 'v' || MOD(I, 100); F = MOD(I, 3); E = IIF(MOD(I, 4) = 0, NULL, ''); "
+        "SUSPEND; I = I + 1; END END",
     };
     for (const QString& sql : statements) {
         SCOPED_TRACE(sql.toStdString());

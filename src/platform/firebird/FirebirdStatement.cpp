@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 using namespace Firebird;
 
@@ -792,12 +795,63 @@ size_t Statement::fetchColumns(Transaction& tx, std::vector<std::vector<QVariant
         d->cursorTx = nullptr;
         return 0;
     }
+    // A text column with few distinct values (a country, a status, a display text) keeps one
+    // string per value, shared by its rows, instead of one string per row. A column shows
+    // otherwise within its first values and is then decoded as any other.
+    struct Hash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view v) const { return std::hash<std::string_view>{}(v); }
+    };
+    struct Texts
+    {
+        bool on = false;
+        std::unordered_map<std::string, QString, Hash, std::equal_to<>> known;
+    };
+    constexpr size_t kMaxShared = 64;
+    std::vector<Texts> texts(n);
+    for (size_t c = 0; c < n; ++c) {
+        const Impl::Slot& s = d->outSlots[c];
+        texts[c].on = (s.type == SQL_VARYING || s.type == SQL_TEXT) && isTextCharSet(s.charSet);
+    }
+    const auto* buf = reinterpret_cast<const unsigned char*>(d->outBuffer.data());
     callWith(d->holder, [&](Status* st) {
         ITransaction* tra = d->cursorTx->handle();
         while (d->cursor->fetchNext(st, d->outBuffer.data()) != IStatus::RESULT_NO_DATA) {
             // Each value is made in its column's own place: no row is built and moved apart.
-            for (size_t c = 0; c < n; ++c)
-                d->decodeValue(st, tra, c, columns[c].emplace_back());
+            for (size_t c = 0; c < n; ++c) {
+                Texts& t = texts[c];
+                const Impl::Slot& s = d->outSlots[c];
+                if (!t.on || *reinterpret_cast<const short*>(buf + s.nullOffset)) {
+                    d->decodeValue(st, tra, c, columns[c].emplace_back());
+                    continue;
+                }
+                const unsigned char* p = buf + s.offset;
+                std::string_view text;
+                if (s.type == SQL_VARYING) {
+                    ISC_USHORT len;
+                    std::memcpy(&len, p, sizeof len);
+                    text = std::string_view(reinterpret_cast<const char*>(p + sizeof len), len);
+                } else {
+                    size_t len = s.length;
+                    const char* chars = reinterpret_cast<const char*>(p);
+                    while (len > 0 && chars[len - 1] == ' ')
+                        --len;
+                    text = std::string_view(chars, len);
+                }
+                if (const auto it = t.known.find(text); it != t.known.end()) {
+                    columns[c].emplace_back(it->second);
+                    continue;
+                }
+                const QString value = QString::fromUtf8(text.data(), qsizetype(text.size()));
+                columns[c].emplace_back(value);
+                if (t.known.size() < kMaxShared) {
+                    t.known.emplace(std::string(text), value);
+                } else {
+                    t.on = false;
+                    t.known = {};
+                }
+            }
             ++rows;
         }
         return 0;
