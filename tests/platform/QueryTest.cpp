@@ -688,3 +688,65 @@ TEST_F(QueryTest, NewRowsTakeTheirKeysFromReservedBlocks)
     EXPECT_EQ(q.applyUpdates(0), 0);
     EXPECT_EQ(dbRows("SELECT COUNT(*) FROM CON_PEOPLE").first().first().toInt(), 8);
 }
+
+TEST_F(QueryTest, RowsFetchedByColumnMatchRowsFetchedByRow)
+{
+    // Every kind of value, nulls among them; a statement without rows and a singleton procedure
+    // call fetch the same way.
+    auto other = fb::Attachment::attach(params);
+    other->execute("UPDATE CON_PEOPLE SET PHOTO = ?, ADDED = '2024-02-29' WHERE ID = 2", {QByteArray("\xff\xd8pic", 5)});
+    other->detach();
+    const QStringList statements = {
+        QString::fromUtf8(kPeopleSql),
+        "SELECT ID, PHOTO, ADDED, CAST(ID AS NUMERIC(10, 2)) / 3 AS SCALED, CAST(ID AS BIGINT) * 1000000000 AS BIG, "
+        "CAST(ID AS DOUBLE PRECISION) / 7 AS D, CAST('2024-01-02 03:04:05.678' AS TIMESTAMP) AS TS, "
+        "CAST('12:34:56' AS TIME) AS T, ID > 1 AS B, CAST(NAME AS CHAR(8)) AS FIXED, "
+        "CAST(NOTE AS BLOB SUB_TYPE TEXT) AS MEMO FROM CON_PEOPLE ORDER BY ID",
+        "SELECT ID, NAME FROM CON_PEOPLE WHERE ID < 0",
+        "EXECUTE BLOCK RETURNS (A INTEGER, B VARCHAR(10)) AS BEGIN A = 7; B = 'seven'; SUSPEND; END",
+        // Text columns with few and with many distinct values, repeated.
+        "EXECUTE BLOCK RETURNS (S VARCHAR(20), F CHAR(6), E VARCHAR(5)) AS DECLARE I INTEGER = 0; BEGIN "
+        "WHILE (I < 300) DO BEGIN S = 'v' || MOD(I, 100); F = MOD(I, 3); E = IIF(MOD(I, 4) = 0, NULL, ''); "
+        "SUSPEND; I = I + 1; END END",
+    };
+    for (const QString& sql : statements) {
+        SCOPED_TRACE(sql.toStdString());
+        for (const bool lazy : {true, false}) {
+            const Query::FetchResult byRow = Query::fetch(conn.attachment(), sql, {}, lazy);
+            const Query::FetchResult byColumn = Query::fetchColumns(conn.attachment(), sql, {}, lazy);
+            ASSERT_EQ(byColumn.columnRows, byRow.rows.size());
+            ASSERT_EQ(byColumn.columnData.size(), size_t(byRow.columns.size()));
+            for (qsizetype r = 0; r < byRow.rows.size(); ++r)
+                for (size_t c = 0; c < byColumn.columnData.size(); ++c) {
+                    const QVariant& a = byRow.rows[r][qsizetype(c)];
+                    const QVariant& b = byColumn.columnData[c][size_t(r)];
+                    EXPECT_EQ(a.userType(), b.userType()) << r << " " << c;
+                    EXPECT_EQ(a.isNull(), b.isNull()) << r << " " << c;
+                    if (a.userType() == qMetaTypeId<fb::BlobId>())
+                        EXPECT_TRUE(a.value<fb::BlobId>() == b.value<fb::BlobId>()) << r << " " << c;
+                    else
+                        EXPECT_EQ(a, b) << r << " " << c;
+                }
+        }
+
+        // Opened directly and on the worker: the same fields and values.
+        Query direct;
+        direct.setConnection(&conn);
+        direct.setSQL(sql);
+        direct.open();
+        Query worked;
+        worked.setConnection(&conn);
+        worked.setSQL(sql);
+        QueryOpenWorker worker(&worked);
+        worker.waitForFinished();
+        ASSERT_FALSE(worker.error()) << worker.errorMessage().toStdString();
+        ASSERT_EQ(worked.fieldCount(), direct.fieldCount());
+        ASSERT_EQ(worked.recordCount(), direct.recordCount());
+        for (int c = 0; c < direct.fieldCount(); ++c) {
+            EXPECT_EQ(worked.field(c).fieldName(), direct.field(c).fieldName());
+            EXPECT_EQ(int(worked.field(c).dataType()), int(direct.field(c).dataType()));
+            for (int r = 0; r < direct.recordCount(); ++r)
+                EXPECT_EQ(worked.valueAt(r, c), direct.valueAt(r, c)) << r << " " << c;
+        }
+    }
+}

@@ -240,6 +240,29 @@ Query::FetchResult Query::fetch(fb::Attachment& att, const QString& engineSql, c
     return r;
 }
 
+Query::FetchResult Query::fetchColumns(fb::Attachment& att, const QString& engineSql, const QVariantList& params,
+                                       bool lazyBlobs, fb::Transaction* tx)
+{
+    FetchResult r;
+    std::unique_ptr<fb::Transaction> own;
+    if (!tx) {
+        own = att.startTransaction(fb::TxMode::ReadOnly);
+        tx = own.get();
+    }
+    {
+        fb::Statement st(att, engineSql, tx);
+        if (!st.isSelect())
+            throw DataSetError(QStringLiteral("The statement returns no rows"));
+        st.setLazyBinaryBlobs(lazyBlobs);
+        st.bindAll(params);
+        r.columns = st.columns();
+        r.columnRows = qsizetype(st.fetchColumns(*tx, r.columnData));
+    }
+    if (own)
+        own->commit();
+    return r;
+}
+
 void Query::doOpen()
 {
     // Columns to join apply to this open alone, also when it fails.
@@ -274,7 +297,7 @@ void Query::doOpen()
         return;
     }
     Connection& c = requireConnection();
-    installResult(fetch(c.attachment(), m_engineSql, boundValues(), m_lazyBlobs, c.transaction()));
+    installResult(fetchColumns(c.attachment(), m_engineSql, boundValues(), m_lazyBlobs, c.transaction()));
 }
 
 void Query::setRowOrder(const QString& keyField, QList<qint64> keys)

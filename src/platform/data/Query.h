@@ -134,6 +134,10 @@ public:
     // Reads every row of sql on att (in tx, or a short read transaction of its own).
     static FetchResult fetch(fb::Attachment& att, const QString& engineSql, const QVariantList& params,
                              bool lazyBlobs, fb::Transaction* tx = nullptr);
+    // The same rows decoded straight into their columns (columnData, columnRows), as an open
+    // stores them: no row list is built and turned around afterwards.
+    static FetchResult fetchColumns(fb::Attachment& att, const QString& engineSql, const QVariantList& params,
+                                    bool lazyBlobs, fb::Transaction* tx = nullptr);
     // Opens with rows fetched elsewhere (the open worker).
     void openWithResult(FetchResult&& result);
 

@@ -26,10 +26,9 @@ void QueryOpenWorker::run(fb::ConnectParams params, QString sql, QVariantList va
 {
     try {
         auto att = fb::Attachment::attach(params);
-        m_result = Query::fetch(*att, sql, values, lazyBlobs);
-        att->detach();
         // The rows go over by column: the owning thread then only takes the columns over.
-        Query::toColumns(m_result);
+        m_result = Query::fetchColumns(*att, sql, values, lazyBlobs);
+        att->detach();
     } catch (const fb::Error& e) {
         m_error = true;
         m_message = e.message();

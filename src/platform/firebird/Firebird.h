@@ -40,6 +40,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace fb {
 
@@ -215,6 +216,9 @@ public:
     QVariantList row() const;
     void close();
     QVector<QVariantList> fetchAll(Transaction& tx);
+    // Opens and fetches every row straight into columns (one vector per column, appended to;
+    // resized to the statement's column count). Returns the number of rows fetched.
+    size_t fetchColumns(Transaction& tx, std::vector<std::vector<QVariant>>& columns);
 
     struct Impl;
 

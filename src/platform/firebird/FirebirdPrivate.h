@@ -167,6 +167,8 @@ struct Statement::Impl
     void checkTransaction(const Transaction& tx) const;
     void buildInput(detail::Status* st, Transaction::Impl* tx);
     void decodeRow(detail::Status* st, Firebird::ITransaction* tra);
+    // The fetched row's value of column into out.
+    void decodeValue(detail::Status* st, Firebird::ITransaction* tra, size_t column, QVariant& out);
 
     detail::StatusHolder holder;
 };

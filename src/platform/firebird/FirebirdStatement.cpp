@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 using namespace Firebird;
 
@@ -488,13 +491,19 @@ void Statement::Impl::decodeRow(Status* st, ITransaction* tra)
 {
     const int n = int(outSlots.size());
     QVariantList row(n);
+    for (int i = 0; i < n; ++i)
+        decodeValue(st, tra, size_t(i), row[i]);
+    current = std::move(row);
+}
+
+void Statement::Impl::decodeValue(Status* st, ITransaction* tra, size_t column, QVariant& out)
+{
     const auto* buf = reinterpret_cast<const unsigned char*>(outBuffer.data());
-    for (int i = 0; i < n; ++i) {
-        const Slot& s = outSlots[i];
-        QVariant& out = row[i];
+    {
+        const Slot& s = outSlots[column];
         if (*reinterpret_cast<const short*>(buf + s.nullOffset)) {
             out = QVariant();
-            continue;
+            return;
         }
         const unsigned char* p = buf + s.offset;
         switch (s.type) {
@@ -590,7 +599,6 @@ void Statement::Impl::decodeRow(Status* st, ITransaction* tra)
             break;
         }
     }
-    current = std::move(row);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -768,6 +776,89 @@ void Statement::close()
 {
     d->closeCursor();
     d->current.clear();
+}
+
+size_t Statement::fetchColumns(Transaction& tx, std::vector<std::vector<QVariant>>& columns)
+{
+    open(tx);
+    const size_t n = d->outSlots.size();
+    columns.resize(n);
+    size_t rows = 0;
+    if (d->pendingSingleton) {
+        d->pendingSingleton = false;
+        for (size_t c = 0; c < n; ++c)
+            columns[c].push_back(std::move(d->current[qsizetype(c)]));
+        d->current.clear();
+        return 1;
+    }
+    if (!d->cursor) {
+        d->cursorTx = nullptr;
+        return 0;
+    }
+    // A text column with few distinct values (a country, a status, a display text) keeps one
+    // string per value, shared by its rows, instead of one string per row. A column shows
+    // otherwise within its first values and is then decoded as any other.
+    struct Hash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view v) const { return std::hash<std::string_view>{}(v); }
+    };
+    struct Texts
+    {
+        bool on = false;
+        std::unordered_map<std::string, QString, Hash, std::equal_to<>> known;
+    };
+    constexpr size_t kMaxShared = 64;
+    std::vector<Texts> texts(n);
+    for (size_t c = 0; c < n; ++c) {
+        const Impl::Slot& s = d->outSlots[c];
+        texts[c].on = (s.type == SQL_VARYING || s.type == SQL_TEXT) && isTextCharSet(s.charSet);
+    }
+    const auto* buf = reinterpret_cast<const unsigned char*>(d->outBuffer.data());
+    callWith(d->holder, [&](Status* st) {
+        ITransaction* tra = d->cursorTx->handle();
+        while (d->cursor->fetchNext(st, d->outBuffer.data()) != IStatus::RESULT_NO_DATA) {
+            // Each value is made in its column's own place: no row is built and moved apart.
+            for (size_t c = 0; c < n; ++c) {
+                Texts& t = texts[c];
+                const Impl::Slot& s = d->outSlots[c];
+                if (!t.on || *reinterpret_cast<const short*>(buf + s.nullOffset)) {
+                    d->decodeValue(st, tra, c, columns[c].emplace_back());
+                    continue;
+                }
+                const unsigned char* p = buf + s.offset;
+                std::string_view text;
+                if (s.type == SQL_VARYING) {
+                    ISC_USHORT len;
+                    std::memcpy(&len, p, sizeof len);
+                    text = std::string_view(reinterpret_cast<const char*>(p + sizeof len), len);
+                } else {
+                    size_t len = s.length;
+                    const char* chars = reinterpret_cast<const char*>(p);
+                    while (len > 0 && chars[len - 1] == ' ')
+                        --len;
+                    text = std::string_view(chars, len);
+                }
+                if (const auto it = t.known.find(text); it != t.known.end()) {
+                    columns[c].emplace_back(it->second);
+                    continue;
+                }
+                const QString value = QString::fromUtf8(text.data(), qsizetype(text.size()));
+                columns[c].emplace_back(value);
+                if (t.known.size() < kMaxShared) {
+                    t.known.emplace(std::string(text), value);
+                } else {
+                    t.on = false;
+                    t.known = {};
+                }
+            }
+            ++rows;
+        }
+        return 0;
+    });
+    d->closeCursor();
+    d->current.clear();
+    return rows;
 }
 
 QVector<QVariantList> Statement::fetchAll(Transaction& tx)
