@@ -217,10 +217,15 @@ QString Query::columnSql(const Field& f) const
 
 // ---- opening
 
-Query::FetchResult Query::fetch(fb::Attachment& att, const QString& engineSql, const QVariantList& params,
-                                bool lazyBlobs, fb::Transaction* tx)
+namespace {
+
+// Runs a select in the given transaction, or in a read-only one of its own that is committed
+// afterwards; AStore takes the prepared statement's rows into the result.
+template <typename Store>
+Query::FetchResult fetchWith(fb::Attachment& att, const QString& engineSql, const QVariantList& params, bool lazyBlobs,
+                             fb::Transaction* tx, Store AStore)
 {
-    FetchResult r;
+    Query::FetchResult r;
     std::unique_ptr<fb::Transaction> own;
     if (!tx) {
         own = att.startTransaction(fb::TxMode::ReadOnly);
@@ -233,34 +238,28 @@ Query::FetchResult Query::fetch(fb::Attachment& att, const QString& engineSql, c
         st.setLazyBinaryBlobs(lazyBlobs);
         st.bindAll(params);
         r.columns = st.columns();
-        r.rows = st.fetchAll(*tx);
+        AStore(st, *tx, r);
     }
     if (own)
         own->commit();
     return r;
 }
 
+} // namespace
+
+Query::FetchResult Query::fetch(fb::Attachment& att, const QString& engineSql, const QVariantList& params,
+                                bool lazyBlobs, fb::Transaction* tx)
+{
+    return fetchWith(att, engineSql, params, lazyBlobs, tx,
+                     [](fb::Statement& st, fb::Transaction& t, FetchResult& r) { r.rows = st.fetchAll(t); });
+}
+
 Query::FetchResult Query::fetchColumns(fb::Attachment& att, const QString& engineSql, const QVariantList& params,
                                        bool lazyBlobs, fb::Transaction* tx)
 {
-    FetchResult r;
-    std::unique_ptr<fb::Transaction> own;
-    if (!tx) {
-        own = att.startTransaction(fb::TxMode::ReadOnly);
-        tx = own.get();
-    }
-    {
-        fb::Statement st(att, engineSql, tx);
-        if (!st.isSelect())
-            throw DataSetError(QStringLiteral("The statement returns no rows"));
-        st.setLazyBinaryBlobs(lazyBlobs);
-        st.bindAll(params);
-        r.columns = st.columns();
-        r.columnRows = qsizetype(st.fetchColumns(*tx, r.columnData));
-    }
-    if (own)
-        own->commit();
-    return r;
+    return fetchWith(att, engineSql, params, lazyBlobs, tx, [](fb::Statement& st, fb::Transaction& t, FetchResult& r) {
+        r.columnRows = qsizetype(st.fetchColumns(t, r.columnData));
+    });
 }
 
 void Query::doOpen()
