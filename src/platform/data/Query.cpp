@@ -359,18 +359,26 @@ void Query::joinColumns(const QString& keyField, JoinedColumns columns)
     m_joinSources.push_back(std::move(columns));
 }
 
+namespace {
+
+// The fetched column of that name (case-insensitive); a name the statement does not return is an error.
+qsizetype fetchedColumnIndex(const Query::FetchResult& AResult, const QString& AField)
+{
+    for (qsizetype c = 0; c < AResult.columns.size(); ++c)
+        if (AResult.columns[c].name.compare(AField, Qt::CaseInsensitive) == 0)
+            return c;
+    throw DataSetError(QStringLiteral("Field '%1' not found").arg(AField));
+}
+
+} // namespace
+
 void Query::appendJoinedColumns(FetchResult& result, std::vector<FieldDef>& defs)
 {
     const QString field = std::exchange(m_joinField, QString());
     const auto sources = std::exchange(m_joinSources, {});
     if (sources.empty())
         return;
-    qsizetype keyColumn = -1;
-    for (qsizetype c = 0; c < result.columns.size() && keyColumn < 0; ++c)
-        if (result.columns[c].name.compare(field, Qt::CaseInsensitive) == 0)
-            keyColumn = c;
-    if (keyColumn < 0)
-        throw DataSetError(QStringLiteral("Field '%1' not found").arg(field));
+    const qsizetype keyColumn = fetchedColumnIndex(result, field);
     toColumns(result);
     const size_t rows = size_t(result.columnRows);
     QSet<QString> used;
@@ -407,12 +415,7 @@ void Query::arrangeRows(FetchResult& result)
     const QList<qint64> keys = std::exchange(m_orderKeys, {});
     if (field.isEmpty())
         return;
-    qsizetype keyColumn = -1;
-    for (qsizetype c = 0; c < result.columns.size() && keyColumn < 0; ++c)
-        if (result.columns[c].name.compare(field, Qt::CaseInsensitive) == 0)
-            keyColumn = c;
-    if (keyColumn < 0)
-        throw DataSetError(QStringLiteral("Field '%1' not found").arg(field));
+    const qsizetype keyColumn = fetchedColumnIndex(result, field);
     toColumns(result);
     const size_t rows = size_t(result.columnRows);
     QHash<qint64, qsizetype> position;
